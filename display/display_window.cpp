@@ -1,0 +1,53 @@
+#include "display/display_window.h"
+
+int32_t view_width = 0;
+int32_t view_height = 0;
+
+namespace {
+
+constexpr char display_class_name[] = "Cracktro";
+constexpr char display_title[] = "KRKR";
+
+void register_display_class(HINSTANCE instance) {
+    WNDCLASSA window_class{};
+    window_class.style = CS_OWNDC;  // one private DC for the GL context's whole life
+    window_class.lpfnWndProc = display_window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    window_class.lpszClassName = display_class_name;
+    RegisterClassA(&window_class);
+}
+
+// The child ends the whole program: its close is the main loop's quit.
+LRESULT on_close() {
+    PostQuitMessage(0);
+    return 0;
+}
+
+}  // namespace
+
+void create_display_window(HINSTANCE instance, HWND host) {
+    RECT frame{};
+    GetWindowRect(host, &frame);
+    register_display_class(instance);
+    // The frame's one-pixel edge on each side leaves a client area 2 pixels
+    // narrower and lower than its outer rectangle; the view fills it exactly.
+    view_width = frame.right - frame.left - 2;
+    view_height = frame.bottom - frame.top - 2;
+    CreateWindowExA(0, display_class_name, display_title, WS_CHILD | WS_VISIBLE, 0, 0,
+                    view_width, view_height, host, nullptr, instance, nullptr);
+}
+
+LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_CREATE:
+    case WM_DESTROY:
+        return 0;
+    case WM_CLOSE:
+        return on_close();
+    default:
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+}

@@ -1,0 +1,68 @@
+#include "display/scene_setup.h"
+
+#include <GL/gl.h>
+
+#include <new>
+
+#include "app/resources/resource_ids.h"
+#include "display/cracktro_scene.h"
+#include "display/noise.h"
+#include "display/scroller_text.h"
+#include "platform/soil/SOIL.h"
+
+namespace {
+
+// The beat: instrument 6 (low word, from 1), any note (high word 0xFFFF).
+constexpr DWORD beat_instrument_any_note = 0xFFFF0006;
+
+void make_scene_letters() {
+    // Without memory for the letters the scroller stays empty; the rest of
+    // the display still runs.
+    try {
+        cracktro_scene.letters = make_letters(scroller_text, scroller_text_size);
+        cracktro_scene.letter_count = scroller_text_size;
+    } catch (const std::bad_alloc&) {
+        cracktro_scene.letters.clear();
+        cracktro_scene.letter_count = 0;
+    }
+}
+
+}  // namespace
+
+void CALLBACK on_music_beat(HSYNC, DWORD, DWORD) {
+    kick_bounce_timer(cracktro_scene.bounce_timer);
+}
+
+uint32_t create_noise_texture(const std::vector<uint8_t>& bytes) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Rows of 16 bytes without gaps: the default unpack alignment of 4 divides 16.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, noise_width, noise_height, 0, GL_LUMINANCE,
+                 GL_UNSIGNED_BYTE, bytes.data());
+    return texture;
+}
+
+uint32_t load_resource_texture(int id) {
+    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "RC_DATA");
+    if (resource == nullptr) return 0;
+    const DWORD size = SizeofResource(nullptr, resource);
+    HGLOBAL loaded = LoadResource(nullptr, resource);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return 0;
+    return SOIL_load_OGL_texture_from_memory(static_cast<const unsigned char*>(bytes),
+                                             static_cast<int>(size), SOIL_LOAD_AUTO,
+                                             SOIL_CREATE_NEW_ID,
+                                             SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT);
+}
+
+void build_scene() {
+    cracktro_scene.bounce_timer.store(0.0f);
+    BASSMOD_MusicSetSync(BASS_SYNC_MUSICINST, beat_instrument_any_note, on_music_beat, 0);
+    // The filters are set by the renderer before every picture draw, which
+    // also makes this single-level texture complete.
+    cracktro_scene.picture_texture = create_noise_texture(make_noise_bytes());
+    make_scene_letters();
+    cracktro_scene.font_texture = load_resource_texture(IDR_FONT);
+    cracktro_scene.logo_texture = load_resource_texture(IDR_LOGO);
+}
