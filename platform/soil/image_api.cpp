@@ -1,0 +1,57 @@
+// SOIL_load_image, SOIL_load_image_from_memory and SOIL_free_image_data.
+#include "platform/soil/SOIL.h"
+
+#include "platform/soil/file_bytes.h"
+#include "platform/soil/last_result.h"
+#include "platform/soil/picture_decoder.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+unsigned char* hand_out(const soil_standin::DecodedPicture& picture, int* width, int* height,
+                        int* channels, const char* success)
+{
+    if (picture.pixels == nullptr) {
+        soil_standin::set_last_result(picture.failure);
+        return nullptr;
+    }
+    if (width != nullptr) *width = picture.width;
+    if (height != nullptr) *height = picture.height;
+    if (channels != nullptr) *channels = picture.channels;
+    soil_standin::set_last_result(success);
+    return picture.pixels;
+}
+
+}  // namespace
+
+unsigned char* SOIL_load_image(const char* filename, int* width, int* height, int* channels,
+                               int force_channels)
+{
+    std::vector<uint8_t> bytes;
+    if (!soil_standin::read_file_bytes(filename, bytes)) {
+        soil_standin::set_last_result("can't fopen");
+        return nullptr;
+    }
+    const auto picture = soil_standin::decode_picture(bytes.data(), bytes.size(), force_channels);
+    return hand_out(picture, width, height, channels, "Image loaded");
+}
+
+unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer, int buffer_length,
+                                           int* width, int* height, int* channels,
+                                           int force_channels)
+{
+    if (buffer_length < 0) {
+        soil_standin::set_last_result("bad buffer length");
+        return nullptr;
+    }
+    const auto picture =
+        soil_standin::decode_picture(buffer, size_t(buffer_length), force_channels);
+    return hand_out(picture, width, height, channels, "Image loaded from memory");
+}
+
+void SOIL_free_image_data(unsigned char* img_data)
+{
+    std::free(img_data);
+}

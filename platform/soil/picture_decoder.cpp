@@ -1,0 +1,91 @@
+#include "platform/soil/picture_decoder.h"
+
+#include "platform/soil/dds_decoder.h"
+
+#include <climits>
+#include <cstdlib>
+
+// Only the decoders the original library has: every other one is attack
+// surface for pictures that come from the web. Files are read by the caller
+// (in binary mode), so stb_image needs no stdio.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_PSD
+#define STBI_ONLY_HDR
+#include <stb_image.h>
+
+namespace soil_standin {
+namespace {
+
+uint8_t grey(const uint8_t* rgb)
+{
+    return uint8_t((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
+}
+
+void convert_pixel(const uint8_t* s, int from, uint8_t* d, int to)
+{
+    const bool colour = from >= 3;
+    const uint8_t luminance = colour ? grey(s) : s[0];
+    const uint8_t alpha = (from == 2 || from == 4) ? s[from - 1] : 255;
+    if (to <= 2) {
+        d[0] = luminance;
+        if (to == 2) d[1] = alpha;
+        return;
+    }
+    d[0] = s[0];
+    d[1] = colour ? s[1] : s[0];
+    d[2] = colour ? s[2] : s[0];
+    if (to == 4) d[3] = alpha;
+}
+
+DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_channels)
+{
+    DecodedPicture picture;
+    if (length > size_t(INT_MAX)) {
+        picture.failure = "file too large";
+        return picture;
+    }
+    picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
+                                           &picture.channels, force_channels);
+    if (picture.pixels == nullptr) picture.failure = stbi_failure_reason();
+    return picture;
+}
+
+}  // namespace
+
+unsigned char* convert_channels(unsigned char* pixels, int from, int to, int width, int height)
+{
+    const size_t count = size_t(width) * size_t(height);
+    auto* converted = static_cast<unsigned char*>(std::malloc(count * size_t(to)));
+    if (converted != nullptr) {
+        for (size_t i = 0; i < count; ++i)
+            convert_pixel(pixels + i * size_t(from), from, converted + i * size_t(to), to);
+    }
+    std::free(pixels);
+    return converted;
+}
+
+DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels)
+{
+    static const uint8_t no_bytes[1] = {0};
+    if (bytes == nullptr && length == 0) bytes = no_bytes;
+    if (bytes == nullptr) {
+        DecodedPicture picture;
+        picture.failure = "NULL buffer";
+        return picture;
+    }
+    if (force_channels < 0 || force_channels > 4) {
+        DecodedPicture picture;
+        picture.failure = "bad req_comp";
+        return picture;
+    }
+    if (looks_like_dds(bytes, length)) return decode_dds(bytes, length, force_channels);
+    return decode_with_stb(bytes, length, force_channels);
+}
+
+}  // namespace soil_standin
