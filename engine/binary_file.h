@@ -1,0 +1,38 @@
+// Files of the engine, always in binary mode: an owning FILE handle, checked
+// writes, and a whole-file replacement that never leaves a half-written file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `name` in `mode` ("rb", "wb" or "ab"); empty on failure.
+FileHandle open_binary(const char* name, const char* mode);
+
+// Writes `size` bytes; false when the stream took fewer.
+bool write_bytes(std::FILE* file, const uint8_t* data, size_t size);
+// Writes `count` zero bytes; false when the stream took fewer.
+bool write_zeros(std::FILE* file, uint64_t count);
+// Closes the file; false when buffered bytes could not be written.
+bool close_file(FileHandle& file);
+
+// The open file's length in bytes, found by seeking to its end; its position
+// is restored. -1 when the length cannot be had.
+long file_length(std::FILE* file);
+
+// Reads the whole open file, from its start, into `data`; false (data
+// emptied) when its length is unknown, too large for memory, or it cannot be
+// read in full.
+bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data);
+
+// Makes `size` bytes the whole contents of `name`: they are written to a new
+// file beside it, which then takes its place. On any failure `name` keeps its
+// old contents and the new file is removed. Keeps the old file's permission
+// bits where the platform has them.
+bool replace_file(const char* name, const uint8_t* data, size_t size);

@@ -1,0 +1,134 @@
+#include "engine/extract_rects.h"
+
+#include "engine/log.h"
+#include "engine/payload_decoding.h"
+#include "engine/rect_scanner.h"
+#include "engine/rect_writer.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Run {
+    FoundRectList rects;
+    const char* password;   // nullptr when the user gave none
+    std::string masked;     // the password as "*" characters, for the log
+    int count = 0;
+};
+
+void log_incompatible()
+{
+    log_message("Error rect found is not compatible with this program version "
+                "(this program is version 1)\n");
+}
+
+uint16_t part_number(const FoundRect& rect)
+{
+    return params_low(rect.header.params);
+}
+
+// The password step of one rect or part; false when the rect needs a
+// password and there is none.
+bool decipher(Run& run, FoundRect& rect, const std::string& name)
+{
+    if (rect.header.flags & CRYPTED) {
+        if (!run.password) {
+            log_message("Error %s need to specify a crypt key (password)\n", name.c_str());
+            return false;
+        }
+        log_message("Decrypting %s if your password '%s' is wrong the result too !\n",
+                    name.c_str(), run.masked.c_str());
+        decipher_with_password(&rect, run.password);
+    }
+    if (rect.header.flags & KR404_CRYPTED)
+        decipher_with_home_key(&rect);
+    return true;
+}
+
+// Index of the first rect that is part `part` of `name`, or the list's size.
+uint32_t find_part(const Run& run, const std::string& name, uint16_t part)
+{
+    for (uint32_t c = 0; c < run.rects.size(); ++c) {
+        const FoundRect& q = run.rects[c];
+        if ((q.header.flags & PARTED_FILE) && part_number(q) == part &&
+            rect_file_name(q.header) == name)
+            return c;
+    }
+    return run.rects.size();
+}
+
+// Writes parts 0, 1, ... of `name` in order, up to the first missing one.
+void assemble_parted_file(Run& run, const FoundRect& first, const std::string& name)
+{
+    if (part_number(first) != 0) {
+        log_message("Skip %s part %u\n", name.c_str(), part_number(first));
+        return;
+    }
+    log_message("Found %s as parted file search for other parts...\n", name.c_str());
+    for (uint16_t part = 0;; ++part) {
+        const uint32_t c = find_part(run, name, part);
+        if (c == run.rects.size())
+            break;
+        FoundRect& q = run.rects[c];
+        if (!(q.header.flags & VERSION_1)) {
+            log_incompatible();
+            return;
+        }
+        if (!decipher(run, q, name))
+            return;
+        if (write_rect_file(&q) < 0) {
+            log_message("Error while writing part %u of %s\n", part, name.c_str());
+            return;
+        }
+        log_message("%s part %u succefull extracted\n", name.c_str(), part);
+        if (part == 0xFFFF)
+            break;
+    }
+    log_message("%s extracted with success...\n", name.c_str());
+    ++run.count;
+}
+
+void process_rect(Run& run, FoundRect& rect)
+{
+    if (!(rect.header.flags & VERSION_1)) {
+        log_incompatible();
+        return;
+    }
+    const std::string name = rect_file_name(rect.header);
+    if (rect.header.flags & HIDED) {
+        const int bits = unhide_payload(&rect);
+        if (bits <= 0) {
+            log_message("%s failed unhide ! error %i skip the file...\n", name.c_str(), bits);
+            return;
+        }
+        log_message("%s success unhide ! %i low bits...\n", name.c_str(), bits);
+    }
+    const uint16_t flags = rect.header.flags;
+    if (!(flags & FORCE)) {
+        if (flags & PARTED_FILE) {
+            assemble_parted_file(run, rect, name);
+            return;
+        }
+        if (!decipher(run, rect, name))
+            return;
+    }
+    if (write_rect_file(&rect) >= 0) {
+        log_message("%s succefull extracted\n", name.c_str());
+        ++run.count;
+    }
+}
+
+}  // namespace
+
+int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password)
+{
+    Run run;
+    run.password = password && *password ? password : nullptr;
+    if (run.password)
+        run.masked.assign(std::strlen(run.password), '*');
+    scan_rects(rgb, width, height, run.rects);
+    for (uint32_t i = 0; i < run.rects.size(); ++i)
+        process_rect(run, run.rects[i]);
+    return run.count;
+}

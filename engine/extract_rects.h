@@ -1,0 +1,12 @@
+// The extraction engine's entry point: finds every rect of an RGB picture
+// (width x height pixels, 3 bytes each, red, green, blue, rows top to
+// bottom), then undoes each rect's layers and writes its file into the
+// current directory, logging every step.
+#pragma once
+
+#include <cstdint>
+
+// Returns the number of files extracted. `rgb` is only read, neither kept nor
+// freed. `password` is a zero-terminated text, or nullptr (an empty text
+// counts as none) when the user gave none.
+int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password);

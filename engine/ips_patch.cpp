@@ -1,0 +1,120 @@
+#include "engine/ips_patch.h"
+
+#include "engine/known_headers.h"
+#include "engine/log.h"
+#include "engine/payload_decoding.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t ips_end_marker = 0x454F46;   // "EOF"
+constexpr uint32_t ips_record_head = 5;         // 3-byte offset, 2-byte size
+constexpr uint32_t ips_run_record = 8;          // head, 2-byte run length, value
+
+bool signature_taken_off(const RectHeader& h)
+{
+    return (h.flags & KNOW_HEADER) && params_high(h.params) == known_header_ips;
+}
+
+uint32_t read_u24be(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+uint32_t read_u16be(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) << 8 | p[1];
+}
+
+int save_patch_file(const FoundRect& rect, const char* name)
+{
+    const std::string patch_name = std::string("patch_") + name + ".ips";
+    log_message("%s not found writing %s...\n", name, patch_name.c_str());
+    FileHandle file = open_binary(patch_name.c_str(), "wb");
+    if (!file)
+        return -2;
+    bool written = true;
+    if (signature_taken_off(rect.header))
+        written = write_bytes(file.get(), ips_header_template.data(), ips_header_template.size());
+    written = written && write_bytes(file.get(), rect.bytes.data() + rect.header.data_offset,
+                                     rect.header.file_size);
+    return close_file(file) && written ? 0 : -2;
+}
+
+// Grows the target to at least `size` bytes, new bytes 0; it never shrinks.
+void grow_to(std::vector<uint8_t>& target, size_t size)
+{
+    if (target.size() < size)
+        target.resize(size, 0);
+}
+
+// Applies the records of payload[pos, end) to `target` until the end marker,
+// a faulty record, or 5 or fewer bytes left.
+void apply_records(const uint8_t* payload, uint64_t pos, uint64_t end, std::vector<uint8_t>& target)
+{
+    while (pos < end && end - pos > ips_record_head) {
+        const uint8_t* record = payload + pos;
+        const uint32_t offset = read_u24be(record);
+        const uint32_t size = read_u16be(record + 3);
+        log_message("Offset : 0x%X, Size : %u\n", offset, size);
+        if (offset == ips_end_marker)
+            return;
+        if (size > 0) {
+            if (end - pos < ips_record_head + size) {
+                log_message("IPS corrupted\n");
+                return;
+            }
+            grow_to(target, static_cast<size_t>(offset) + size);
+            std::copy(record + ips_record_head, record + ips_record_head + size,
+                      target.begin() + offset);
+            pos += ips_record_head + size;
+        } else {
+            if (end - pos <= ips_run_record) {
+                log_message("IPS corrupted\n");
+                return;
+            }
+            const uint32_t run = read_u16be(record + 5);
+            const uint8_t value = record[7];
+            grow_to(target, static_cast<size_t>(offset) + run);
+            log_message("RLE compression : %u, Value : %u\n", run, value);
+            std::fill(target.begin() + offset, target.begin() + offset + run, value);
+            pos += ips_run_record;
+        }
+    }
+}
+
+int patch_target(const FoundRect& rect, const char* name, FileHandle target_file)
+{
+    std::vector<uint8_t> target;
+    const bool read = read_whole_file(target_file.get(), target);
+    target_file.reset();
+    if (!read)
+        return -2;
+    log_message("%s found patching...\n", name);
+    const RectHeader& h = rect.header;
+    const uint64_t end = static_cast<uint64_t>(h.data_offset) + h.file_size;
+    const uint64_t pos = static_cast<uint64_t>(h.data_offset) +
+                         (signature_taken_off(h) ? 0 : ips_header_template.size());
+    try {
+        apply_records(rect.bytes.data(), pos, end, target);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    return replace_file(name, target.data(), target.size()) ? 0 : -2;
+}
+
+}  // namespace
+
+int apply_ips_patch(FoundRect* rect, const char* name)
+{
+    if (!rect || !name || rect->bytes.empty() || !(rect->header.flags & PATCH) ||
+        rect->header.file_size <= 2 || !payload_fits(*rect))
+        return -3;
+    FileHandle target = open_binary(name, "rb");
+    if (!target)
+        return save_patch_file(*rect, name);
+    return patch_target(*rect, name, std::move(target));
+}

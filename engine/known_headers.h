@@ -1,0 +1,24 @@
+// The four known headers that the hiding engine takes off the front of a file
+// and the writer puts back, by id (the high half of a rect's params with
+// KNOW_HEADER). Each template is exactly its bytes: no terminator.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Id 1: an executable packed with kkrunchy, stamped "MZZED KR404 PE".
+extern const std::array<uint8_t, 14> kkrunchy_header_template;
+// Id 2: a MinGW DOS header and stub, stamped at bytes 2 to 11, "PE" at 128.
+extern const std::array<uint8_t, 130> mingw_header_template;
+// Id 3: "MZ".
+extern const std::array<uint8_t, 2> mz_header_template;
+// Id 4: "PATCH", the IPS signature.
+extern const std::array<uint8_t, 5> ips_header_template;
+
+// 14, 130, 2 or 5 for ids 1 to 4, 0 for any other id. For id 1 it logs the
+// two kkrunchy lines first, every time.
+int known_header_length(uint16_t id);
+
+// The template of ids 1 to 4, nullptr for any other id; logs nothing. Its
+// length is that of known_header_length.
+const uint8_t* known_header_bytes(uint16_t id);

@@ -1,0 +1,23 @@
+// The name an extracted file is written under: the stored name with every
+// directory part and a drive prefix dropped, so that it always names a file
+// of the current directory.
+#pragma once
+
+#include "engine/rect_header.h"
+
+#include <string>
+
+// The stored name (at most 42 bytes, ended at its first zero) after the last
+// "/" or "\", then without a leading drive prefix such as "C:".
+std::string output_file_name(const RectHeader& header);
+
+// True for a name that Windows takes as a device rather than a file, in any
+// letter case, with or without an extension, with trailing spaces before the
+// extension: CON, PRN, AUX, NUL, COM0-9, LPT0-9, COM and LPT with a
+// superscript 1, 2 or 3 (Windows-1252), CONIN$, CONOUT$.
+bool is_reserved_device_name(const std::string& name);
+
+// True when `name` may be opened as a file of the current directory by this
+// build: never "", "." or ".."; in the Windows build also no device name and
+// no ":" (an alternate data stream, or a drive-relative path).
+bool output_name_allowed(const std::string& name);

@@ -1,0 +1,83 @@
+#include "engine/rect_writer.h"
+
+#include "engine/binary_file.h"
+#include "engine/ips_patch.h"
+#include "engine/known_headers.h"
+#include "engine/log.h"
+#include "engine/output_name.h"
+#include "engine/payload_decoding.h"
+
+#include <string>
+
+namespace {
+
+int cannot_write(const std::string& name)
+{
+    log_message("Cannot write %s I/O error...\n", name.c_str());
+    return -2;
+}
+
+// Writes the known header of `id` with its log lines; false for an unknown id.
+bool write_known_header(std::FILE* file, uint16_t id, const char* name, bool& written)
+{
+    switch (id) {
+    case known_header_kkrunchy:
+        known_header_length(id);
+        written = write_bytes(file, kkrunchy_header_template.data(), kkrunchy_header_template.size());
+        log_message("%s copy farbrausch header\n", name);
+        return true;
+    case known_header_mingw:
+        written = write_bytes(file, mingw_header_template.data(), mingw_header_template.size());
+        log_message("%s copy mingwin win32 header\n", name);
+        return true;
+    case known_header_mz:
+        log_message("%s copy mz header yeah ! save 2 bytes ;)\n", name);
+        written = write_bytes(file, mz_header_template.data(), mz_header_template.size());
+        return true;
+    case known_header_ips:
+        log_message("%s copy ips 'PATCH' header yeah ! save 5 bytes ;)\n", name);
+        written = write_bytes(file, ips_header_template.data(), ips_header_template.size());
+        return true;
+    default:
+        log_message("Error : unknow header id\n");
+        return false;
+    }
+}
+
+bool appends_to_earlier_parts(const RectHeader& h)
+{
+    return (h.flags & PARTED_FILE) && params_low(h.params) != 0;
+}
+
+}  // namespace
+
+int write_rect_file(FoundRect* rect)
+{
+    if (!rect)
+        return -1;
+    const std::string name = output_file_name(rect->header);
+    write_back_header(*rect);
+    const RectHeader& h = rect->header;
+    if (!payload_fits(*rect))
+        return -4;
+    if (!output_name_allowed(name))
+        return cannot_write(name);
+    if (h.flags & PATCH)
+        return apply_ips_patch(rect, name.c_str());
+
+    FileHandle file = open_binary(name.c_str(), appends_to_earlier_parts(h) ? "ab" : "wb");
+    if (!file)
+        return cannot_write(name);
+    bool written = true;
+    if ((h.flags & KNOW_HEADER) &&
+        !write_known_header(file.get(), params_high(h.params), name.c_str(), written))
+        return -4;
+    if (h.flags & (CRYPTED | KR404_CRYPTED))
+        log_message("Warning : writing crypted file !\n");
+    written = written &&
+              write_bytes(file.get(), rect->bytes.data() + h.data_offset, h.file_size) &&
+              write_zeros(file.get(), h.stub_size);
+    if (!close_file(file) || !written)
+        return cannot_write(name);
+    return 0;
+}
