@@ -1,0 +1,318 @@
+#include "engine/extract_rects.h"
+
+#include "engine/key_stream.h"
+#include "tests/engine/log_capture.h"
+#include "tests/engine/rect_fixture.h"
+#include "tests/engine/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The lines of the processing pass: the scan's lines are the "Found magic"
+// lines and the detail lines that begin with a blank.
+std::string pass2_lines(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("Found magic at ", 0) != 0 && line.rfind(" ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+RectSpec spec_of(const char* name, const Bytes& payload, uint16_t flags = 0, uint32_t params = 0)
+{
+    RectSpec spec;
+    spec.name = name;
+    spec.flags = static_cast<uint16_t>(VERSION_1 | flags);
+    spec.params = params;
+    spec.payload = payload;
+    return spec;
+}
+
+RectSpec part_of(const char* name, const Bytes& payload, uint16_t part, uint16_t flags = 0)
+{
+    return spec_of(name, payload, static_cast<uint16_t>(PARTED_FILE | flags), part);
+}
+
+RectSpec enciphered(RectSpec spec, const char* key)
+{
+    key_stream_seed(key);
+    encipher_bytes(spec.payload.data(), static_cast<uint32_t>(spec.payload.size()));
+    return spec;
+}
+
+Bytes deciphered(Bytes bytes, const char* key)
+{
+    key_stream_seed(key);
+    decipher_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// Lays the rects in a 4 x 4 grid of 32 x 4 pixel cells, in scan order.
+class Extraction : public ::testing::Test {
+protected:
+    int run(const std::vector<RectSpec>& rects, const char* password = nullptr)
+    {
+        TestPicture picture(4 * 40, 4 * 6);
+        picture.fill_noise(7);
+        for (size_t i = 0; i < rects.size(); ++i)
+            picture.place(rects[i], static_cast<uint32_t>(i % 4) * 40 + 3,
+                          static_cast<uint32_t>(i / 4) * 6 + 1);
+        log.clear();
+        return extract_rects(picture.data(), picture.width(), picture.height(), password);
+    }
+    std::string pass2() const { return pass2_lines(log.text()); }
+
+    TempDirectory directory;
+    LogCapture log;
+};
+
+TEST_F(Extraction, APictureWithoutRectsGivesNothing)
+{
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_TRUE(directory_entries().empty());
+}
+
+TEST_F(Extraction, AssemblesTheExampleParts)
+{
+    EXPECT_EQ(run({part_of("notes.txt", bytes_of("second\n"), 1),
+                   part_of("notes.txt", bytes_of("first\n"), 0)}),
+              1);
+    EXPECT_EQ(pass2(),
+              "Skip notes.txt part 1\n"
+              "Found notes.txt as parted file search for other parts...\n"
+              "notes.txt part 0 succefull extracted\n"
+              "notes.txt part 1 succefull extracted\n"
+              "notes.txt extracted with success...\n");
+    EXPECT_EQ(read_file("notes.txt"), bytes_of("first\nsecond\n"));
+}
+
+struct SingleCase {
+    const char* what;
+    RectSpec rect;
+    const char* password;
+    int count;
+    const char* log;
+    std::optional<Bytes> file;   // of "x.bin"
+};
+
+void PrintTo(const SingleCase& c, std::ostream* out) { *out << c.what; }
+
+class SingleRect : public Extraction, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SingleRect, TakesItsFlagPath)
+{
+    const SingleCase& c = GetParam();
+    EXPECT_EQ(run({c.rect}, c.password), c.count) << c.what;
+    EXPECT_EQ(pass2(), c.log) << c.what;
+    EXPECT_EQ(read_file("x.bin"), c.file) << c.what;
+}
+
+RectSpec without_version(RectSpec spec)
+{
+    spec.flags &= static_cast<uint16_t>(~VERSION_1);
+    return spec;
+}
+
+RectSpec hidden(const char* name, const Bytes& payload, uint32_t bits, uint16_t flags = 0)
+{
+    RectSpec spec = spec_of(name, hide_in_low_bits(payload, bits, Bytes(payload.size() * 8, 0x80)),
+                            static_cast<uint16_t>(HIDED | flags), bits);
+    spec.override_file_size = true;
+    spec.file_size = static_cast<uint32_t>(payload.size());
+    return spec;
+}
+
+RectSpec oversized_hidden()
+{
+    RectSpec spec = hidden("x.bin", Bytes(30, 1), 1);   // 240 of the 304 bytes
+    spec.file_size = 60;                                // 480 bytes claimed
+    return spec;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SingleRect, ::testing::Values(
+    SingleCase{"plain", spec_of("x.bin", bytes_of("plain")), nullptr, 1,
+               "x.bin succefull extracted\n", bytes_of("plain")},
+    SingleCase{"a password for a plain rect is neither used nor logged",
+               spec_of("x.bin", bytes_of("plain")), "secret", 1, "x.bin succefull extracted\n",
+               bytes_of("plain")},
+    SingleCase{"without VERSION_1", without_version(spec_of("x.bin", bytes_of("v"))), nullptr, 0,
+               "Error rect found is not compatible with this program version (this program is "
+               "version 1)\n",
+               std::nullopt},
+    SingleCase{"crypted without password",
+               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), nullptr, 0,
+               "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
+    SingleCase{"an empty password is none",
+               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), "", 0,
+               "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
+    SingleCase{"crypted with its password",
+               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "s3cr\xE9t"), "s3cr\xE9t", 1,
+               "Decrypting x.bin if your password '******' is wrong the result too !\n"
+               "x.bin succefull extracted\n",
+               bytes_of("hush")},
+    SingleCase{"crypted with a wrong password",
+               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "right"), "wrong", 1,
+               "Decrypting x.bin if your password '*****' is wrong the result too !\n"
+               "x.bin succefull extracted\n",
+               deciphered(enciphered(spec_of("x.bin", bytes_of("hush")), "right").payload,
+                          "wrong")},
+    SingleCase{"home key, no password, no line",
+               enciphered(spec_of("x.bin", bytes_of("home"), KR404_CRYPTED), home_key()), nullptr,
+               1, "x.bin succefull extracted\n", bytes_of("home")},
+    SingleCase{"FORCE skips deciphering and the writer warns",
+               spec_of("x.bin", bytes_of("as is"), FORCE | CRYPTED), nullptr, 1,
+               "Warning : writing crypted file !\nx.bin succefull extracted\n", bytes_of("as is")},
+    SingleCase{"hidden in 2 bits", hidden("x.bin", bytes_of("low bits"), 2), nullptr, 1,
+               "x.bin success unhide ! 2 low bits...\nx.bin succefull extracted\n",
+               bytes_of("low bits")},
+    SingleCase{"hidden and home-key enciphered",
+               hidden("x.bin", enciphered(spec_of("x.bin", bytes_of("both")), home_key()).payload,
+                      4, KR404_CRYPTED),
+               nullptr, 1, "x.bin success unhide ! 4 low bits...\nx.bin succefull extracted\n",
+               bytes_of("both")},
+    SingleCase{"hidden form larger than the rect", oversized_hidden(), nullptr, 0,
+               "x.bin failed unhide ! error -4 skip the file...\n", std::nullopt},
+    SingleCase{"IPS patch without its target",
+               spec_of("x.bin", Bytes{0, 0, 1, 0, 1, 'A', 'E', 'O', 'F'}, PATCH | KNOW_HEADER, 4u << 16), nullptr,
+               1, "x.bin not found writing patch_x.bin.ips...\nx.bin succefull extracted\n",
+               std::nullopt}));
+
+TEST_F(Extraction, ABadBitsCountIsReportedBothByTheUnhideStepAndTheDriver)
+{
+    RectSpec spec = hidden("h.bin", bytes_of("bad"), 2);
+    spec.params = 3;
+    EXPECT_EQ(run({spec, spec_of("ok.bin", bytes_of("ok"))}), 1);
+    EXPECT_EQ(pass2(),
+              "Unable to 'unhide' the image : param invalid or program version obselete\n"
+              "h.bin failed unhide ! error -4 skip the file...\n"
+              "ok.bin succefull extracted\n");
+}
+
+TEST_F(Extraction, GoesOnAfterARectThatNeedsAPassword)
+{
+    EXPECT_EQ(run({spec_of("c.bin", bytes_of("c"), CRYPTED), spec_of("d.bin", bytes_of("d"))}), 1);
+    EXPECT_EQ(pass2(),
+              "Error c.bin need to specify a crypt key (password)\n"
+              "d.bin succefull extracted\n");
+    EXPECT_EQ(directory_entries(), std::vector<std::string>{"d.bin"});
+}
+
+TEST_F(Extraction, WritesThePartsInPartOrderWhereverTheyLie)
+{
+    EXPECT_EQ(run({part_of("p.bin", bytes_of("2"), 2), part_of("p.bin", bytes_of("0"), 0),
+                   spec_of("other", bytes_of("o")), part_of("p.bin", bytes_of("1"), 1)}),
+              2);
+    EXPECT_EQ(pass2(),
+              "Skip p.bin part 2\n"
+              "Found p.bin as parted file search for other parts...\n"
+              "p.bin part 0 succefull extracted\n"
+              "p.bin part 1 succefull extracted\n"
+              "p.bin part 2 succefull extracted\n"
+              "p.bin extracted with success...\n"
+              "other succefull extracted\n"
+              "Skip p.bin part 1\n");
+    EXPECT_EQ(read_file("p.bin"), bytes_of("012"));
+}
+
+TEST_F(Extraction, StopsAtTheFirstMissingPart)
+{
+    EXPECT_EQ(run({part_of("p.bin", bytes_of("0"), 0), part_of("p.bin", bytes_of("2"), 2)}), 1);
+    EXPECT_EQ(pass2(),
+              "Found p.bin as parted file search for other parts...\n"
+              "p.bin part 0 succefull extracted\n"
+              "p.bin extracted with success...\n"
+              "Skip p.bin part 2\n");
+    EXPECT_EQ(read_file("p.bin"), bytes_of("0"));
+}
+
+TEST_F(Extraction, WritesNothingWithoutPartZero)
+{
+    EXPECT_EQ(run({part_of("p.bin", bytes_of("1"), 1), part_of("p.bin", bytes_of("2"), 2)}), 0);
+    EXPECT_EQ(pass2(), "Skip p.bin part 1\nSkip p.bin part 2\n");
+    EXPECT_TRUE(directory_entries().empty());
+}
+
+TEST_F(Extraction, MatchesPartsByNameAndFlag)
+{
+    RectSpec not_parted = spec_of("p.bin", bytes_of("single"), 0, 1);
+    EXPECT_EQ(run({part_of("p.bin", bytes_of("0"), 0), part_of("q.bin", bytes_of("Q"), 1),
+                   not_parted}),
+              2);
+    EXPECT_EQ(read_file("p.bin"), bytes_of("single"));   // the single file came last
+    EXPECT_EQ(pass2(),
+              "Found p.bin as parted file search for other parts...\n"
+              "p.bin part 0 succefull extracted\n"
+              "p.bin extracted with success...\n"
+              "Skip q.bin part 1\n"
+              "p.bin succefull extracted\n");
+}
+
+TEST_F(Extraction, AssemblesTwiceFromTwoCopiesOfPartZeroAndDeciphersOnce)
+{
+    const RectSpec part0 = enciphered(part_of("p.bin", bytes_of("zero"), 0, CRYPTED), "pw");
+    const RectSpec part1 = enciphered(part_of("p.bin", bytes_of("one"), 1, CRYPTED), "pw");
+    EXPECT_EQ(run({part0, part1, part0}, "pw"), 2);
+    EXPECT_EQ(pass2(),
+              "Found p.bin as parted file search for other parts...\n"
+              "Decrypting p.bin if your password '**' is wrong the result too !\n"
+              "p.bin part 0 succefull extracted\n"
+              "Decrypting p.bin if your password '**' is wrong the result too !\n"
+              "p.bin part 1 succefull extracted\n"
+              "p.bin extracted with success...\n"
+              "Skip p.bin part 1\n"
+              "Found p.bin as parted file search for other parts...\n"
+              "p.bin part 0 succefull extracted\n"
+              "p.bin part 1 succefull extracted\n"
+              "p.bin extracted with success...\n");
+    EXPECT_EQ(read_file("p.bin"), bytes_of("zeroone"));
+}
+
+TEST_F(Extraction, AbandonsAPartedFileOnAFaultyPart)
+{
+    RectSpec bad_header = part_of("p.bin", bytes_of("1"), 1, KNOW_HEADER);
+    bad_header.params |= 9u << 16;
+    struct Case {
+        RectSpec part1;
+        const char* password;
+        const char* line;
+    } cases[] = {
+        {bad_header, nullptr, "Error : unknow header id\nError while writing part 1 of p.bin\n"},
+        {without_version(part_of("p.bin", bytes_of("1"), 1)), nullptr,
+         "Error rect found is not compatible with this program version (this program is "
+         "version 1)\n"},
+        {part_of("p.bin", bytes_of("1"), 1, CRYPTED), nullptr,
+         "Error p.bin need to specify a crypt key (password)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run({part_of("p.bin", bytes_of("0"), 0), c.part1}, c.password), 0);
+        const std::string outer_skip = (c.part1.flags & VERSION_1)
+                                           ? "Skip p.bin part 1\n"
+                                           : "Error rect found is not compatible with this "
+                                             "program version (this program is version 1)\n";
+        EXPECT_EQ(pass2(), std::string("Found p.bin as parted file search for other parts...\n"
+                                       "p.bin part 0 succefull extracted\n") +
+                               c.line + outer_skip);
+        EXPECT_EQ(read_file("p.bin"), bytes_of("0"));   // part 0 stays written
+    }
+}
+
+TEST_F(Extraction, DeciphersEachPartWithItsOwnKeyStream)
+{
+    const RectSpec part0 = enciphered(part_of("p.bin", bytes_of("home"), 0, KR404_CRYPTED),
+                                      home_key());
+    const RectSpec part1 = enciphered(part_of("p.bin", bytes_of("-made"), 1, KR404_CRYPTED),
+                                      home_key());
+    EXPECT_EQ(run({part1, part0}), 1);
+    EXPECT_EQ(read_file("p.bin"), bytes_of("home-made"));
+}
+
+}  // namespace

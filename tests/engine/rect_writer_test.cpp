@@ -1,0 +1,300 @@
+#include "engine/rect_writer.h"
+
+#include "engine/known_headers.h"
+#include "engine/output_name.h"
+#include "tests/engine/log_capture.h"
+#include "tests/engine/rect_fixture.h"
+#include "tests/engine/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kkrunchy_lines =
+    "You use :\nkkrunchy best compressor ever ;) ZED KR404 Newbies on the scene !\n";
+
+std::vector<uint8_t> concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <size_t N>
+std::vector<uint8_t> vec(const std::array<uint8_t, N>& a)
+{
+    return std::vector<uint8_t>(a.begin(), a.end());
+}
+
+TEST(KnownHeaders, TemplatesHoldTheirBytes)
+{
+    EXPECT_EQ(vec(kkrunchy_header_template), bytes_of("MZZED KR404 PE"));
+    EXPECT_EQ(vec(mz_header_template), bytes_of("MZ"));
+    EXPECT_EQ(vec(ips_header_template), bytes_of("PATCH"));
+    const auto& dos = mingw_header_template;
+    EXPECT_EQ(std::vector<uint8_t>(dos.begin(), dos.begin() + 12), bytes_of("MZZED KR404 "));
+    EXPECT_EQ(dos[60] | dos[61] << 8 | dos[62] << 16 | dos[63] << 24, 128);
+    EXPECT_EQ(std::vector<uint8_t>(dos.begin() + 78, dos.begin() + 117),
+              bytes_of("This program cannot be run in DOS mode."));
+    EXPECT_EQ(std::vector<uint8_t>(dos.begin() + 117, dos.begin() + 121),
+              (std::vector<uint8_t>{0x0D, 0x0D, 0x0A, 0x24}));
+    EXPECT_EQ(dos[128], 'P');
+    EXPECT_EQ(dos[129], 'E');
+}
+
+TEST(KnownHeaders, LengthByIdAndTheKkrunchyLinesEveryTimeForId1)
+{
+    struct Case {
+        uint16_t id;
+        int length;
+        const char* log;
+    } cases[] = {{0, 0, ""}, {1, 14, kkrunchy_lines}, {2, 130, ""}, {3, 2, ""},
+                 {4, 5, ""}, {5, 0, ""},             {7, 0, ""},    {0xFFFF, 0, ""}};
+    for (const Case& c : cases) {
+        for (int call = 0; call < 2; ++call) {
+            LogCapture log;
+            EXPECT_EQ(known_header_length(c.id), c.length) << c.id;
+            EXPECT_EQ(log.text(), c.log) << c.id;
+        }
+        EXPECT_EQ(known_header_bytes(c.id) != nullptr, c.length > 0);
+    }
+}
+
+struct NameCase {
+    const char* stored;
+    const char* output;
+};
+
+class OutputName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(OutputName, KeepsOnlyTheLastComponent)
+{
+    RectSpec spec;
+    spec.name = GetParam().stored;
+    EXPECT_EQ(output_file_name(make_header(spec)), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputName, ::testing::Values(
+    NameCase{"report.txt", "report.txt"},
+    NameCase{"docs\\report.txt", "report.txt"},
+    NameCase{"../report.txt", "report.txt"},
+    NameCase{"/etc/passwd", "passwd"},
+    NameCase{"C:report.txt", "report.txt"},
+    NameCase{"c:\\windows\\win.ini", "win.ini"},
+    NameCase{"\\\\server\\share\\x.bin", "x.bin"},
+    NameCase{"\\\\?\\C:\\x.bin", "x.bin"},
+    NameCase{"a/b\\c/d", "d"},
+    NameCase{"dir/", ""},
+    NameCase{"C:", ""},
+    NameCase{"1:x", "1:x"},   // not a drive letter
+    NameCase{"ab:c", "ab:c"}));
+
+TEST(OutputName, ReservedDeviceNamesInEveryForm)
+{
+    const char* reserved[] = {"CON", "con", "Con.txt", "PRN", "aux.tar.gz", "NUL", "nul ",
+                              "NUL .txt", "COM1", "com9.log", "COM0", "LPT1", "lpt9",
+                              "LPT0.x", "COM\xB9", "lpt\xB2.txt", "COM\xB3", "CONIN$",
+                              "conout$.txt"};
+    for (const char* name : reserved)
+        EXPECT_TRUE(is_reserved_device_name(name)) << name;
+    const char* ordinary[] = {"CONS", "console.txt", "COM10", "LPT", "COM", "xNUL", "a.CON",
+                              " CON", "COM1x", "report.txt", "", "COM\xB4"};
+    for (const char* name : ordinary)
+        EXPECT_FALSE(is_reserved_device_name(name)) << name;
+}
+
+TEST(OutputName, NamesThatAreNoFileOfTheCurrentDirectoryAreRefused)
+{
+    for (const char* name : {"", ".", ".."})
+        EXPECT_FALSE(output_name_allowed(name)) << name;
+    EXPECT_TRUE(output_name_allowed("report.txt"));
+#if defined(_WIN32)
+    for (const char* name : {"CON", "nul.txt", "COM3", "a:b", "file::$DATA", "...", ". .", " "})
+        EXPECT_FALSE(output_name_allowed(name)) << name;
+#else
+    for (const char* name : {"CON", "a:b", "..."})
+        EXPECT_TRUE(output_name_allowed(name)) << name;
+#endif
+}
+
+class WriteRectFile : public ::testing::Test {
+protected:
+    TempDirectory directory;
+    LogCapture log;
+};
+
+RectSpec file_spec(const char* name, const std::vector<uint8_t>& payload, uint16_t flags = 0)
+{
+    RectSpec spec;
+    spec.name = name;
+    spec.flags = static_cast<uint16_t>(VERSION_1 | flags);
+    spec.payload = payload;
+    spec.width = 40;
+    spec.height = 8;
+    return spec;
+}
+
+TEST_F(WriteRectFile, WritesThePayloadAndTheStubInBinaryMode)
+{
+    // Newlines, a carriage return and ^Z would all change in text mode.
+    const std::vector<uint8_t> payload = {'a', '\n', 'b', '\r', '\n', 0x1A, 'c', '\n'};
+    RectSpec spec = file_spec("lines.txt", payload);
+    spec.stub_size = 70000;   // more than one chunk of zeros
+    FoundRect rect = make_found_rect(spec);
+    EXPECT_EQ(write_rect_file(&rect), 0);
+    EXPECT_EQ(read_file("lines.txt"), concat(payload, std::vector<uint8_t>(70000, 0)));
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(WriteRectFile, RestoresEachKnownHeaderWithItsLogLines)
+{
+    struct Case {
+        uint16_t id;
+        std::vector<uint8_t> header;
+        std::string log;
+    } cases[] = {
+        {1, vec(kkrunchy_header_template),
+         std::string(kkrunchy_lines) + "x.exe copy farbrausch header\n"},
+        {2, vec(mingw_header_template), "x.exe copy mingwin win32 header\n"},
+        {3, bytes_of("MZ"), "x.exe copy mz header yeah ! save 2 bytes ;)\n"},
+        {4, bytes_of("PATCH"), "x.exe copy ips 'PATCH' header yeah ! save 5 bytes ;)\n"},
+    };
+    for (const Case& c : cases) {
+        RectSpec spec = file_spec("dir/x.exe", bytes_of("body"), KNOW_HEADER);
+        spec.params = static_cast<uint32_t>(c.id) << 16;
+        spec.stub_size = 2;
+        FoundRect rect = make_found_rect(spec);
+        log.clear();
+        EXPECT_EQ(write_rect_file(&rect), 0);
+        EXPECT_EQ(log.text(), c.log);
+        EXPECT_EQ(read_file("x.exe"),
+                  concat(concat(c.header, bytes_of("body")), std::vector<uint8_t>(2, 0)));
+    }
+}
+
+TEST_F(WriteRectFile, UnknownHeaderIdLeavesACreatedFileEmptyAndAnAppendedOneUnchanged)
+{
+    for (uint16_t id : {0, 5}) {
+        RectSpec spec = file_spec("odd.bin", bytes_of("data"), KNOW_HEADER);
+        spec.params = static_cast<uint32_t>(id) << 16;
+        FoundRect rect = make_found_rect(spec);
+        write_file("odd.bin", bytes_of("old"));
+        log.clear();
+        EXPECT_EQ(write_rect_file(&rect), -4);
+        EXPECT_EQ(log.text(), "Error : unknow header id\n");
+        EXPECT_EQ(read_file("odd.bin"), std::vector<uint8_t>{});
+    }
+    RectSpec part = file_spec("odd.bin", bytes_of("data"), KNOW_HEADER | PARTED_FILE);
+    part.params = 9u << 16 | 1;
+    FoundRect rect = make_found_rect(part);
+    write_file("odd.bin", bytes_of("part0"));
+    EXPECT_EQ(write_rect_file(&rect), -4);
+    EXPECT_EQ(read_file("odd.bin"), bytes_of("part0"));
+}
+
+TEST_F(WriteRectFile, ReplacesASingleFileAndAppendsLaterParts)
+{
+    write_file("song.xm", bytes_of("an older and longer file"));
+    RectSpec part0 = file_spec("song.xm", bytes_of("one"), PARTED_FILE);
+    RectSpec part1 = file_spec("song.xm", bytes_of("two"), PARTED_FILE);
+    part1.params = 1;
+    part1.stub_size = 1;
+    FoundRect r0 = make_found_rect(part0), r1 = make_found_rect(part1);
+    EXPECT_EQ(write_rect_file(&r0), 0);
+    EXPECT_EQ(write_rect_file(&r1), 0);
+    EXPECT_EQ(read_file("song.xm"), concat(bytes_of("onetwo"), {0}));
+
+    FoundRect single = make_found_rect(file_spec("song.xm", bytes_of("whole")));
+    EXPECT_EQ(write_rect_file(&single), 0);
+    EXPECT_EQ(read_file("song.xm"), bytes_of("whole"));
+
+    // A later part creates the file when part 0 is not there.
+    FoundRect lone = make_found_rect(part1);
+    lone.header.file_name.fill(0);
+    std::copy_n("lone.xm", 7, lone.header.file_name.begin());
+    EXPECT_EQ(write_rect_file(&lone), 0);
+    EXPECT_EQ(read_file("lone.xm"), concat(bytes_of("two"), {0}));
+}
+
+TEST_F(WriteRectFile, NormalisesAndWritesTheHeaderBackFirst)
+{
+    RectSpec spec = file_spec("f.bin", bytes_of("x"), FORCE | PARTED_FILE);
+    spec.flags = FORCE | PARTED_FILE;   // as read: no VERSION_1
+    FoundRect rect = make_found_rect(spec);
+    EXPECT_EQ(write_rect_file(&rect), 0);
+    EXPECT_EQ(rect.header.flags, VERSION_1 | PARTED_FILE);
+    EXPECT_EQ(decode_rect_header(rect.bytes.data()).flags, VERSION_1 | PARTED_FILE);
+}
+
+TEST_F(WriteRectFile, WarnsAndWritesAPayloadThatIsStillEnciphered)
+{
+    for (uint16_t flag : {CRYPTED, KR404_CRYPTED}) {
+        FoundRect rect = make_found_rect(file_spec("c.bin", bytes_of("\x01\x02"), flag));
+        log.clear();
+        EXPECT_EQ(write_rect_file(&rect), 0);
+        EXPECT_EQ(log.text(), "Warning : writing crypted file !\n");
+        EXPECT_EQ(read_file("c.bin"), bytes_of("\x01\x02"));
+    }
+}
+
+TEST_F(WriteRectFile, AnEmptyPayloadWritesOnlyTheTemplateAndTheStub)
+{
+    RectSpec spec = file_spec("e.bin", {}, KNOW_HEADER);
+    spec.params = 3u << 16;
+    spec.stub_size = 3;
+    FoundRect rect = make_found_rect(spec);
+    EXPECT_EQ(write_rect_file(&rect), 0);
+    EXPECT_EQ(read_file("e.bin"), (std::vector<uint8_t>{'M', 'Z', 0, 0, 0}));
+}
+
+TEST_F(WriteRectFile, WritesIntoTheCurrentDirectoryWhateverTheStoredPath)
+{
+    for (const char* stored : {"docs\\report.txt", "../report.txt", "C:\\tmp\\report.txt"}) {
+        FoundRect rect = make_found_rect(file_spec(stored, bytes_of("r")));
+        EXPECT_EQ(write_rect_file(&rect), 0) << stored;
+        EXPECT_EQ(directory_entries(), std::vector<std::string>{"report.txt"}) << stored;
+    }
+    log.clear();
+    FoundRect rect = make_found_rect(file_spec("docs/", bytes_of("r")));
+    EXPECT_EQ(write_rect_file(&rect), -2);
+    EXPECT_EQ(log.text(), "Cannot write  I/O error...\n");
+}
+
+TEST_F(WriteRectFile, RefusesNamesThatAreNoFileOfTheCurrentDirectory)
+{
+    std::vector<const char*> names = {"..", "."};
+#if defined(_WIN32)
+    names.insert(names.end(), {"CON", "nul.txt", "Com1", "LPT9.log", "aux ", "CONIN$", "COM\xB9",
+                               "file.txt:stream", "xy::$DATA", "...", "C:D:x"});
+#endif
+    for (const char* name : names) {
+        for (uint16_t patch : {uint16_t{0}, PATCH}) {
+            FoundRect rect = make_found_rect(file_spec(name, bytes_of("PATCH-data"), patch));
+            log.clear();
+            EXPECT_EQ(write_rect_file(&rect), -2) << name;
+            EXPECT_NE(log.text().find("Cannot write "), std::string::npos) << name;
+            EXPECT_NE(log.text().find(" I/O error...\n"), std::string::npos) << name;
+        }
+    }
+    EXPECT_TRUE(directory_entries().empty());
+}
+
+TEST_F(WriteRectFile, ReportsAFileThatCannotBeCreated)
+{
+    std::filesystem::create_directory("busy");
+    FoundRect rect = make_found_rect(file_spec("busy", bytes_of("r")));
+    EXPECT_EQ(write_rect_file(&rect), -2);
+    EXPECT_EQ(log.text(), "Cannot write busy I/O error...\n");
+    EXPECT_EQ(write_rect_file(nullptr), -1);
+}
+
+TEST_F(WriteRectFile, RefusesAPayloadOutsideTheBuffer)
+{
+    RectSpec spec = file_spec("out.bin", bytes_of("abc"));
+    spec.override_file_size = true;
+    spec.file_size = 40 * 8 * 3;   // runs past the stream's end from offset 80
+    FoundRect rect = make_found_rect(spec);
+    EXPECT_EQ(write_rect_file(&rect), -4);
+    EXPECT_TRUE(directory_entries().empty());
+}
+
+}  // namespace
