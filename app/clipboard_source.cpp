@@ -1,0 +1,127 @@
+// Command 406: the clipboard bitmap, read as 32-bit top-down pixels. The
+// clipboard stays open, and unchanged, for the whole command.
+#include "app/image_sources.h"
+
+#include "app/extraction_report.h"
+#include "app/main_dialog.h"
+#include "app/pixel_conversion.h"
+#include "display/frame_renderer.h"
+#include "engine/extract_rects.h"
+#include "platform/soil/SOIL.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned texture_flags = 176;   // NTSC_SAFE_RGB | COMPRESS_TO_DXT | INVERT_Y
+
+struct OpenClipboardGuard {
+    ~OpenClipboardGuard() { CloseClipboard(); }
+};
+
+struct MemoryDc {
+    HDC dc;
+    ~MemoryDc()
+    {
+        if (dc)
+            DeleteDC(dc);
+    }
+};
+
+struct ClipboardPicture {
+    HeapBuffer<uint8_t> rgb;
+    LONG width = 0;
+    LONG height = 0;
+};
+
+BITMAPINFOHEADER top_down_request(const BITMAP& bitmap)
+{
+    BITMAPINFOHEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.biSize = sizeof header;
+    header.biWidth = bitmap.bmWidth;
+    header.biHeight = -bitmap.bmHeight;   // negative: top row first
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
+// Fetches the pixels and converts them; on failure the status says why and
+// the picture holds no buffer.
+ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMAP& info)
+{
+    ClipboardPicture picture;
+    MemoryDc memory{CreateCompatibleDC(nullptr)};
+    if (!memory.dc) {
+        set_status(dialog, "Conversion des donn\xE9" "es du presse papier impossible !");
+        return picture;
+    }
+    SelectObject(memory.dc, bitmap);
+    BITMAPINFOHEADER request = top_down_request(info);
+    const size_t pixel_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 4);
+    const size_t rgb_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 3);
+    HeapBuffer<uint8_t> pixels(static_cast<uint8_t*>(pixel_bytes ? std::malloc(pixel_bytes) : nullptr));
+    if (!pixels) {
+        set_status(dialog, pixel_bytes ? out_of_memory_status
+                                       : "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier");
+        return picture;
+    }
+    if (GetDIBits(memory.dc, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
+                  reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
+        set_status(dialog, "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier");
+        return picture;
+    }
+    picture.rgb.reset(static_cast<uint8_t*>(std::malloc(rgb_bytes)));
+    if (!picture.rgb) {
+        set_status(dialog, out_of_memory_status);
+        return picture;
+    }
+    set_status(dialog, "Convertion des pixels...");
+    convert_bgrx_to_rgb(pixels.get(), picture.rgb.get(),
+                        static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    return picture;
+}
+
+void extract_picture(HWND dialog, const ClipboardPicture& picture)
+{
+    set_status(dialog, "Extraction depuis le presse papier...");
+    const unsigned texture = SOIL_create_OGL_texture(picture.rgb.get(), picture.width, picture.height,
+                                                     3, display_picture_texture(), texture_flags);
+    display_set_picture(picture.width, picture.height, texture);
+    PasswordField password = read_password(dialog);
+    if (password.out_of_memory) {
+        set_status(dialog, out_of_memory_status);
+        return;
+    }
+    set_status(dialog, "Attention extraction !");
+    const int count = extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
+                                    static_cast<uint32_t>(picture.height), password.text.get());
+    report_extraction(dialog, count, password.text != nullptr, nullptr);
+}
+
+}  // namespace
+
+void extract_from_clipboard(HWND dialog)
+{
+    if (!IsClipboardFormatAvailable(CF_BITMAP)) {
+        set_status(dialog, "Il n'y a pas d'image dans le presse papier !!!");
+        return;
+    }
+    if (!OpenClipboard(dialog)) {
+        set_status(dialog, "L'acc\xE9s au presse papier est impossible !");
+        return;
+    }
+    OpenClipboardGuard close_at_end;
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info;
+    if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) {
+        set_status(dialog, "L'acc\xE9s au presse papier est impossible !");
+        return;
+    }
+    ClipboardPicture picture = read_clipboard_picture(dialog, bitmap, info);
+    if (picture.rgb)
+        extract_picture(dialog, picture);
+}

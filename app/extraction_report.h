@@ -1,0 +1,35 @@
+// What both image sources share: reading the password field and showing the
+// outcome of an extraction on the status line of the main dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+// A heap buffer from malloc (or from the image library), freed with free.
+template <typename T>
+using HeapBuffer = std::unique_ptr<T, FreeDeleter>;
+
+// Status text when a buffer of a command cannot be had.
+extern const char* const out_of_memory_status;
+
+struct PasswordField {
+    HeapBuffer<char> text;   // the whole field, or empty when the field is empty
+    bool out_of_memory = false;
+};
+
+// A heap copy of the whole text of the password field (control 202), none
+// when the field is empty.
+PasswordField read_password(HWND dialog);
+
+// The part of `path` after its last '\' or '/' (position 0 is never looked
+// at); the whole path when there is none. Points into `path`.
+const char* file_name_part(const char* path);
+
+// Shows the count of files extracted, or why none were. `file_path` names the
+// picture file, nullptr for the clipboard.
+void report_extraction(HWND dialog, int count, bool with_password, const char* file_path);

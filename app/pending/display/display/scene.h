@@ -1,0 +1,2 @@
+#pragma once
+void build_scene();

@@ -1,0 +1,46 @@
+#include "app/start_up.h"
+
+#include "app/main_dialog.h"
+#include "app/main_loop.h"
+#include "app/resources/resource_ids.h"
+#include "display/display_window.h"
+#include "display/scene.h"
+#include "engine/key_stream.h"
+#include "platform/bassmod/bassmod.h"
+
+#include <cstdlib>
+#include <ctime>
+
+void start_music()
+{
+    HRSRC music = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_MUSIC), "RC_DATA");
+    BASSMOD_Init(-1, 44100, 0);
+    // The module bytes are used in place: a loaded resource stays mapped for
+    // the whole run, as the library needs.
+    const DWORD size = SizeofResource(nullptr, music);
+    void* bytes = LockResource(LoadResource(nullptr, music));
+    if (bytes && BASSMOD_MusicLoad(TRUE, bytes, 0, size, BASS_MUSIC_LOOP))
+        BASSMOD_MusicPlay();
+}
+
+int run_program(HINSTANCE instance)
+{
+    start_music();
+    key_stream_reset();
+    main_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                                     main_dialog_proc, 0);
+    HWND display = FindWindowExA(GetDlgItem(main_dialog, IDC_DISPLAY_FRAME), nullptr,
+                                 "Cracktro", "KRKR");
+    set_status(main_dialog, "ZED KR404 op\xE9rationnel !");
+    quit_requested = 0;
+    srand(static_cast<unsigned>(time(nullptr)));
+    const clock_t previous = clock();
+    HDC display_dc = nullptr;
+    HGLRC gl_context = nullptr;
+    create_gl_context(display, &display_dc, &gl_context);
+    build_scene();
+    run_main_loop(display_dc, previous);
+    BASSMOD_Free();
+    release_gl_context(display, display_dc, gl_context);
+    return program_exit_code;
+}

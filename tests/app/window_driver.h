@@ -1,0 +1,53 @@
+// Drives this process's own windows from a second thread, as a user would:
+// finds dialogs and message boxes by class and caption, reads their texts,
+// answers them. Used while the thread under test sits in a modal loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+// A top-level window of this process of class "#32770" with this caption,
+// waited for up to `timeout_ms`; nullptr when none came.
+HWND wait_for_dialog(const char* caption, DWORD timeout_ms = 10000);
+
+// True when no such window of this process is up now.
+bool no_dialog(const char* caption);
+
+struct MessageBoxSeen {
+    bool found = false;
+    std::string text;      // control 0xFFFF
+    std::string caption;
+    HICON icon = nullptr;  // the icon shown, nullptr when none is visible
+};
+
+// Waits for the message box with this caption, reads it and presses its OK
+// button; then waits until it is gone.
+MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000);
+
+// Sets the file-name box (control 0x47C) of the open-file dialog with this
+// title and presses OK; true when the dialog was found.
+bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 10000);
+
+std::string window_text(HWND window);
+std::string dialog_item_text(HWND dialog, int id);
+
+// Runs `actions` on its own thread; the destructor waits for it.
+class Actor {
+public:
+    explicit Actor(std::function<void()> actions) : thread_(std::move(actions)) {}
+    ~Actor() { thread_.join(); }
+    Actor(const Actor&) = delete;
+    Actor& operator=(const Actor&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// Waits until `window` is gone (destroyed or hidden).
+bool wait_until_gone(HWND window, DWORD timeout_ms = 10000);
+
+// Converts a Linux path to the Wine path of the same file (drive Z:).
+std::string wine_path(const std::string& unix_path);
