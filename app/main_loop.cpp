@@ -8,9 +8,11 @@ HWND main_dialog = nullptr;
 DWORD frame_pause_ms(clock_t elapsed)
 {
     // The elapsed milliseconds are divided by a million, not converted, so in
-    // practice the pause is 15 ms; worked out in extended precision, stored
-    // as a float.
-    const float pause = static_cast<float>(16.0L - static_cast<long double>(elapsed) * 0.001L / 1000.0L);
+    // practice the pause is 15 ms. Worked out in extended precision with the
+    // double constant 0.001 (a hair above a thousandth), stored as a float:
+    // at 16,000,000 ms the pause is then just below 0 and the fallback holds.
+    const long double thousandth = 0.001;
+    const float pause = static_cast<float>(16.0L - static_cast<long double>(elapsed) * thousandth / 1000.0L);
     if (pause > 0.0f)
         return static_cast<DWORD>(pause);
     return 10;

@@ -6,6 +6,7 @@ namespace {
 
 struct Search {
     const char* caption;
+    DWORD process;
     HWND found;
 };
 
@@ -14,7 +15,7 @@ BOOL CALLBACK match_dialog(HWND window, LPARAM context)
     auto* search = reinterpret_cast<Search*>(context);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window))
+    if (process != search->process || !IsWindowVisible(window))
         return TRUE;
     char cls[64] = {};
     GetClassNameA(window, cls, sizeof cls);
@@ -25,9 +26,9 @@ BOOL CALLBACK match_dialog(HWND window, LPARAM context)
     return TRUE;
 }
 
-HWND find_dialog(const char* caption)
+HWND find_dialog(const char* caption, DWORD process = GetCurrentProcessId())
 {
-    Search search{caption, nullptr};
+    Search search{caption, process, nullptr};
     EnumWindows(match_dialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -64,6 +65,17 @@ HWND wait_for_dialog(const char* caption, DWORD timeout_ms)
     const DWORD start = GetTickCount();
     do {
         if (HWND found = find_dialog(caption))
+            return found;
+        Sleep(20);
+    } while (GetTickCount() - start < timeout_ms);
+    return nullptr;
+}
+
+HWND wait_for_dialog_of(DWORD process_id, const char* caption, DWORD timeout_ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        if (HWND found = find_dialog(caption, process_id))
             return found;
         Sleep(20);
     } while (GetTickCount() - start < timeout_ms);

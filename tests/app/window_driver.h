@@ -13,6 +13,9 @@
 // waited for up to `timeout_ms`; nullptr when none came.
 HWND wait_for_dialog(const char* caption, DWORD timeout_ms = 10000);
 
+// The same for a window of another process.
+HWND wait_for_dialog_of(DWORD process_id, const char* caption, DWORD timeout_ms = 10000);
+
 // True when no such window of this process is up now.
 bool no_dialog(const char* caption);
 
