@@ -3,13 +3,14 @@
 // dialog's close handling), then returns after one more frame and pause.
 #pragma once
 
+#include "app/main_dialog_handle.h"
+
 #include <windows.h>
 
 #include <ctime>
 
-// The main dialog, handed to IsDialogMessageA; set by start-up from the
-// dialog's creation (not yet set while the dialog initialises itself).
-extern HWND main_dialog;
+// main_dialog is handed to IsDialogMessageA; start-up sets it from the
+// dialog's creation (it is not set yet while the dialog initialises itself).
 
 // The pause after a frame, in milliseconds, for `elapsed` clock ticks
 // (milliseconds) since the previous frame.
