@@ -1,0 +1,175 @@
+#include "encoder/hide_driver.h"
+
+#include "app/text_routines.h"
+#include "encoder/rect_layout.h"
+#include "engine/key_stream.h"
+#include "engine/log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t max_part_count = 65536;  // the part number is 16-bit
+
+std::string masked(const char* password)
+{
+    return std::string(std::strlen(password), '*');
+}
+
+bool payload_in_bytes(const FoundRect& rect)
+{
+    return uint64_t{rect.header.data_offset} + rect.header.file_size <= rect.bytes.size();
+}
+
+// Later parts are analysed as continuations of the file (see PayloadStart);
+// part 0 is analysed exactly as a whole file is.
+std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* bytes,
+                                           uint32_t size, uint32_t max_width,
+                                           uint32_t max_height, uint16_t flags, uint32_t part)
+{
+    if (part == 0)
+        return build_rect(name, bytes, size, max_width, max_height, flags);
+    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height)
+        return nullptr;
+    const PreparedPayload payload =
+        analyse_payload_at(bytes, size, flags, PayloadStart::continuation);
+    return build_rect_from(name, payload, max_width, max_height);
+}
+
+void encipher_part(FoundRect& rect, const char* input_name, const char* password)
+{
+    if (!password)
+        return;
+    if (std::strcmp(password, home_key()) == 0) {
+        encipher_with_home_key(rect);
+        log_message("%s: home crypting ;)\n", input_name);
+    } else {
+        encipher_with_password(rect, password);
+        log_message("%s: crypting with '%s' password\n", input_name, masked(password).c_str());
+    }
+}
+
+std::string picture_name(const char* base, uint16_t part_flags, uint32_t part)
+{
+    std::string name = base;
+    if (part_flags & PARTED_FILE) {
+        char digits[12];
+        name += int_to_text(static_cast<int32_t>(part), digits, 10);
+    }
+    return name + ".png";
+}
+
+void log_part_end(const char* input_name, uint32_t run, uint32_t run_start, bool byte_is_zero,
+                  uint64_t span, uint32_t threshold, uint64_t limit, uint32_t part)
+{
+    if (run > threshold && !byte_is_zero)
+        log_message("%s: detected %u stub at 0x%X split file here... (part %u)\n", input_name,
+                    run, run_start, part);
+    else if (span > limit)
+        log_message("%s: split file here to respect width and height contrainsts... (part %u)\n",
+                    input_name, part);
+    else if (part != 0)
+        log_message("%s: final part (part %u)\n", input_name, part);
+}
+
+int hide_forced(const char* base, const char* input_name, const uint8_t* bytes, uint32_t size,
+                uint32_t max_width, uint32_t max_height, const PictureWriter& writer)
+{
+    auto rect = build_rect(input_name, bytes, size, max_width, max_height, FORCE);
+    if (!rect)
+        return -3;
+    write_back_header(*rect);
+    const std::string name = std::string(base) + ".png";
+    log_message("Writing %s ...\n", name.c_str());
+    return write_rect_picture(rect.get(), name.c_str(), writer);
+}
+
+void remove_pictures(const std::vector<std::string>& written)
+{
+    for (const std::string& path : written)
+        std::remove(path.c_str());
+}
+
+}  // namespace
+
+void encipher_with_password(FoundRect& rect, const char* password)
+{
+    if ((rect.header.flags & (CRYPTED | HIDED)) || !password || !payload_in_bytes(rect))
+        return;
+    key_stream_seed(password);
+    encipher_bytes(rect.bytes.data() + rect.header.data_offset, rect.header.file_size);
+    rect.header.flags |= CRYPTED;
+}
+
+void encipher_with_home_key(FoundRect& rect)
+{
+    if ((rect.header.flags & (KR404_CRYPTED | HIDED)) || !payload_in_bytes(rect))
+        return;
+    key_stream_seed_home();
+    encipher_bytes(rect.bytes.data() + rect.header.data_offset, rect.header.file_size);
+    rect.header.flags |= KR404_CRYPTED;
+}
+
+int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
+              uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
+              uint32_t threshold, const char* password, const PictureWriter& writer)
+{
+    if (max_height <= 1 || max_width <= 26 || !bytes || !input_name ||
+        threshold < hide_min_threshold || size == 0)
+        return -3;
+    flags &= FORCE;
+    const char* base = output_name ? output_name : input_name;
+    if (flags & FORCE)
+        return hide_forced(base, input_name, bytes, size, max_width, max_height, writer);
+
+    const bool ips = is_ips_patch(bytes, size);
+    const uint64_t limit = uint64_t{3} * max_width * (max_height - 1);
+    std::vector<std::string> written;
+    uint32_t pos = 0, part = 0, run = 0, run_start = 0;
+    uint16_t part_flags = 0;
+    int result = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        const bool zero = bytes[i] == 0;
+        const uint64_t span = i - pos;
+        const bool ends = (!ips && run > threshold && !zero) || (!ips && span > limit) ||
+                          i == size - 1;
+        if (!ends) {
+            if (!zero) {
+                run = 0;
+            } else {
+                if (run == 0)
+                    run_start = i;
+                ++run;
+            }
+            continue;
+        }
+        if (part == max_part_count) {
+            remove_pictures(written);
+            return -4;
+        }
+        log_part_end(input_name, run, run_start, zero, span, threshold, limit, part);
+        if (part == 0 && i != size - 1)
+            part_flags = PARTED_FILE;
+        auto rect = build_part_rect(input_name, bytes + pos, i + 1 - pos, max_width, max_height,
+                                    part_flags, part);
+        if (!rect) {
+            remove_pictures(written);
+            return -4;
+        }
+        rect->header.params |= part;
+        encipher_part(*rect, input_name, password);
+        write_back_header(*rect);
+        const std::string name = picture_name(base, part_flags, part);
+        log_message("Writing %s ...\n", name.c_str());
+        const int wrote = write_rect_picture(rect.get(), name.c_str(), writer);
+        if (wrote == 1)
+            written.push_back(name);
+        result += wrote;
+        ++part;
+        pos = i + 1;
+        run = 0;
+    }
+    return result;
+}

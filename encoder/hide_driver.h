@@ -1,0 +1,30 @@
+// Turns one file into pictures: split into parts where a long zero run ends
+// and where a part would outgrow the largest picture allowed, each part laid
+// out as a rect, enciphered when a password is given, and written as a
+// picture named after the output (or input) name, with the part number for a
+// parted file, and ".png" (the files are 24-bit BMP whatever the name says).
+// Also the enciphering steps and the low-bit hiding of a rect in a cover.
+#pragma once
+
+#include "encoder/picture_writer.h"
+#include "engine/found_rect.h"
+
+#include <cstdint>
+
+constexpr uint32_t hide_min_threshold = 80;
+
+// Number of pictures written; -3 when the arguments do not qualify (or under
+// FORCE the file does not fit the maxima); -4 when a part does not fit (or the
+// file would need more parts than the part number can count). On -4 the
+// pictures this call had written are removed again: a refused run leaves no
+// partial set behind. `output_name` may be nullptr (the input name is used);
+// it may carry a directory, `input_name` is what the rects store.
+int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
+              uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
+              uint32_t threshold, const char* password, const PictureWriter& writer);
+
+// Enciphers the payload in place and sets CRYPTED, unless the rect is already
+// CRYPTED or HIDED. No write-back.
+void encipher_with_password(FoundRect& rect, const char* password);
+// The same with the home key and KR404_CRYPTED.
+void encipher_with_home_key(FoundRect& rect);

@@ -1,0 +1,38 @@
+// Analyses a payload (a whole file or one part of it) before it is laid out
+// as a rect: recognises executables (stamping a PE's DOS header), a known
+// header at the start (taken off), an IPS patch, and the trailing zero bytes
+// (the stub, taken off). Works on its own copy; the caller's bytes stay as
+// they are. Every finding is logged.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Executable kinds of executable_kind.
+constexpr int executable_none = 0;
+constexpr int executable_elf = 1;
+constexpr int executable_dos = 2;
+constexpr int executable_pe = 3;
+
+struct PreparedPayload {
+    std::vector<uint8_t> bytes;  // the analysed copy; its first `size` bytes are stored
+    uint32_t size = 0;           // after the known header and the stub were taken off
+    uint16_t flags = 0;          // the caller's flags plus EXECUTABLE, PATCH, KNOW_HEADER
+    uint16_t header_id = 0;      // known header taken off, 0 for none
+    uint32_t stub_size = 0;      // zero bytes taken off the end
+};
+
+// Where a payload begins: at the start of a file, or inside one (a later
+// part of a split file). A continuation is not the start of an executable
+// or of a patch: it is neither stamped nor marked PATCH, since either would
+// change what extraction writes back.
+enum class PayloadStart { file_start, continuation };
+
+int executable_kind(const uint8_t* bytes, uint32_t size);
+int known_header_id(const uint8_t* bytes, uint32_t size);
+bool is_ips_patch(const uint8_t* bytes, uint32_t size);
+
+// The caller has refused an absent or empty payload.
+PreparedPayload analyse_payload(const uint8_t* bytes, uint32_t size, uint16_t flags);
+PreparedPayload analyse_payload_at(const uint8_t* bytes, uint32_t size, uint16_t flags,
+                                   PayloadStart start);

@@ -1,0 +1,41 @@
+#include "encoder/picture_writer.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool holds_its_pixels(const FoundRect& rect)
+{
+    const uint64_t needed = uint64_t{rect.header.rect_width} * rect.header.rect_height * 3;
+    return needed > 0 && rect.bytes.size() == needed;
+}
+
+// Moves the finished picture over the final name. Windows refuses to rename
+// onto an existing file, so a second try removes the old one first.
+bool replace_file(const std::string& from, const char* to)
+{
+    if (std::rename(from.c_str(), to) == 0)
+        return true;
+    std::remove(to);
+    return std::rename(from.c_str(), to) == 0;
+}
+
+}  // namespace
+
+int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
+{
+    if (!path || !rect || rect->bytes.empty() || !writer.write || !holds_its_pixels(*rect))
+        return -1;
+    const std::string temporary = std::string(path) + picture_temporary_suffix;
+    if (writer.write(writer.context, temporary.c_str(), rect->header.rect_width,
+                     rect->header.rect_height, rect->bytes.data()) != 1) {
+        std::remove(temporary.c_str());
+        return 0;
+    }
+    if (!replace_file(temporary, path)) {
+        std::remove(temporary.c_str());
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,27 @@
+// Writes a rect out as a picture file through an image writer supplied by the
+// caller, so that the hiding engine depends on no image library: the Linux
+// tool and the program pass one over stbi_write_bmp, tests may pass their own.
+// The picture appears whole or not at all: it is written under a temporary
+// name next to the final one and renamed when complete.
+#pragma once
+
+#include "engine/found_rect.h"
+
+#include <cstdint>
+
+struct PictureWriter {
+    // Writes width x height RGB pixels (3 bytes each, first row on top, rows
+    // back to back) to a new file at `path`. Returns 1 when the file was
+    // written, 0 when not. `context` is the pointer given below.
+    int (*write)(void* context, const char* path, uint32_t width, uint32_t height,
+                 const uint8_t* rgb);
+    void* context;
+};
+
+// Appended to the final path while a picture is being written.
+constexpr const char* picture_temporary_suffix = ".part~";
+
+// 1 when the picture was written, 0 when the file could not be created
+// (nothing is left behind then), -1 when the path, the rect, its byte buffer
+// or the writer is absent, or the buffer does not hold the rect's pixels.
+int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer);
