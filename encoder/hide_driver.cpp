@@ -38,19 +38,6 @@ std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* byte
     return build_rect_from(name, payload, max_width, max_height);
 }
 
-void encipher_part(FoundRect& rect, const char* input_name, const char* password)
-{
-    if (!password)
-        return;
-    if (std::strcmp(password, home_key()) == 0) {
-        encipher_with_home_key(rect);
-        log_message("%s: home crypting ;)\n", input_name);
-    } else {
-        encipher_with_password(rect, password);
-        log_message("%s: crypting with '%s' password\n", input_name, masked(password).c_str());
-    }
-}
-
 std::string picture_name(const char* base, uint16_t part_flags, uint32_t part)
 {
     std::string name = base;
@@ -93,6 +80,19 @@ void remove_pictures(const std::vector<std::string>& written)
 }
 
 }  // namespace
+
+void encipher_for_password(FoundRect& rect, const char* input_name, const char* password)
+{
+    if (!password)
+        return;
+    if (std::strcmp(password, home_key()) == 0) {
+        encipher_with_home_key(rect);
+        log_message("%s: home crypting ;)\n", input_name);
+    } else {
+        encipher_with_password(rect, password);
+        log_message("%s: crypting with '%s' password\n", input_name, masked(password).c_str());
+    }
+}
 
 void encipher_with_password(FoundRect& rect, const char* password)
 {
@@ -159,7 +159,7 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
             return -4;
         }
         rect->header.params |= part;
-        encipher_part(*rect, input_name, password);
+        encipher_for_password(*rect, input_name, password);
         write_back_header(*rect);
         const std::string name = picture_name(base, part_flags, part);
         log_message("Writing %s ...\n", name.c_str());

@@ -23,6 +23,11 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
               uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
               uint32_t threshold, const char* password, const PictureWriter& writer);
 
+// Enciphers a rect for `password` as every part of hide_file is: with the
+// home key when the password is the home key's text, else with the password;
+// logs which (the password masked). Nothing for a nullptr password.
+void encipher_for_password(FoundRect& rect, const char* input_name, const char* password);
+
 // Enciphers the payload in place and sets CRYPTED, unless the rect is already
 // CRYPTED or HIDED. No write-back.
 void encipher_with_password(FoundRect& rect, const char* password);

@@ -1,6 +1,8 @@
 #include "encoder/picture_writer.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 namespace {
@@ -12,11 +14,15 @@ bool holds_its_pixels(const FoundRect& rect)
 }
 
 // Moves the finished picture over the final name. Windows refuses to rename
-// onto an existing file, so a second try removes the old one first.
+// onto an existing file, so a second try removes an old picture first (only a
+// plain file: remove() would also take an empty directory of that name).
 bool replace_file(const std::string& from, const char* to)
 {
     if (std::rename(from.c_str(), to) == 0)
         return true;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(to, ec))
+        return false;
     std::remove(to);
     return std::rename(from.c_str(), to) == 0;
 }

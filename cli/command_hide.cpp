@@ -1,0 +1,291 @@
+#include "cli/command_hide.h"
+
+#include "cli/command_line.h"
+#include "cli/password_file.h"
+#include "cli/picture_files.h"
+#include "cli/status_text.h"
+#include "cli/tool_output.h"
+#include "cli/work_directory.h"
+#include "encoder/hide_driver.h"
+#include "encoder/low_bit_hiding.h"
+#include "encoder/rect_layout.h"
+#include "engine/log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t default_max_width = 1024;
+constexpr uint32_t default_max_height = 1024;
+constexpr uint32_t default_threshold = 1024;
+// stbi_write_bmp counts the file's bytes in an int.
+constexpr uint64_t max_picture_bytes = uint64_t{1} << 30;
+// The rect laid out before it moves into a cover never becomes a picture of
+// its own, so its maxima only need to hold the payload.
+constexpr uint32_t cover_layout_max = 1u << 15;
+constexpr uint32_t scanned_min_width = 31;
+constexpr uint32_t scanned_min_height = 3;
+
+struct HideOptions {
+    std::string file;
+    std::string input_name;  // what the rects store: the file's name part
+    std::string output_base; // directory and name of the pictures, without ".png"
+    uint32_t max_width = default_max_width;
+    uint32_t max_height = default_max_height;
+    uint32_t threshold = default_threshold;
+    bool force = false;
+    std::optional<std::string> password;
+    std::optional<std::string> cover;
+};
+
+int usage_error(const std::string& message)
+{
+    print_error(message);
+    std::fprintf(stderr, "Try 'gravulon hide --help'.\n");
+    return exit_usage;
+}
+
+std::optional<int> read_number(const ParsedArguments& args, const char* name, uint32_t least,
+                               uint32_t& out)
+{
+    const std::string* text = args.value(name);
+    if (!text)
+        return std::nullopt;
+    const auto value = parse_u32(*text);
+    if (!value || *value < least)
+        return usage_error(std::string("--") + name + " must be a whole number of at least " +
+                           std::to_string(least) + ", not '" + *text + "'");
+    out = *value;
+    return std::nullopt;
+}
+
+std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options)
+{
+    if (args.has("cover") &&
+        (args.has("max-width") || args.has("max-height") || args.has("threshold") ||
+         args.has("force")))
+        return usage_error("--cover takes no --max-width, --max-height, --threshold or --force");
+    if (auto stop = read_number(args, "max-width", 27, options.max_width))
+        return stop;
+    if (auto stop = read_number(args, "max-height", 2, options.max_height))
+        return stop;
+    if (auto stop = read_number(args, "threshold", hide_min_threshold, options.threshold))
+        return stop;
+    if (uint64_t{options.max_width} * options.max_height * 3 > max_picture_bytes)
+        return usage_error("--max-width x --max-height x 3 must stay within 1 GiB");
+    return std::nullopt;
+}
+
+std::optional<int> read_options(int argc, char** argv, HideOptions& options)
+{
+    const ParsedArguments args = parse_arguments(
+        argc, argv,
+        {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover"},
+        {"force", "help"});
+    if (!args.error.empty())
+        return usage_error(args.error);
+    if (args.has("help")) {
+        print_hide_help(stdout);
+        return exit_ok;
+    }
+    if (args.positional.size() != 1)
+        return usage_error("hide needs exactly one file");
+    if (auto stop = read_limits(args, options))
+        return stop;
+    options.file = args.positional[0];
+    options.input_name = file_name_part(options.file);
+    options.force = args.has("force");
+    if (const std::string* cover = args.value("cover"))
+        options.cover = *cover;
+    const std::string* output = args.value("output");
+    const std::string name = output ? *output : options.input_name;
+    if (name.empty())
+        return usage_error("the pictures need a name: give --output NAME");
+    if (const std::string* dir = args.value("output-dir")) {
+        std::string error;
+        if (!make_directory(*dir, error)) {
+            print_error(error);
+            return exit_usage;
+        }
+        options.output_base = *dir + "/" + name;
+    } else {
+        options.output_base = name;
+    }
+    if (const std::string* file = args.value("password-file")) {
+        std::string error;
+        options.password = read_password_file(*file, error);
+        if (!options.password) {
+            print_error(error);
+            return exit_usage;
+        }
+    }
+    return std::nullopt;
+}
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    uint8_t chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > UINT32_MAX) {
+            std::fclose(f);
+            error = path + ": larger than 4 GiB, more than a picture set can hold";
+            return false;
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        error = path + ": cannot read: " + std::strerror(errno);
+    return !failed;
+}
+
+// Tells of every picture that could not be written and of pictures too small
+// to be found on their own. On failure removes the whole set: a run that did
+// not complete leaves no partial set of pictures behind.
+int report_pictures(const PictureLog& log)
+{
+    bool failed = false;
+    for (const WrittenPicture& p : log.pictures) {
+        if (!p.written) {
+            print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
+            failed = true;
+        }
+    }
+    if (failed) {
+        for (const WrittenPicture& p : log.pictures)
+            if (p.written)
+                std::remove(p.path.c_str());
+        return exit_failed;
+    }
+    for (const WrittenPicture& p : log.pictures) {
+        if (p.width < scanned_min_width || p.height < scanned_min_height)
+            std::fprintf(stderr,
+                         "%s: %ux%u pixels, too small to be found on its own: extract it with "
+                         "--join, or show it inside a larger picture\n",
+                         p.path.c_str(), p.width, p.height);
+    }
+    std::fprintf(stderr, "%zu picture(s) written\n", log.pictures.size());
+    return exit_ok;
+}
+
+int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& bytes)
+{
+    PictureLog log;
+    const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
+                                 bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                 options.max_width, options.max_height,
+                                 options.force ? FORCE : 0, options.threshold,
+                                 options.password ? options.password->c_str() : nullptr,
+                                 soil_bmp_writer(log));
+    std::fflush(stdout);
+    if (result == -3 && options.force) {
+        print_error(options.file + ": does not fit one " + std::to_string(options.max_width) +
+                    "x" + std::to_string(options.max_height) +
+                    " picture (--force stores it whole): raise --max-width or --max-height");
+        return exit_failed;
+    }
+    if (result < 0) {
+        print_error(options.file + ": cannot be split into " + std::to_string(options.max_width) +
+                    "x" + std::to_string(options.max_height) +
+                    " pictures (a part does not fit, or it needs more than 65536 parts): raise "
+                    "--max-width or --max-height");
+        return exit_failed;
+    }
+    return report_pictures(log);
+}
+
+int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
+{
+    RgbImage cover;
+    std::string status;
+    if (!load_rgb_picture(*options.cover, Colours::any, cover, status)) {
+        print_error(*options.cover + ": " + cp1252_to_utf8(status));
+        return exit_usage;
+    }
+    auto rect = build_rect(options.input_name.c_str(), bytes.data(),
+                           static_cast<uint32_t>(bytes.size()), cover_layout_max,
+                           cover_layout_max, 0);
+    if (!rect) {
+        print_error(options.file + ": too large to hide");
+        return exit_failed;
+    }
+    encipher_for_password(*rect, options.input_name.c_str(),
+                          options.password ? options.password->c_str() : nullptr);
+    const uint64_t needed = uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
+    if (hide_payload(rect.get(), cover.rgb, cover.width, cover.height) < 0) {
+        print_error(options.file + ": does not fit in the cover " + *options.cover + " (" +
+                    std::to_string(cover.width) + "x" + std::to_string(cover.height) +
+                    " pixels): it needs one of at least " + std::to_string(needed) + " bytes");
+        return exit_failed;
+    }
+    const std::string name = options.output_base + ".png";
+    log_message("Writing %s ...\n", name.c_str());
+    PictureLog log;
+    write_rect_picture(rect.get(), name.c_str(), soil_bmp_writer(log));
+    std::fflush(stdout);
+    return report_pictures(log);
+}
+
+}  // namespace
+
+void print_hide_help(FILE* out)
+{
+    std::fprintf(out,
+        "Usage: gravulon hide [--output NAME] [--output-dir DIR] [--max-width W]\n"
+        "                     [--max-height H] [--threshold T] [--password-file FILE]\n"
+        "                     [--force] FILE\n"
+        "       gravulon hide --cover PICTURE [--output NAME] [--output-dir DIR]\n"
+        "                     [--password-file FILE] FILE\n"
+        "\n"
+        "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
+        "into parts (24-bit BMP files, named .png). NAME defaults to FILE's name.\n"
+        "\n"
+        "  --output NAME         name of the pictures, without .png\n"
+        "  --output-dir DIR      where the pictures go (created when missing)\n"
+        "  --max-width W         largest picture width in pixels, at least 27 (default %u)\n"
+        "  --max-height H        largest picture height in pixels, at least 2 (default %u)\n"
+        "  --threshold T         a run of more than T zero bytes ends a part, at least 80\n"
+        "                        (default %u)\n"
+        "  --password-file FILE  encipher with the first line of FILE, without its line\n"
+        "                        end ('-' reads standard input); the home key's text\n"
+        "                        enciphers with the home key\n"
+        "  --force               store the file whole and unchanged in one picture, never\n"
+        "                        enciphered\n"
+        "  --cover PICTURE       hide the file in the low bits of PICTURE instead (1, 2 or\n"
+        "                        4 bits per byte, the fewest that fit)\n"
+        "  --help                this text\n"
+        "\n"
+        "Standard output carries the hiding log. Exit status: 0 done, 1 refused (the file\n"
+        "does not fit, a picture cannot be written: no picture is left behind), 2 usage\n"
+        "error or an input that cannot be read.\n",
+        default_max_width, default_max_height, default_threshold);
+}
+
+int run_hide(int argc, char** argv)
+{
+    HideOptions options;
+    if (const auto stop = read_options(argc, argv, options))
+        return *stop;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_whole_file(options.file, bytes, error)) {
+        print_error(error);
+        return exit_usage;
+    }
+    if (bytes.empty()) {
+        print_error(options.file + ": empty, there is nothing to hide");
+        return exit_failed;
+    }
+    return options.cover ? hide_in_cover(options, bytes) : hide_in_pictures(options, bytes);
+}

@@ -1,0 +1,67 @@
+// gravulon: the Linux command-line tool over the extraction and hiding
+// engines. Each command lives in its own cli/command_NAME.{h,cpp} pair and
+// has one row in the table below.
+#include "cli/command_extract.h"
+#include "cli/command_hide.h"
+#include "cli/tool_output.h"
+#if __has_include("cli/command_baton.h")
+#include "cli/command_baton.h"
+#define GRAVULON_HAS_BATON 1
+#endif
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef GRAVULON_VERSION
+#define GRAVULON_VERSION "1.0.0"
+#endif
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(int argc, char** argv);  // argv[0] is the command's name
+};
+
+constexpr Command commands[] = {
+    {"extract", "take the files out of pictures", &run_extract},
+    {"hide", "turn a file into pictures, or hide it in a cover picture", &run_hide},
+#ifdef GRAVULON_HAS_BATON
+    {"baton", "show the nickname and the records of a baton file", &run_baton},
+#endif
+};
+
+void print_help(FILE* out)
+{
+    std::fprintf(out, "Usage: gravulon COMMAND [OPTIONS] ...\n       gravulon --help | --version\n\n"
+                      "Takes files out of pictures, and makes pictures of files.\n\nCommands:\n");
+    for (const Command& c : commands)
+        std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+    std::fprintf(out, "\n'gravulon COMMAND --help' tells more about a command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        print_help(stderr);
+        return exit_usage;
+    }
+    const char* first = argv[1];
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+        print_help(stdout);
+        return exit_ok;
+    }
+    if (std::strcmp(first, "--version") == 0) {
+        std::printf("gravulon %s\n", GRAVULON_VERSION);
+        return exit_ok;
+    }
+    for (const Command& c : commands) {
+        if (std::strcmp(first, c.name) == 0)
+            return c.run(argc - 1, argv + 1);
+    }
+    print_error(std::string("unknown command '") + first + "'; try 'gravulon --help'");
+    return exit_usage;
+}

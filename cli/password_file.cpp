@@ -1,0 +1,47 @@
+#include "cli/password_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string first_line(FILE* f)
+{
+    std::string line;
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> read_password_file(const std::string& path, std::string& error)
+{
+    const bool from_stdin = path == "-";
+    FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot read the password file: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string password = first_line(f);
+    const bool failed = std::ferror(f) != 0;
+    if (!from_stdin)
+        std::fclose(f);
+    if (failed) {
+        error = path + ": cannot read the password file";
+        return std::nullopt;
+    }
+    if (password.empty()) {
+        error = path + ": the password file holds no password on its first line";
+        return std::nullopt;
+    }
+    if (password.find('\0') != std::string::npos) {
+        error = path + ": the password holds a zero byte";
+        return std::nullopt;
+    }
+    return password;
+}

@@ -1,0 +1,15 @@
+// How the tool speaks: standard output carries only the engine's log;
+// standard error carries status texts (converted to UTF-8) and errors, one
+// line each. Exit statuses shared by the commands.
+#pragma once
+
+#include <string>
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;  // the work could not be done (nothing found, refused)
+constexpr int exit_usage = 2;   // bad arguments, or an input that cannot be read
+
+// Writes a Windows-1252 status text as one UTF-8 line on standard error.
+void print_status(const std::string& cp1252_text);
+// Writes "gravulon: " + message as one line on standard error.
+void print_error(const std::string& message);

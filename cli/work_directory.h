@@ -1,0 +1,22 @@
+// Runs work inside another directory: the extraction engine writes its files
+// into the current directory, so the tool moves there for the call and back.
+#pragma once
+
+#include <string>
+
+// Creates `path` (and its parents) when missing. False with a one-line reason.
+bool make_directory(const std::string& path, std::string& error);
+
+class WorkDirectory {
+public:
+    // Enters `path`; `ok()` tells whether it could.
+    explicit WorkDirectory(const std::string& path);
+    ~WorkDirectory();
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+    bool ok() const { return entered_; }
+
+private:
+    int previous_ = -1;  // descriptor of the directory to come back to
+    bool entered_ = false;
+};
