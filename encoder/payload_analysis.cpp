@@ -62,10 +62,13 @@ uint16_t mark_executable(std::vector<uint8_t>& copy, uint16_t flags, PayloadStar
 }
 
 // Counts the zero bytes at the end, never byte 0, and drops them from `size`.
-uint32_t take_off_stub(const std::vector<uint8_t>& copy, uint32_t& size)
+// An IPS patch keeps its zeros: a patch whose target is missing is saved
+// without the stub, so zeros taken off (a truncation size after "EOF", a last
+// record's data) would be lost.
+uint32_t take_off_stub(const std::vector<uint8_t>& copy, uint32_t& size, bool patch)
 {
     uint32_t end = size;
-    while (end > 1 && copy[end - 1] == 0)
+    while (!patch && end > 1 && copy[end - 1] == 0)
         --end;
     const uint32_t stub = size - end;
     log_message("Stub detected : %u original size : %u reduced to : %u \n", stub, size, end);
@@ -136,7 +139,7 @@ PreparedPayload analyse_payload_at(const uint8_t* bytes, uint32_t size, uint16_t
     }
     out.header_id = id;
     if (!(flags & FORCE))
-        out.stub_size = take_off_stub(out.bytes, out.size);
+        out.stub_size = take_off_stub(out.bytes, out.size, (out.flags & PATCH) != 0);
     return out;
 }
 

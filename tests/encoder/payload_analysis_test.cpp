@@ -224,6 +224,19 @@ TEST(AnalysePayload, IpsPatchIsMarkedAlsoUnderForce)
     EXPECT_EQ(log, "IPS Patch detected !\n");
 }
 
+TEST(AnalysePayload, IpsPatchKeepsItsTrailingZeros)
+{
+    // "EOF" and a 3-byte truncation size ending in zeros: a patch saved
+    // without its stub would lose them.
+    const Bytes patch = {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 9, 'E', 'O', 'F', 0, 0x10, 0};
+    std::string log;
+    const PreparedPayload p = analyse(patch, 0, &log);
+    EXPECT_EQ(p.stub_size, 0u);
+    EXPECT_EQ(stored(p), Bytes(patch.begin() + 5, patch.end()));
+    EXPECT_NE(log.find("Stub detected : 0 original size : 12 reduced to : 12 \n"),
+              std::string::npos);
+}
+
 TEST(AnalysePayload, CallersBytesStayUnchanged)
 {
     const Bytes exe = pe_file(300, 200);
