@@ -14,7 +14,11 @@ constexpr uint32_t min_rect_height = 2;
 constexpr uint8_t filler_byte = 0xFF;     // shows white after the payload
 
 // Grows both sides together while both are below their maxima ((k + 25) x k),
-// then the side that still has room, until width x height x 3 holds `needed`.
+// then the side that still has room, until width x height x 3 holds `needed`;
+// past both maxima (the payload is larger than the maximal picture) on, for
+// the refusal to name. The height never leaves its maximum in the step where
+// the width has just reached its own and the picture already holds `needed`:
+// that picture fits, and one row more would refuse it.
 RectDimensions base_dimensions(uint64_t needed, uint32_t max_width, uint32_t max_height)
 {
     uint64_t width = min_rect_width;
@@ -22,7 +26,10 @@ RectDimensions base_dimensions(uint64_t needed, uint32_t max_width, uint32_t max
     while (width * height * 3 < needed) {
         if (width < max_width || (height >= max_height && max_width <= max_height))
             ++width;
-        if (height < max_height || (width >= max_width && max_width >= max_height))
+        const bool fits_within_maxima =
+            width <= max_width && height <= max_height && width * height * 3 >= needed;
+        if (height < max_height ||
+            (width >= max_width && max_width >= max_height && !fits_within_maxima))
             ++height;
     }
     return {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};

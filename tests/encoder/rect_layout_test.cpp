@@ -30,6 +30,10 @@ TEST(RectDimensions, GiveTheLayoutsNumbers)
         {"exactly the maximal picture", 29920, 100, 100, true, 100, 100},
         {"one byte over the maximal picture", 29921, 100, 100, false, 101, 100},
         {"narrow maximum grows the height alone", 2000, 30, 1000, true, 29, 24},
+        // The width reaches its maximum in the step where 30 x 3 already
+        // holds the 262 bytes: the height stays at its maximum.
+        {"fits a low maximal picture", 182, 30, 3, true, 30, 3},
+        {"one byte over a low maximal picture", 191, 30, 3, false, 27, 4},
     };
     for (const auto& c : cases) {
         LogCapture capture;
@@ -131,8 +135,8 @@ TEST(BuildRect, StoresKnownHeaderIdStubAndNormalisedFlags)
     const RectHeader h = decode_rect_header(rect->bytes.data());
     EXPECT_EQ(h.flags, VERSION_1 | PATCH | KNOW_HEADER);
     EXPECT_EQ(h.params, 4u << 16);
-    EXPECT_EQ(h.file_size, 9u);
-    EXPECT_EQ(h.stub_size, 2u);
+    EXPECT_EQ(h.file_size, 11u);
+    EXPECT_EQ(h.stub_size, 0u);
 }
 
 TEST(BuildRectHeader, CutsLongNamesTo42BytesWithoutTerminator)
