@@ -1,14 +1,12 @@
 #include "display/scene_setup.h"
 
-#include <GL/gl.h>
-
 #include <new>
 
 #include "app/resources/resource_ids.h"
 #include "display/cracktro_scene.h"
 #include "display/noise.h"
 #include "display/scroller_text.h"
-#include "platform/soil/SOIL.h"
+#include "display/scene_textures.h"
 
 namespace {
 
@@ -31,29 +29,6 @@ void make_scene_letters() {
 
 void CALLBACK on_music_beat(HSYNC, DWORD, DWORD) {
     kick_bounce_timer(cracktro_scene.bounce_timer);
-}
-
-uint32_t create_noise_texture(const std::vector<uint8_t>& bytes) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // Rows of 16 bytes without gaps: the default unpack alignment of 4 divides 16.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, noise_width, noise_height, 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, bytes.data());
-    return texture;
-}
-
-uint32_t load_resource_texture(int id) {
-    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "RC_DATA");
-    if (resource == nullptr) return 0;
-    const DWORD size = SizeofResource(nullptr, resource);
-    HGLOBAL loaded = LoadResource(nullptr, resource);
-    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (bytes == nullptr) return 0;
-    return SOIL_load_OGL_texture_from_memory(static_cast<const unsigned char*>(bytes),
-                                             static_cast<int>(size), SOIL_LOAD_AUTO,
-                                             SOIL_CREATE_NEW_ID,
-                                             SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT);
 }
 
 void build_scene() {
