@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace soil_standin {
 namespace {
@@ -28,21 +30,31 @@ int colour_channels(int channels)
     return channels - (1 - (channels & 1));
 }
 
-void transform_row(uint8_t* row, const PixelSource& s)
+// Copies one row through the colour table: every byte of L and RGB pixels
+// is a colour, LA and RGBA keep their alpha byte.
+void copy_through_table(const uint8_t* in, uint8_t* out, const PixelSource& s)
 {
-    const int colours = colour_channels(s.channels);
-    const size_t count = size_t(s.width);
-    if (s.colour_table != nullptr) {
-        for (size_t i = 0; i < count; ++i)
-            for (int c = 0; c < colours; ++c)
-                row[i * size_t(s.channels) + size_t(c)] = s.colour_table[row[i * size_t(s.channels) + size_t(c)]];
+    const uint8_t* table = s.colour_table;
+    const size_t bytes = size_t(s.width) * size_t(s.channels);
+    if ((s.channels & 1) != 0) {
+        for (size_t i = 0; i < bytes; ++i) out[i] = table[in[i]];
+        return;
     }
-    if (s.multiply_alpha && (s.channels == 2 || s.channels == 4)) {
-        for (size_t i = 0; i < count; ++i) {
-            uint8_t* p = row + i * size_t(s.channels);
-            const int alpha = p[s.channels - 1];
-            for (int c = 0; c < colours; ++c) p[c] = uint8_t((p[c] * alpha + 128) >> 8);
-        }
+    const int colours = colour_channels(s.channels);
+    for (size_t i = 0; i < bytes; i += size_t(s.channels)) {
+        for (int c = 0; c < colours; ++c) out[i + size_t(c)] = table[in[i + size_t(c)]];
+        out[i + size_t(colours)] = in[i + size_t(colours)];
+    }
+}
+
+void multiply_alpha(uint8_t* row, const PixelSource& s)
+{
+    if (s.channels != 2 && s.channels != 4) return;
+    const int colours = colour_channels(s.channels);
+    for (size_t i = 0; i < size_t(s.width); ++i) {
+        uint8_t* p = row + i * size_t(s.channels);
+        const int alpha = p[s.channels - 1];
+        for (int c = 0; c < colours; ++c) p[c] = uint8_t((p[c] * alpha + 128) >> 8);
     }
 }
 
@@ -75,9 +87,12 @@ PixelSource describe_source(const uint8_t* data, int width, int height, int chan
 
 void read_row(const PixelSource& source, int y, uint8_t* out)
 {
-    std::memcpy(out, source.first_row + source.row_step * y,
-                size_t(source.width) * size_t(source.channels));
-    transform_row(out, source);
+    const uint8_t* in = source.first_row + source.row_step * y;
+    if (source.colour_table != nullptr)
+        copy_through_table(in, out, source);
+    else
+        std::memcpy(out, in, size_t(source.width) * size_t(source.channels));
+    if (source.multiply_alpha) multiply_alpha(out, source);
 }
 
 bool read_all(const PixelSource& source, std::vector<uint8_t>& out)
@@ -88,7 +103,28 @@ bool read_all(const PixelSource& source, std::vector<uint8_t>& out)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int y = 0; y < source.height; ++y) read_row(source, y, out.data() + row_bytes * size_t(y));
+    auto rows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) read_row(source, y, out.data() + row_bytes * size_t(y));
+    };
+    // A full-screen picture through the colour table takes milliseconds per
+    // core: share its rows out when there is enough of it.
+    unsigned threads = std::thread::hardware_concurrency();
+    if (out.size() < (size_t(1) << 22) || source.colour_table == nullptr) threads = 1;
+    if (threads > 8) threads = 8;
+    std::vector<std::thread> helpers;
+    const int share = (source.height + int(threads) - 1) / int(threads);
+    int next = share;
+    for (unsigned i = 1; i < threads && next < source.height; ++i, next += share) {
+        const int end = next + share < source.height ? next + share : source.height;
+        try {
+            helpers.emplace_back(rows, next, end);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    rows(0, share < source.height ? share : source.height);
+    if (next < source.height) rows(next, source.height);
+    for (auto& t : helpers) t.join();
     return true;
 }
 
