@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,12 +155,19 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::
 // Tells of every picture that could not be written and of pictures too small
 // to be found on their own. On failure removes the whole set: a run that did
 // not complete leaves no partial set of pictures behind.
-int report_pictures(const PictureLog& log)
+int report_pictures(PictureLog& log)
 {
     bool failed = false;
-    for (const WrittenPicture& p : log.pictures) {
+    for (WrittenPicture& p : log.pictures) {
         if (!p.written) {
             print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
+            failed = true;
+        } else if (std::error_code ec; !std::filesystem::is_regular_file(p.path, ec)) {
+            // Written under its temporary name, but something else holds the
+            // final name.
+            print_error(p.path + ": cannot write the picture: the name is taken by something "
+                        "that is not a file");
+            p.written = false;
             failed = true;
         }
     }

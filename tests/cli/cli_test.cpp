@@ -1,0 +1,296 @@
+#include "encoder/hide_driver.h"
+#include "engine/extract_rects.h"
+#include "engine/key_stream.h"
+#include "tests/cli/run_tool.h"
+#include "tests/encoder/bmp_files.h"
+#include "tests/encoder/scratch_dir.h"
+#include "tests/engine/log_capture.h"
+
+#include <SOIL/SOIL.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string random_text(size_t size, uint32_t seed)
+{
+    std::mt19937 engine(seed);
+    std::string s(size, ' ');
+    for (char& c : s)
+        c = static_cast<char>(1 + engine() % 255);
+    return s;
+}
+
+std::vector<std::string> names_in(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    std::string here() const { return dir_.path().string(); }
+    ToolRun run(const std::string& args, const std::string& input = "")
+    {
+        return run_tool(here(), args, input);
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
+{
+    const std::string data = random_text(15000, 1);
+    write_file("data.bin", data);
+    const ToolRun hide = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    EXPECT_EQ(names_in("pics"), (std::vector<std::string>{"data.bin0.png", "data.bin1.png",
+                                                          "data.bin2.png"}));
+    EXPECT_EQ(hide.err, "3 picture(s) written\n");
+
+    // Standard output is exactly the hiding engine's log for the same call.
+    {
+        ScratchDir elsewhere;
+        fs::create_directory("pics");
+        LogCapture capture;
+        hide_file("pics/data.bin", "data.bin", reinterpret_cast<const uint8_t*>(data.data()),
+                  static_cast<uint32_t>(data.size()), 64, 32, 0, 1024, nullptr, bmp_writer());
+        EXPECT_EQ(hide.out, capture.text());
+    }
+
+    const ToolRun extract = run("extract --join --output-dir out pics/data.bin0.png "
+                                "pics/data.bin1.png pics/data.bin2.png");
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_TRUE(slurp("out/data.bin") == data) << "out/data.bin";
+    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis data.bin0.png+data.bin1.png+data.bin2.png\n");
+    EXPECT_EQ(extract.out.rfind("Found magic at 0x0 (0;0)\n", 0), 0u) << extract.out;
+    EXPECT_NE(extract.out.find("data.bin extracted with success...\n"), std::string::npos);
+}
+
+TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
+{
+    write_file("data.bin", random_text(15000, 2));
+    ASSERT_EQ(run("hide --max-width 64 --max-height 32 data.bin").status, 0);
+    // Part 0 alone writes its own part; parts 1 and 2 are only skipped.
+    const ToolRun extract =
+        run("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_EQ(extract.err,
+              "1 fichier(s) extraits depuis data.bin0.png\n"
+              "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+              "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n");
+    EXPECT_NE(extract.out.find("Skip data.bin part 1\n"), std::string::npos);
+}
+
+TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
+{
+    const std::string secret = "tres secret";
+    write_file("key.txt", secret + "\r\nsecond line\n");
+    write_file("notes.txt", random_text(3000, 3));
+    const ToolRun hide = run("hide --password-file key.txt notes.txt");
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    EXPECT_NE(hide.out.find("notes.txt: crypting with '***********' password\n"), std::string::npos);
+
+    const ToolRun without = run("extract --output-dir a notes.txt.png");
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.err, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n");
+    EXPECT_FALSE(fs::exists("a/notes.txt"));
+
+    const ToolRun with = run("extract --password-file - --output-dir b notes.txt.png", secret + "\n");
+    EXPECT_EQ(with.status, 0) << with.err;
+    EXPECT_TRUE(slurp("b/notes.txt") == slurp("notes.txt")) << "b/notes.txt";
+    for (const ToolRun* r : {&hide, &without, &with}) {
+        EXPECT_EQ(r->out.find(secret), std::string::npos);
+        EXPECT_EQ(r->err.find(secret), std::string::npos);
+    }
+}
+
+TEST_F(Tool, HomeKeyTextEnciphersWithTheHomeKey)
+{
+    write_file("home.txt", std::string(home_key()) + "\n");
+    write_file("f.bin", random_text(2000, 4));
+    const ToolRun hide = run("hide --password-file home.txt f.bin");
+    ASSERT_EQ(hide.status, 0);
+    EXPECT_NE(hide.out.find("f.bin: home crypting ;)\n"), std::string::npos);
+    const ToolRun extract = run("extract --output-dir out f.bin.png");
+    EXPECT_EQ(extract.status, 0);
+    EXPECT_TRUE(slurp("out/f.bin") == slurp("f.bin")) << "out/f.bin";
+}
+
+TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
+{
+    write_file("notes.txt", "not a picture\n");
+    const uint8_t grey[40 * 10] = {};
+    ASSERT_TRUE(stbi_write_png("grey.png", 40, 10, 1, grey, 40));
+    const Bytes white(40 * 10 * 3, 0xFF);
+    ASSERT_TRUE(stbi_write_png("white.png", 40, 10, 3, white.data(), 120));
+    write_file("pw", "x\n");
+
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    } const cases[] = {
+        {"extract notes.txt", 2,
+         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
+        {"extract missing.png", 2,
+         "gravulon: missing.png: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
+        {"extract grey.png", 2, "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n"},
+        {"extract white.png", 1, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"},
+        {"extract --password-file pw white.png", 1, "Echec : Aucuns fichiers trouv\xC3\xA9 =(\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)
+{
+    write_file("song.xm", random_text(4000, 5));
+    ASSERT_EQ(run("hide song.xm").status, 0);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* rgba = SOIL_load_image("song.xm.png", &w, &h, &channels, SOIL_LOAD_RGBA);
+    ASSERT_TRUE(rgba);
+    ASSERT_TRUE(stbi_write_png("capture.png", w, h, 4, rgba, w * 4));
+    SOIL_free_image_data(rgba);
+    const ToolRun r = run("extract --output-dir out capture.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(slurp("out/song.xm") == slurp("song.xm")) << "out/song.xm";
+}
+
+TEST_F(Tool, HidesInACoverPicture)
+{
+    Bytes cover(120 * 80 * 3);
+    for (size_t i = 0; i < cover.size(); ++i)
+        cover[i] = static_cast<uint8_t>(i * 13 / 7);
+    ASSERT_TRUE(stbi_write_png("cover.png", 120, 80, 3, cover.data(), 120 * 3));
+    write_file("secret.txt", random_text(2000, 6));
+    const ToolRun hide = run("hide --cover cover.png --output hidden --output-dir pics secret.txt");
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    EXPECT_NE(hide.out.find("Writing pics/hidden.png ...\n"), std::string::npos);
+    const ToolRun extract = run("extract --output-dir out pics/hidden.png");
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_NE(extract.out.find("secret.txt success unhide ! 1 low bits...\n"), std::string::npos);
+    EXPECT_TRUE(slurp("out/secret.txt") == slurp("secret.txt")) << "out/secret.txt";
+
+    write_file("big.bin", random_text(20000, 7));
+    const ToolRun too_big = run("hide --cover cover.png --output-dir pics big.bin");
+    EXPECT_EQ(too_big.status, 1);
+    EXPECT_NE(too_big.err.find("big.bin: does not fit in the cover cover.png (120x80 pixels)"),
+              std::string::npos)
+        << too_big.err;
+    EXPECT_EQ(names_in("pics"), std::vector<std::string>{"hidden.png"});
+}
+
+TEST_F(Tool, AppliesAnIpsPatchToItsTargetInTheOutputFolder)
+{
+    const std::string patch = std::string("PATCH") + std::string("\x00\x00\x02\x00\x03XYZ", 8) + "EOF";
+    write_file("game.bin", patch);
+    ASSERT_EQ(run("hide --output p game.bin").status, 0);
+    fs::create_directory("out");
+    write_file("out/game.bin", "abcdefgh");
+    const ToolRun r = run("extract --join --output-dir out p.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp("out/game.bin"), "abXYZfgh");
+    EXPECT_NE(r.out.find("game.bin found patching...\n"), std::string::npos);
+}
+
+TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
+{
+    // Part 0 fits 27 x 4 pictures, the next part does not.
+    std::string data = random_text(100, 8);
+    data.resize(190, '\0');
+    data += 'B' + random_text(300, 9);
+    write_file("d.bin", data);
+    const ToolRun r = run("hide --max-width 27 --max-height 4 --threshold 80 --output-dir pics d.bin");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("gravulon: d.bin: cannot be split into 27x4 pictures"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in("pics").empty());
+
+    const ToolRun forced = run("hide --force --max-width 30 --max-height 3 --output-dir pics d.bin");
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_NE(forced.err.find("does not fit one 30x3 picture"), std::string::npos);
+    EXPECT_TRUE(names_in("pics").empty());
+}
+
+TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)
+{
+    write_file("data.bin", random_text(15000, 10));
+    fs::create_directories("pics/data.bin1.png/occupied");
+    const ToolRun r = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("gravulon: pics/data.bin1.png: cannot write the picture"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(names_in("pics"), std::vector<std::string>{"data.bin1.png"});
+}
+
+TEST_F(Tool, UsageErrorsExitWithTwo)
+{
+    write_file("f", "x");
+    const char* const cases[] = {
+        "",
+        "frobnicate",
+        "extract",
+        "extract --bogus f",
+        "extract --password-file",
+        "extract --password-file missing.txt f",
+        "hide",
+        "hide f f",
+        "hide --max-width 26 f",
+        "hide --max-height 1 f",
+        "hide --threshold 79 f",
+        "hide --max-width 12x f",
+        "hide --max-width 40000 --max-height 40000 f",
+        "hide --cover f --force f",
+        "hide missing.bin",
+    };
+    for (const char* args : cases) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+}
+
+TEST_F(Tool, HelpAndVersion)
+{
+    struct Case {
+        const char* args;
+        const char* starts;
+    } const cases[] = {
+        {"--help", "Usage: gravulon COMMAND"},
+        {"extract --help", "Usage: gravulon extract [--password-file FILE]"},
+        {"hide --help", "Usage: gravulon hide [--output NAME]"},
+        {"--version", "gravulon "},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.args << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.args;
+    }
+}
+
+}  // namespace

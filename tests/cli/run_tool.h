@@ -1,0 +1,42 @@
+// Runs the built gravulon tool as a user would, in a given directory, and
+// collects its standard output, standard error and exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `args` is shell text (the tests only pass plain names); `input` feeds
+// standard input.
+inline ToolRun run_tool(const std::string& dir, const std::string& args,
+                        const std::string& input = "")
+{
+    const std::string in = dir + "/.tool-in", out = dir + "/.tool-out", err = dir + "/.tool-err";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = "cd '" + dir + "' && '" GRAVULON_TOOL "' " + args + " <'" + in +
+                                "' >'" + out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    run.err = slurp(err);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
