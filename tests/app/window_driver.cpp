@@ -118,9 +118,18 @@ bool choose_file(const char* title, const std::string& path, DWORD timeout_ms)
     HWND dialog = wait_for_dialog(title, timeout_ms);
     if (!dialog)
         return false;
+    // As a user does: open the picture's folder first, then pick the file in it.
+    const size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     // The dialog fills its controls after it shows; give it a moment.
     Sleep(200);
-    SetDlgItemTextA(dialog, 0x47C, path.c_str());
+    if (!folder.empty()) {
+        SetDlgItemTextA(dialog, 0x47C, folder.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        Sleep(300);
+    }
+    SetDlgItemTextA(dialog, 0x47C, name.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     wait_until_gone(dialog);
     return true;

@@ -30,8 +30,9 @@ struct MessageBoxSeen {
 // button; then waits until it is gone.
 MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000);
 
-// Sets the file-name box (control 0x47C) of the open-file dialog with this
-// title and presses OK; true when the dialog was found.
+// Picks `path` in the open-file dialog with this title as a user does: the
+// folder typed into the file-name box (control 0x47C) and opened, then the
+// file name and OK. True when the dialog was found.
 bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 10000);
 
 std::string window_text(HWND window);
