@@ -1,0 +1,159 @@
+// Playback through the public interface: timing of rows and strikes, the
+// song's end and its loop, silence where there is nothing to play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/bassmod/xm_player.h"
+#include "tests/bassmod/xm_fixtures.h"
+
+namespace {
+
+using namespace xm_fixtures;
+
+std::unique_ptr<XmPlayer> load(const XmModule& song) {
+    const std::vector<uint8_t> bytes = write_xm(song);
+    std::string why;
+    auto player = XmPlayer::load(bytes.data(), bytes.size(), &why);
+    EXPECT_TRUE(player) << why;
+    return player;
+}
+
+std::vector<int16_t> render_all(XmPlayer& p, size_t limit_frames, std::vector<XmNoteStrike>* strikes = nullptr) {
+    std::vector<int16_t> out;
+    std::vector<int16_t> block(1000 * 2);
+    while (out.size() / 2 < limit_frames) {
+        const size_t n = p.render(block.data(), 1000);
+        out.insert(out.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n * 2));
+        if (strikes)
+            p.take_strikes(*strikes);
+        if (n < 1000)
+            break;
+    }
+    return out;
+}
+
+double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from * 2; i < to * 2 && i < s.size(); ++i)
+        sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / std::max<size_t>(1, (to - from) * 2));
+}
+
+// At 125 BPM and 44100 Hz a tick is 882 frames; at speed 6 a row 5292.
+constexpr size_t tick_frames = 882;
+constexpr size_t row_frames = 6 * tick_frames;
+
+TEST(XmPlayback, EmptySongIsSilentAndEndsAfterItsRows) {
+    auto p = load(basic_song(4, 16, 1));
+    p->start(44100, false);
+    const std::vector<int16_t> out = render_all(*p, 10 * 44100);
+    EXPECT_EQ(out.size() / 2, 16 * row_frames);
+    EXPECT_EQ(rms(out, 0, out.size() / 2), 0.0);
+    EXPECT_TRUE(p->ended());
+}
+
+TEST(XmPlayback, LoopingSongNeverEnds) {
+    auto p = load(basic_song(4, 4, 1));
+    p->start(44100, true);
+    const std::vector<int16_t> out = render_all(*p, 20 * row_frames);
+    EXPECT_GE(out.size() / 2, 20 * row_frames);
+    EXPECT_FALSE(p->ended());
+}
+
+struct StrikeCase {
+    const char* name;
+    XmCell cell;        // on row 2, channel 1
+    bool struck;
+    size_t frame;             // when struck
+    uint16_t volume;
+};
+
+TEST(XmPlayback, ReportsStrikesAtTheFrameTheyAreHeard) {
+    const StrikeCase cases[] = {
+        {"plain note", note(49, 1), true, 2 * row_frames, 64},
+        {"volume column", note(49, 1, 0x30), true, 2 * row_frames, 32},
+        {"set volume effect", note(49, 1, 0, 0xC, 20), true, 2 * row_frames, 20},
+        {"note delay 3", note(49, 1, 0x20, 0xE, 0xD3), true, 2 * row_frames + 3 * tick_frames, 16},
+        {"note delay past the row", note(49, 1, 0, 0xE, 0xD9), false, 0, 0},
+        {"key off", note(97, 1), false, 0, 0},
+        {"instrument alone", note(0, 1), false, 0, 0},
+        {"tone portamento", note(49, 1, 0, 0x3, 0x10), false, 0, 0},
+        {"missing instrument", note(49, 9), false, 0, 0},
+    };
+    for (const StrikeCase& c : cases) {
+        XmModule song = basic_song(4, 8, 2);
+        song.patterns[0].at(0, 1, 4) = note(37, 2); // a note playing before
+        song.patterns[0].at(2, 1, 4) = c.cell;
+        auto p = load(song);
+        p->start(44100, false);
+        std::vector<XmNoteStrike> strikes;
+        render_all(*p, 44100 * 10, &strikes);
+        ASSERT_GE(strikes.size(), 1u) << c.name;
+        EXPECT_EQ(strikes[0].frame, 0u);
+        EXPECT_EQ(strikes[0].instrument, 2);
+        EXPECT_EQ(strikes[0].note, 36);
+        ASSERT_EQ(strikes.size(), c.struck ? 2u : 1u) << c.name;
+        if (c.struck) {
+            EXPECT_EQ(strikes[1].frame, c.frame) << c.name;
+            EXPECT_EQ(strikes[1].instrument, 1) << c.name;
+            EXPECT_EQ(strikes[1].note, 48) << c.name;
+            EXPECT_EQ(strikes[1].volume, c.volume) << c.name;
+        }
+    }
+}
+
+TEST(XmPlayback, RetriggersAreNotStrikes) {
+    XmModule song = basic_song(4, 4, 1);
+    song.patterns[0].at(0, 0, 4) = note(49, 1, 0, 0xE, 0x92);  // E92: retrigger every 2 ticks
+    song.patterns[0].at(1, 0, 4) = note(0, 0, 0, 27, 0x02);    // R02: multi-retrig
+    auto p = load(song);
+    p->start(44100, false);
+    std::vector<XmNoteStrike> strikes;
+    render_all(*p, 44100 * 10, &strikes);
+    EXPECT_EQ(strikes.size(), 1u);
+}
+
+TEST(XmPlayback, StrikesWaitUntilTheirFramesAreRendered) {
+    XmModule song = basic_song(4, 4, 1);
+    song.patterns[0].at(1, 0, 4) = note(49, 1);
+    auto p = load(song);
+    p->start(44100, false);
+    std::vector<int16_t> block(row_frames * 2);
+    std::vector<XmNoteStrike> strikes;
+    p->render(block.data(), row_frames);
+    p->take_strikes(strikes);
+    EXPECT_TRUE(strikes.empty());
+    p->render(block.data(), 1);
+    p->take_strikes(strikes);
+    ASSERT_EQ(strikes.size(), 1u);
+    EXPECT_EQ(strikes[0].frame, row_frames);
+}
+
+TEST(XmPlayback, NoteSoundsFromItsRowAndStopsOnNoteCut) {
+    XmModule song = basic_song(4, 8, 1);
+    song.patterns[0].at(1, 0, 4) = note(49, 1);
+    song.patterns[0].at(4, 0, 4) = note(0, 0, 0, 0xE, 0xC0);
+    auto p = load(song);
+    p->start(44100, false);
+    const std::vector<int16_t> out = render_all(*p, 44100 * 10);
+    EXPECT_EQ(rms(out, 0, row_frames), 0.0);
+    EXPECT_GT(rms(out, row_frames + 300, 4 * row_frames), 1000.0);
+    // The cut ramps down within a few milliseconds.
+    EXPECT_EQ(rms(out, 4 * row_frames + 300, 8 * row_frames), 0.0);
+}
+
+TEST(XmPlayback, RestartPlaysTheSameAgain) {
+    XmModule song = basic_song(4, 4, 1);
+    song.patterns[0].at(0, 0, 4) = note(49, 1, 0, 0x4, 0x37);
+    auto p = load(song);
+    p->start(44100, false);
+    const std::vector<int16_t> first = render_all(*p, 44100);
+    p->start(44100, false);
+    const std::vector<int16_t> second = render_all(*p, 44100);
+    EXPECT_EQ(first, second);
+}
+
+} // namespace
