@@ -53,6 +53,7 @@ public:
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
     const uint8_t* data() const { return rgb_.data(); }
+    size_t size() const { return rgb_.size(); }
     std::vector<uint8_t>& bytes() { return rgb_; }
 
 private:
