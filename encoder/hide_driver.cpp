@@ -1,6 +1,7 @@
 #include "encoder/hide_driver.h"
 
 #include "app/text_routines.h"
+#include "encoder/part_split.h"
 #include "encoder/rect_layout.h"
 #include "engine/key_stream.h"
 #include "engine/log.h"
@@ -127,29 +128,17 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
     const bool ips = is_ips_patch(bytes, size);
     const uint64_t limit = uint64_t{3} * max_width * (max_height - 1);
     std::vector<std::string> written;
-    uint32_t pos = 0, part = 0, run = 0, run_start = 0;
     uint16_t part_flags = 0;
     int result = 0;
-    for (uint32_t i = 0; i < size; ++i) {
-        const bool zero = bytes[i] == 0;
-        const uint64_t span = i - pos;
-        const bool ends = (!ips && run > threshold && !zero) || (!ips && span > limit) ||
-                          i == size - 1;
-        if (!ends) {
-            if (!zero) {
-                run = 0;
-            } else {
-                if (run == 0)
-                    run_start = i;
-                ++run;
-            }
-            continue;
-        }
+    for (uint32_t pos = 0, part = 0; pos < size; ++part) {
+        const PartEnd end = find_part_end(bytes, size, pos, ips, threshold, limit);
+        const uint32_t i = end.index;
         if (part == max_part_count) {
             remove_pictures(written);
             return -4;
         }
-        log_part_end(input_name, run, run_start, zero, span, threshold, limit, part);
+        log_part_end(input_name, end.run, end.run_start, bytes[i] == 0, i - pos, threshold, limit,
+                     part);
         if (part == 0 && i != size - 1)
             part_flags = PARTED_FILE;
         auto rect = build_part_rect(input_name, bytes + pos, i + 1 - pos, max_width, max_height,
@@ -167,9 +156,7 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
         if (wrote == 1)
             written.push_back(name);
         result += wrote;
-        ++part;
         pos = i + 1;
-        run = 0;
     }
     return result;
 }

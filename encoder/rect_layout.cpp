@@ -116,9 +116,13 @@ std::unique_ptr<FoundRect> build_rect_from(const char* name, const PreparedPaylo
     rect->header = build_rect_header(payload.size, payload.flags, dimensions->width,
                                      dimensions->height, name, payload.stub_size,
                                      uint32_t{payload.header_id} << 16, rect_header_size);
-    rect->bytes.assign(static_cast<size_t>(total), filler_byte);
-    std::copy(payload.bytes.begin(), payload.bytes.begin() + payload.size,
-              rect->bytes.begin() + rect_header_size);
+    // Each byte written once: the header's room (filled by the write-back
+    // below), the payload, the white filler.
+    rect->bytes.reserve(static_cast<size_t>(total));
+    rect->bytes.resize(rect_header_size);
+    rect->bytes.insert(rect->bytes.end(), payload.bytes.begin(),
+                       payload.bytes.begin() + payload.size);
+    rect->bytes.resize(static_cast<size_t>(total), filler_byte);
 
     const uint64_t filled = total - rect_header_size - payload.size;
     log_message("%s: fill %u image end bytes with %u blancks\n", name,

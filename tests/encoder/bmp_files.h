@@ -31,11 +31,14 @@ inline uint32_t get32(const uint8_t* p)
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-inline std::vector<uint8_t> encode(uint32_t width, uint32_t height, const uint8_t* rgb)
+inline uint32_t row_stride(uint32_t width) { return (width * 3 + 3) & ~3u; }
+
+// The 54 bytes before the pixels: file size, pixel offset 54, a 40-byte info
+// header, one plane of 24 bits, no compression, every other field 0.
+inline std::vector<uint8_t> header(uint32_t width, uint32_t height)
 {
-    const uint32_t stride = (width * 3 + 3) & ~3u;
     std::vector<uint8_t> out = {'B', 'M'};
-    put32(out, 54 + stride * height);
+    put32(out, 54 + row_stride(width) * height);
     put32(out, 0);
     put32(out, 54);
     put32(out, 40);
@@ -44,6 +47,14 @@ inline std::vector<uint8_t> encode(uint32_t width, uint32_t height, const uint8_
     out.insert(out.end(), {1, 0, 24, 0});
     for (int i = 0; i < 6; ++i)
         put32(out, 0);
+    return out;
+}
+
+inline std::vector<uint8_t> encode(uint32_t width, uint32_t height, const uint8_t* rgb)
+{
+    const uint32_t stride = row_stride(width);
+    std::vector<uint8_t> out = header(width, height);
+    out.reserve(out.size() + size_t{stride} * height);
     for (uint32_t y = height; y-- > 0;) {
         const uint8_t* row = rgb + size_t{y} * width * 3;
         for (uint32_t x = 0; x < width; ++x)

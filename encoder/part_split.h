@@ -1,0 +1,19 @@
+// Where the hide driver cuts a file into parts: a part ends at the first
+// non-zero byte after a run of more than `threshold` zero bytes, or at the
+// byte that takes it past `limit` + 1 bytes, or at the file's last byte. An
+// IPS patch is never cut. Indexes are byte positions in the file.
+#pragma once
+
+#include <cstdint>
+
+struct PartEnd {
+    uint32_t index = 0;      // the part's last byte
+    uint32_t run = 0;        // zero bytes directly before `index`, within the part
+    uint32_t run_start = 0;  // first byte of that run (meaningful when run > 0)
+};
+
+// The end of the part that starts at `pos` (< size). Skips non-zero stretches
+// with memchr and zero runs a word at a time, so a cut costs about one pass
+// of memory bandwidth over the part.
+PartEnd find_part_end(const uint8_t* bytes, uint32_t size, uint32_t pos, bool ips,
+                      uint32_t threshold, uint64_t limit);
