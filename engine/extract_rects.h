@@ -7,6 +7,7 @@
 #include <cstdint>
 
 // Returns the number of files extracted. `rgb` is only read, neither kept nor
-// freed. `password` is a zero-terminated text, or nullptr (an empty text
+// freed; a picture of more than 4 GiB - 1 bytes holds no rect for the engine
+// (its byte indexes are 32-bit). `password` is a zero-terminated text, or nullptr (an empty text
 // counts as none) when the user gave none.
 int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password);

@@ -44,7 +44,8 @@ protected:
 
 TEST_F(ApplyIpsPatch, AppliesTheExamplePatch)
 {
-    const Bytes original(16, 0x11);
+    // Line ends and ^Z would not survive a text-mode read or write.
+    const Bytes original = bytes_of("a\r\nb\n\x1A" "cdefghijk\r");
     write_file("data.bin", original);
     FoundRect rect = patch_rect(Bytes{0, 0, 0x10, 0, 2, 0xAA, 0xBB} +
                                     Bytes{0, 0, 0x20, 0, 0, 0, 3, 0x7F} + end_marker,

@@ -287,6 +287,19 @@ TEST_F(WriteRectFile, ReportsAFileThatCannotBeCreated)
     EXPECT_EQ(write_rect_file(nullptr), -1);
 }
 
+#if !defined(_WIN32)
+TEST_F(WriteRectFile, ReportsBytesThatCannotBeWritten)
+{
+    // Every write to /dev/full fails for want of space.
+    std::filesystem::create_symlink("/dev/full", "full.bin");
+    RectSpec spec = file_spec("full.bin", bytes_of("data"));
+    spec.stub_size = 100000;
+    FoundRect rect = make_found_rect(spec);
+    EXPECT_EQ(write_rect_file(&rect), -2);
+    EXPECT_EQ(log.text(), "Cannot write full.bin I/O error...\n");
+}
+#endif
+
 TEST_F(WriteRectFile, RefusesAPayloadOutsideTheBuffer)
 {
     RectSpec spec = file_spec("out.bin", bytes_of("abc"));
