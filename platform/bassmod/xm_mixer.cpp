@@ -88,7 +88,9 @@ void XmMixer::mix(float* mix, size_t frames) {
 void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
     const float* data = v.sample->data.data();
     const uint64_t end = static_cast<uint64_t>(v.sample->length) << 32;
-    constexpr float frac_scale = 1.0f / 4294967296.0f;
+    // The interpolation weight keeps the top 15 bits of the fraction: finer
+    // than 16-bit output can show, and an int-to-float conversion is cheap.
+    constexpr float frac_scale = 1.0f / 32768.0f;
     size_t done = 0;
     while (done < frames && v.active) {
         size_t run = frames - done;
@@ -107,7 +109,7 @@ void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
             float* out = mix + done * 2;
             for (size_t k = 0; k < run; ++k) {
                 const uint32_t i = static_cast<uint32_t>(pos >> 32);
-                const float f = static_cast<float>(static_cast<uint32_t>(pos)) * frac_scale;
+                const float f = static_cast<float>(static_cast<int32_t>((pos >> 17) & 0x7FFF)) * frac_scale;
                 const float s = data[i] + (data[i + 1] - data[i]) * f;
                 out[2 * k] += s * left;
                 out[2 * k + 1] += s * right;

@@ -34,13 +34,14 @@ float master_gain(int channels) {
     return static_cast<float>(0.6 * std::sqrt(4.0 / std::max(4, channels)));
 }
 
-int16_t to_int16(float v) {
-    const float s = v * 32768.0f;
-    if (s >= 32767.0f)
-        return 32767;
-    if (s <= -32768.0f)
-        return -32768;
-    return static_cast<int16_t>(std::lrint(s));
+// Scales, rounds to nearest and saturates a run of mixed frames.
+void to_int16(const float* mix, int16_t* out, size_t count, float gain) {
+    const float scale = gain * 32768.0f;
+    for (size_t i = 0; i < count; ++i) {
+        // Offset to positive so that truncation is floor(s + 0.5).
+        const float s = std::min(32767.0f, std::max(-32768.0f, mix[i] * scale)) + 32768.5f;
+        out[i] = static_cast<int16_t>(static_cast<int32_t>(s) - 32768);
+    }
 }
 
 } // namespace
@@ -110,10 +111,11 @@ size_t XmPlayer::render(int16_t* out, size_t frames) {
                 break;
         }
         const size_t run = std::min<size_t>(frames - done, s.tick_left);
-        s.mix.assign(run * 2, 0.0f);
+        if (s.mix.size() < run * 2)
+            s.mix.resize(run * 2);
+        std::fill(s.mix.begin(), s.mix.begin() + static_cast<std::ptrdiff_t>(run * 2), 0.0f);
         s.mixer.mix(s.mix.data(), run);
-        for (size_t i = 0; i < run * 2; ++i)
-            out[done * 2 + i] = to_int16(s.mix[i] * s.gain);
+        to_int16(s.mix.data(), out + done * 2, run * 2, s.gain);
         done += run;
         s.frame += run;
         s.tick_left -= static_cast<uint32_t>(run);
