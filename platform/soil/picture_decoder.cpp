@@ -1,6 +1,7 @@
 #include "platform/soil/picture_decoder.h"
 
 #include "platform/soil/dds_decoder.h"
+#include "platform/soil/jpeg_guard.h"
 
 #include <climits>
 #include <cstdlib>
@@ -48,6 +49,10 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
     DecodedPicture picture;
     if (length > size_t(INT_MAX)) {
         picture.failure = "file too large";
+        return picture;
+    }
+    if (looks_like_jpeg(bytes, length) && !jpeg_huffman_tables_fit(bytes, length)) {
+        picture.failure = "bad DHT header";
         return picture;
     }
     picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
