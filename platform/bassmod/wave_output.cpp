@@ -42,7 +42,8 @@ private:
     void run();
     bool prepare_buffers();
     void release_buffers();
-    bool submit(int index);
+    void fill(int index);
+    bool write(int index);
 
     HWAVEOUT device_;
     OwnedHandle done_;
@@ -84,9 +85,10 @@ void WaveOutput::release_buffers()
     prepared_ = false;
 }
 
-bool WaveOutput::submit(int index)
+void WaveOutput::fill(int index) { source_->render(samples_[index].data(), frames_per_buffer_); }
+
+bool WaveOutput::write(int index)
 {
-    source_->render(samples_[index].data(), frames_per_buffer_);
     headers_[index].dwFlags &= ~WHDR_DONE;
     return waveOutWrite(device_, &headers_[index], sizeof headers_[index]) == MMSYSERR_NOERROR;
 }
@@ -127,15 +129,25 @@ DWORD WINAPI WaveOutput::thread_main(void* self)
 }
 
 // Keeps every buffer queued: at start all of them, then each one as soon as
-// the device hands it back.
+// the device hands it back. Buffers come back in the order they were
+// queued, and are refilled in that order from the oldest: when several are
+// back at one wake (3 and 0, say), filling them by index would put the
+// music's next frames into 0 and play them before those in 3.
 void WaveOutput::run()
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    for (int i = 0; i < buffer_count; ++i) submit(i);
+    // All buffers are rendered before the first is queued: the device starts
+    // on the first, and must not run dry while the others are rendered.
+    for (int i = 0; i < buffer_count; ++i) fill(i);
+    for (int i = 0; i < buffer_count; ++i) write(i);
+    int oldest = 0;
     const HANDLE waits[2] = {stop_.get(), done_.get()};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-        for (int i = 0; i < buffer_count; ++i)
-            if (headers_[i].dwFlags & WHDR_DONE) submit(i);
+        for (int n = 0; n < buffer_count && (headers_[oldest].dwFlags & WHDR_DONE); ++n) {
+            fill(oldest);
+            write(oldest);
+            oldest = (oldest + 1) % buffer_count;
+        }
     }
 }
 

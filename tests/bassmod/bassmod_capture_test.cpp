@@ -79,6 +79,43 @@ Agreement compare(const std::vector<int16_t>& capture, const std::vector<int16_t
     return a;
 }
 
+// Where the capture leaves the render for longer than a stray frame, and
+// what happened there: a run of silence the device put in (Wine writes a
+// 441-frame tick of it when it finds nothing queued), or frames lost (the
+// lag at which the audio matches again).
+void describe_first_difference(const std::vector<int16_t>& capture, const std::vector<int16_t>& render, long lag)
+{
+    const size_t cap_frames = capture.size() / 2, ren_frames = render.size() / 2;
+    auto same = [&](size_t i) {
+        return capture[(i + lag) * 2] == render[i * 2] && capture[(i + lag) * 2 + 1] == render[i * 2 + 1];
+    };
+    size_t first = 0;
+    while (first + lag + 8 < cap_frames && first + 8 < ren_frames &&
+           (same(first) || same(first + 1) || same(first + 2) || same(first + 8)))
+        ++first;
+    size_t zeros = 0;
+    while (first + lag + zeros < cap_frames && capture[(first + lag + zeros) * 2] == 0 &&
+           capture[(first + lag + zeros) * 2 + 1] == 0)
+        ++zeros;
+    long best = 0;
+    size_t best_run = 0;
+    for (long shift = -8192; shift <= 8192; ++shift) {
+        size_t run = 0;
+        const long at = long(first) + 4096;
+        while (run < 2048 && at + long(run) + lag + shift >= 0 && size_t(at + long(run) + lag + shift) < cap_frames &&
+               size_t(at) + run < ren_frames &&
+               capture[size_t(at + long(run) + lag + shift) * 2] == render[(size_t(at) + run) * 2])
+            ++run;
+        if (run > best_run) {
+            best_run = run;
+            best = shift;
+        }
+    }
+    std::printf("first difference at render frame %zu (%.3f s); %zu silent frames there; later audio matches "
+                "shifted by %ld frames (%zu frames alike)\n",
+                first, first / rate, zeros, best, best_run);
+}
+
 std::vector<int16_t> as_frames(const std::vector<uint8_t>& bytes)
 {
     std::vector<int16_t> s(bytes.size() / 2);
@@ -125,6 +162,7 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     EXPECT_GE(a.lag, 0);
     EXPECT_GE(a.frames, size_t(rate * 10));
     EXPECT_LT(a.residual_db, -60.0);
+    if (a.residual_db >= -60.0) describe_first_difference(captured, core_render(tune, compared, true), a.lag);
 
     // A sync's moment, in frames the device has taken (the capture's length
     // when the procedure ran, less the lag), against the strike's frame.
