@@ -52,8 +52,17 @@ const Bytes& input()
     return bytes;
 }
 
+// In memory-backed /dev/shm when there is one: the measure is of the work
+// and the write calls, not of a shared disk's moods.
+fs::path bench_folder()
+{
+    std::error_code ec;
+    const fs::path shm = "/dev/shm";
+    return (fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) / "gravulon-hiding-bench";
+}
+
 struct Place {
-    fs::path dir = fs::temp_directory_path() / "gravulon-hiding-bench";
+    fs::path dir = bench_folder();
     Place()
     {
         fs::remove_all(dir);

@@ -30,13 +30,8 @@ std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* byte
                                            uint32_t size, uint32_t max_width,
                                            uint32_t max_height, uint16_t flags, uint32_t part)
 {
-    if (part == 0)
-        return build_rect(name, bytes, size, max_width, max_height, flags);
-    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height)
-        return nullptr;
-    const PreparedPayload payload =
-        analyse_payload_at(bytes, size, flags, PayloadStart::continuation);
-    return build_rect_from(name, payload, max_width, max_height);
+    return build_rect_at(name, bytes, size, max_width, max_height, flags,
+                         part == 0 ? PayloadStart::file_start : PayloadStart::continuation);
 }
 
 std::string picture_name(const char* base, uint16_t part_flags, uint32_t part)

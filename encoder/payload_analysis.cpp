@@ -42,9 +42,13 @@ bool begins_with_template(uint16_t id, const uint8_t* bytes, uint32_t size)
            std::memcmp(bytes, known_header_bytes(id), length) == 0;
 }
 
-uint16_t mark_executable(std::vector<uint8_t>& copy, uint16_t flags, PayloadStart start)
+// Logs the executable kind and adds EXECUTABLE; tells whether a PE's DOS
+// header is to be stamped (not under FORCE, not inside a file).
+uint16_t mark_executable(const uint8_t* bytes, uint32_t size, uint16_t flags, PayloadStart start,
+                         bool& stamped)
 {
-    switch (executable_kind(copy.data(), static_cast<uint32_t>(copy.size()))) {
+    stamped = false;
+    switch (executable_kind(bytes, size)) {
     case executable_elf:
         log_message("Linux Executable File (ELF) detected !\n");
         return flags | EXECUTABLE;
@@ -53,27 +57,40 @@ uint16_t mark_executable(std::vector<uint8_t>& copy, uint16_t flags, PayloadStar
         return flags | EXECUTABLE;
     case executable_pe:
         log_message("Windows executable (PE) detected !\n");
-        if (!(flags & FORCE) && start == PayloadStart::file_start)
-            std::copy(pe_stamp, pe_stamp + sizeof pe_stamp, copy.begin() + pe_stamp_offset);
+        stamped = !(flags & FORCE) && start == PayloadStart::file_start;
         return flags | EXECUTABLE;
     default:
         return flags;
     }
 }
 
-// Counts the zero bytes at the end, never byte 0, and drops them from `size`.
-// An IPS patch keeps its zeros: a patch whose target is missing is saved
-// without the stub, so zeros taken off (a truncation size after "EOF", a last
-// record's data) would be lost.
-uint32_t take_off_stub(const std::vector<uint8_t>& copy, uint32_t& size, bool patch)
+// The first bytes as the known-header test sees them: stamped when asked.
+// No template is longer than 130 bytes, so no test reads past them.
+std::vector<uint8_t> head_bytes(const uint8_t* source, uint32_t size, bool stamped)
 {
+    std::vector<uint8_t> head(source, source + std::min<uint32_t>(size, 130));
+    if (stamped)
+        std::copy(pe_stamp, pe_stamp + sizeof pe_stamp, head.begin() + pe_stamp_offset);
+    return head;
+}
+
+// Counts the zero bytes at the end of the stored bytes, never their first
+// byte, and drops them from the layout's size. The stamp holds no zero byte,
+// so the count never reaches into it. An IPS patch keeps its zeros: a patch
+// whose target is missing is saved without the stub, so zeros taken off (a
+// truncation size after "EOF", a last record's data) would be lost.
+void take_off_stub(const uint8_t* source, PayloadLayout& layout)
+{
+    const bool patch = (layout.flags & PATCH) != 0;
+    const uint32_t size = layout.size;
     uint32_t end = size;
-    while (!patch && end > 1 && copy[end - 1] == 0)
+    while (!patch && end > 1 && source[layout.offset + end - 1] == 0 &&
+           !(layout.stamped && layout.offset + end - 1 < pe_stamp_offset + sizeof pe_stamp))
         --end;
-    const uint32_t stub = size - end;
-    log_message("Stub detected : %u original size : %u reduced to : %u \n", stub, size, end);
-    size = end;
-    return stub;
+    layout.stub_size = size - end;
+    log_message("Stub detected : %u original size : %u reduced to : %u \n", layout.stub_size, size,
+                end);
+    layout.size = end;
 }
 
 }  // namespace
@@ -115,31 +132,57 @@ bool is_ips_patch(const uint8_t* bytes, uint32_t size)
     return bytes && known_header_id(bytes, size) == known_header_ips;
 }
 
-PreparedPayload analyse_payload_at(const uint8_t* bytes, uint32_t size, uint16_t flags,
-                                   PayloadStart start)
+PayloadLayout analyse_payload_layout(const uint8_t* source, uint32_t size, uint16_t flags,
+                                     PayloadStart start)
 {
-    PreparedPayload out;
-    out.bytes.assign(bytes, bytes + size);
-    out.size = size;
-    out.flags = mark_executable(out.bytes, flags, start);
+    PayloadLayout layout;
+    layout.size = size;
+    layout.flags = mark_executable(source, size, flags, start, layout.stamped);
 
-    uint16_t id = static_cast<uint16_t>(known_header_id(out.bytes.data(), size));
-    if (start == PayloadStart::file_start && is_ips_patch(out.bytes.data(), size)) {
+    const std::vector<uint8_t> head = head_bytes(source, size, layout.stamped);
+    uint16_t id = static_cast<uint16_t>(known_header_id(head.data(), size));
+    if (start == PayloadStart::file_start && is_ips_patch(head.data(), size)) {
         log_message("IPS Patch detected !\n");
-        out.flags |= PATCH;
+        layout.flags |= PATCH;
     }
     if (id != 0 && (flags & FORCE))
         id = 0;
     if (id != 0) {
         const uint32_t length = static_cast<uint32_t>(known_header_length(id));
-        out.size -= length;
-        out.bytes.erase(out.bytes.begin(), out.bytes.begin() + length);
+        layout.offset = length;
+        layout.size -= length;
         log_message("Save %u bytes by know header\n", length);
-        out.flags |= KNOW_HEADER;
+        layout.flags |= KNOW_HEADER;
     }
-    out.header_id = id;
+    layout.header_id = id;
     if (!(flags & FORCE))
-        out.stub_size = take_off_stub(out.bytes, out.size, (out.flags & PATCH) != 0);
+        take_off_stub(source, layout);
+    return layout;
+}
+
+void append_stored_payload(const uint8_t* source, const PayloadLayout& layout,
+                           std::vector<uint8_t>& out)
+{
+    const size_t start = out.size();
+    out.insert(out.end(), source + layout.offset, source + layout.offset + layout.size);
+    if (!layout.stamped)
+        return;
+    for (uint32_t i = pe_stamp_offset; i < pe_stamp_offset + sizeof pe_stamp; ++i)
+        if (i >= layout.offset && i < layout.offset + layout.size)
+            out[start + i - layout.offset] = pe_stamp[i - pe_stamp_offset];
+}
+
+PreparedPayload analyse_payload_at(const uint8_t* bytes, uint32_t size, uint16_t flags,
+                                   PayloadStart start)
+{
+    const PayloadLayout layout = analyse_payload_layout(bytes, size, flags, start);
+    PreparedPayload out;
+    out.bytes.reserve(layout.size);
+    append_stored_payload(bytes, layout, out.bytes);
+    out.size = layout.size;
+    out.flags = layout.flags;
+    out.header_id = layout.header_id;
+    out.stub_size = layout.stub_size;
     return out;
 }
 

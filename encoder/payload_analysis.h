@@ -28,6 +28,18 @@ struct PreparedPayload {
 // change what extraction writes back.
 enum class PayloadStart { file_start, continuation };
 
+// What the analysis found, described over the caller's bytes instead of a
+// copy: the stored payload is source[offset ... offset + size - 1], where
+// source bytes 2 to 11 read as the stamp "ZED KR404 " when `stamped`.
+struct PayloadLayout {
+    uint32_t offset = 0;     // the known header's length, 0 for none
+    uint32_t size = 0;
+    uint16_t flags = 0;
+    uint16_t header_id = 0;
+    uint32_t stub_size = 0;
+    bool stamped = false;
+};
+
 int executable_kind(const uint8_t* bytes, uint32_t size);
 int known_header_id(const uint8_t* bytes, uint32_t size);
 bool is_ips_patch(const uint8_t* bytes, uint32_t size);
@@ -36,3 +48,11 @@ bool is_ips_patch(const uint8_t* bytes, uint32_t size);
 PreparedPayload analyse_payload(const uint8_t* bytes, uint32_t size, uint16_t flags);
 PreparedPayload analyse_payload_at(const uint8_t* bytes, uint32_t size, uint16_t flags,
                                    PayloadStart start);
+
+// The same analysis (and log) without copying the payload; `source` must
+// stay alive for append_stored_payload.
+PayloadLayout analyse_payload_layout(const uint8_t* source, uint32_t size, uint16_t flags,
+                                     PayloadStart start);
+// Appends the layout's `size` stored bytes to `out`.
+void append_stored_payload(const uint8_t* source, const PayloadLayout& layout,
+                           std::vector<uint8_t>& out);

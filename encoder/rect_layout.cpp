@@ -101,27 +101,31 @@ RectHeader build_rect_header(uint32_t size, uint16_t flags, uint32_t width, uint
     return header;
 }
 
-std::unique_ptr<FoundRect> build_rect_from(const char* name, const PreparedPayload& payload,
-                                           uint32_t max_width, uint32_t max_height)
+std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes, uint32_t size,
+                                         uint32_t max_width, uint32_t max_height, uint16_t flags,
+                                         PayloadStart start)
 {
+    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height || !name || max_width <= 26 ||
+        !bytes || size == 0)
+        return nullptr;
+    const PayloadLayout payload = analyse_payload_layout(bytes, size, flags, start);
     const auto dimensions =
         rect_dimensions(name, uint64_t{payload.size} + rect_header_size, max_width, max_height);
     if (!dimensions)
         return nullptr;
-
     const uint64_t total = uint64_t{dimensions->width} * dimensions->height * 3;
     if (total > SIZE_MAX)
         return nullptr;
+
     auto rect = std::make_unique<FoundRect>();
     rect->header = build_rect_header(payload.size, payload.flags, dimensions->width,
                                      dimensions->height, name, payload.stub_size,
                                      uint32_t{payload.header_id} << 16, rect_header_size);
-    // Each byte written once: the header's room (filled by the write-back
-    // below), the payload, the white filler.
+    // The header's room (filled by the write-back below), the payload, the
+    // white filler.
     rect->bytes.reserve(static_cast<size_t>(total));
     rect->bytes.resize(rect_header_size);
-    rect->bytes.insert(rect->bytes.end(), payload.bytes.begin(),
-                       payload.bytes.begin() + payload.size);
+    append_stored_payload(bytes, payload, rect->bytes);
     rect->bytes.resize(static_cast<size_t>(total), filler_byte);
 
     const uint64_t filled = total - rect_header_size - payload.size;
@@ -134,9 +138,5 @@ std::unique_ptr<FoundRect> build_rect_from(const char* name, const PreparedPaylo
 std::unique_ptr<FoundRect> build_rect(const char* name, const uint8_t* bytes, uint32_t size,
                                       uint32_t max_width, uint32_t max_height, uint16_t flags)
 {
-    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height || !name || max_width <= 26 ||
-        !bytes || size == 0)
-        return nullptr;
-    const PreparedPayload payload = analyse_payload(bytes, size, flags);
-    return build_rect_from(name, payload, max_width, max_height);
+    return build_rect_at(name, bytes, size, max_width, max_height, flags, PayloadStart::file_start);
 }

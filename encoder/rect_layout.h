@@ -23,10 +23,11 @@ struct RectDimensions {
 std::unique_ptr<FoundRect> build_rect(const char* name, const uint8_t* bytes, uint32_t size,
                                       uint32_t max_width, uint32_t max_height, uint16_t flags);
 
-// The same layout for a payload that is already analysed (the hide driver
-// analyses later parts of a file as continuations, see hide_driver.cpp).
-std::unique_ptr<FoundRect> build_rect_from(const char* name, const PreparedPayload& payload,
-                                           uint32_t max_width, uint32_t max_height);
+// build_rect for a payload that begins where `start` says (the hide driver
+// builds the later parts of a file as continuations, see PayloadStart).
+std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes, uint32_t size,
+                                         uint32_t max_width, uint32_t max_height, uint16_t flags,
+                                         PayloadStart start);
 
 // Chooses the picture size for `needed` bytes (payload + 80); nullopt when it
 // exceeds the maxima. Writes the dimension log lines.
