@@ -11,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+using namespace riddle_ui;
+
 namespace {
 
 // The record of this riddle; the product is also the key of the
@@ -173,6 +175,13 @@ bool store_baton_file(const char* path, const BatonFile& file, bool replace)
         folder[folder_length] = '\0';
     }
 
+    // Windows will not move a file onto a read-only one; Wine would, so the
+    // attribute is asked for first.
+    if (replace) {
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return false;
+    }
     char temporary[MAX_PATH];
     if (GetTempFileNameA(folder, "btn", 0, temporary) == 0)
         return false;

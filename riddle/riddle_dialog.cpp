@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace riddle_ui;
+
 namespace {
 
 // The answers the riddle takes, compared after lower_ascii.
@@ -110,12 +112,12 @@ INT_PTR on_destroy(HWND riddle)
 
 }  // namespace
 
-void set_status(HWND main_window, const char* text)
+void riddle_ui::set_status(HWND main_window, const char* text)
 {
     SetDlgItemTextA(main_window, IDC_STATUS, text);
 }
 
-HeapText read_answer(HWND riddle)
+riddle_ui::HeapText riddle_ui::read_answer(HWND riddle)
 {
     const int length = GetWindowTextLengthA(GetDlgItem(riddle, IDC_ANSWER));
     HeapText text(static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1)));

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace riddle_ui {
+
 // Every box has only an OK button, comes to the foreground and shows one icon.
 constexpr UINT box_warning = MB_OK | MB_ICONWARNING | MB_SETFOREGROUND;          // 0x10030
 constexpr UINT box_error = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;              // 0x10010
@@ -26,3 +28,5 @@ void set_status(HWND main_window, const char* text);
 // The text of the answer field (control 206) exactly as typed; nullptr only
 // when memory runs out.
 HeapText read_answer(HWND riddle);
+
+}  // namespace riddle_ui

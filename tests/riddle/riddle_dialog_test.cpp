@@ -567,6 +567,7 @@ TEST_F(RiddleDialog, OpensWithItsCaptionTextsAndIcons)
     EXPECT_EQ(seen.know, " Je connais la r\xE9ponse !");
     EXPECT_EQ(seen.lol, " lol");
     EXPECT_TRUE(seen.answer_empty);
+    ASSERT_NE(question_mark, nullptr);
     EXPECT_EQ(seen.small_icon, reinterpret_cast<LRESULT>(question_mark));
     EXPECT_EQ(seen.big_icon, reinterpret_cast<LRESULT>(question_mark));
     EXPECT_NE(seen.system_icon, 0);
