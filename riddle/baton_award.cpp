@@ -2,6 +2,7 @@
 
 #include "app/text_routines.h"
 #include "riddle/baton_file.h"
+#include "riddle/baton_messages.h"
 #include "riddle/riddle_ui.h"
 
 #include <commdlg.h>
@@ -32,11 +33,6 @@ constexpr char won_status[] = "Bien jou\xE9 vous avez gagn\xE9 1 b\xE2ton !";
 constexpr char save_filter[] = "B\xE2tons Files\0*\0";
 constexpr char save_title[] = "Selectione le fichier des batons crypt\xE9" "es ou entre ton nom !";
 
-constexpr char later_year_status[] =
-    "La version de ce programme ne supporte que les fichier de l'ann\xE9" "e 2012";
-constexpr char tampered_status[] =
-    "Vous avez tentez de hacker le fichier malheuresement c'est rat\xE9" "e...";
-constexpr char foreign_status[] = "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404...";
 constexpr char already_status[] = "D\xE9sol\xE9 seul 1 b\xE2ton par \xE9nigme est autoris\xE9...";
 constexpr char unwritable_status[] =
     "Des forces occultes (Avast) emp\xEA" "che le fichier de s'\xE9" "crire...";
@@ -102,15 +98,6 @@ bool ask_baton_path(HWND riddle, char (&path)[MAX_PATH])
     request.lpstrTitle = save_title;
     request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
     return GetSaveFileNameA(&request) != FALSE;
-}
-
-const char* read_failure_status(int result)
-{
-    switch (result) {
-    case -1: return later_year_status;
-    case -3: return tampered_status;
-    default: return foreign_status;
-    }
 }
 
 bool holds_this_award(const BatonFile& file)
@@ -199,7 +186,7 @@ int award_into_existing(HWND riddle, HWND main_window, const char* path, FileHan
     BatonFile* file = owner.get();
     const int read = baton_file_read(stream.get(), file);
     if (read != 0) {
-        set_status(main_window, read_failure_status(read));
+        set_status(main_window, baton_refusal_text(read));
         return 1;
     }
     if (holds_this_award(*file)) {

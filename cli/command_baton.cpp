@@ -1,0 +1,85 @@
+#include "cli/command_baton.h"
+
+#include "cli/status_text.h"
+#include "cli/tool_output.h"
+#include "riddle/baton_file.h"
+#include "riddle/baton_messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* stream) const { std::fclose(stream); }
+};
+
+// A baton file's texts as UTF-8 for a terminal. The file is outside data:
+// control bytes are shown as \xNN so that they cannot drive the terminal.
+std::string shown(const char* cp1252)
+{
+    std::string text;
+    char escape[5];
+    for (const char* p = cp1252; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            text += escape;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return cp1252_to_utf8(text);
+}
+
+void print_record(unsigned number, const BatonRecord& r)
+{
+    const BatonTime& w = r.when;
+    std::printf("record %u\n", number);
+    std::printf("  product: %s\n", shown(r.product).c_str());
+    std::printf("  question: %s\n", shown(r.question).c_str());
+    std::printf("  author: %s\n", shown(r.author).c_str());
+    std::printf("  answer: %s\n", shown(r.answer).c_str());
+    std::printf("  when: %04u-%02u-%02u %02u:%02u:%02u.%03u\n", w.wYear, w.wMonth, w.wDay, w.wHour,
+                w.wMinute, w.wSecond, w.wMilliseconds);
+}
+
+}  // namespace
+
+void print_baton_help(FILE* out)
+{
+    std::fprintf(out, "Usage: gravulon baton FILE\n\n"
+                      "Shows the nickname and every record (product, question, author, answer,\n"
+                      "date and time) of a baton file. Exit status 1 when the file is refused.\n");
+}
+
+int run_baton(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        print_baton_help(stdout);
+        return exit_ok;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        print_error("baton takes one file; try 'gravulon baton --help'");
+        return exit_usage;
+    }
+    std::unique_ptr<FILE, FileCloser> stream(std::fopen(argv[1], "rb"));
+    if (!stream) {
+        print_error(std::string("cannot open ") + argv[1] + ": " + std::strerror(errno));
+        return exit_usage;
+    }
+    BatonFile file{};
+    const int result = baton_file_read(stream.get(), &file);
+    if (result != 0) {
+        print_status(baton_refusal_text(result));
+        return exit_failed;
+    }
+    std::printf("nickname: %s\n", shown(file.nickname).c_str());
+    std::printf("records: %u\n", file.count);
+    for (uint32_t i = 0; i < file.count; ++i)
+        print_record(i + 1, file.records[i]);
+    baton_file_free(&file);
+    return exit_ok;
+}
