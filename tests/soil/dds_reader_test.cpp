@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ std::vector<HostileCase> hostile_cases()
     };
 }
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileDds : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileDds, IsRefusedWithItsReason)
@@ -162,6 +165,8 @@ std::vector<MaskedCase> masked_cases()
          {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
     };
 }
+
+void PrintTo(const MaskedCase& c, std::ostream* os) { *os << c.name; }
 
 class MaskedDds : public ::testing::TestWithParam<MaskedCase> {};
 

@@ -7,8 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <string>
+
+namespace soil_fixtures {
+
+// Names the case instead of dumping its bytes (padding included).
+void PrintTo(const WrittenBmp& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+}  // namespace soil_fixtures
 
 namespace {
 

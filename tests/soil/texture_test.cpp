@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -132,6 +133,8 @@ struct PlainCase {
     unsigned int flags;
 };
 
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
+
 class PlainUpload : public Texture, public ::testing::WithParamInterface<PlainCase> {};
 
 TEST_P(PlainUpload, ReadsBackTheTransformedPixels)
@@ -175,6 +178,8 @@ struct DxtCase {
     int channels;
     GLint internal_format;
 };
+
+void PrintTo(const DxtCase& c, std::ostream* os) { *os << c.name; }
 
 class CompressedUpload : public Texture, public ::testing::WithParamInterface<DxtCase> {};
 
@@ -280,6 +285,28 @@ TEST_F(Texture, DdsGoesUpAsItIsWhenAskedDirectly)
     glDeleteTextures(1, &id);
 }
 
+// A chain whose lower levels are missing cannot go up as it is; the
+// original library then decodes the first level, and so does the stand-in.
+TEST_F(Texture, DirectDdsWithMissingLevelsFallsBackToDecoding)
+{
+    dds_builder::Header header = dds_builder::dxt(8, 8, '1');
+    header.caps1 |= 0x400000;
+    header.mip_count = 4;
+    const Bytes file = dds_builder::file(header, dds_builder::noise(32 + 8, 9));
+    const GLuint id = SOIL_load_OGL_texture_from_memory(file.data(), int(file.size()), 4, 0,
+                                                        SOIL_FLAG_DDS_LOAD_DIRECT);
+    ASSERT_NE(id, 0u) << SOIL_last_result();
+    EXPECT_STREQ(SOIL_last_result(), "Image loaded as an OpenGL texture");
+    const TextureImage t = read_back(id, 4);
+    EXPECT_EQ(t.compressed, 0);
+    int w = 0, h = 0, c = 0;
+    unsigned char* decoded = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(t.pixels, Bytes(decoded, decoded + 8 * 8 * 4));
+    SOIL_free_image_data(decoded);
+    glDeleteTextures(1, &id);
+}
+
 TEST_F(Texture, UncompressedDdsGoesUpDirectlyAsRgb)
 {
     Bytes bgr = pattern(3, 2, 3);
@@ -314,6 +341,8 @@ struct FailureCase {
 };
 
 const Bytes some_pixels = pattern(4, 4, 4);
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedTexture : public Texture, public ::testing::WithParamInterface<FailureCase> {};
 
