@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 // Only the decoders the original library has: every other one is attack
 // surface for pictures that come from the web. Files are read by the caller
@@ -44,6 +45,17 @@ void convert_pixel(const uint8_t* s, int from, uint8_t* d, int to)
     if (to == 4) d[3] = alpha;
 }
 
+// stb_image names an unknown PNG chunk by writing its four bytes, taken from
+// the file, into a shared static text; give a constant text instead.
+const char* constant_reason(const char* reason)
+{
+    static const char unknown_chunk[] = " PNG chunk not known";
+    if (reason != nullptr && std::strlen(reason) == 4 + std::strlen(unknown_chunk) &&
+        std::strcmp(reason + 4, unknown_chunk) == 0)
+        return "PNG chunk not known";
+    return reason;
+}
+
 DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_channels)
 {
     DecodedPicture picture;
@@ -57,7 +69,7 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
     }
     picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
                                            &picture.channels, force_channels);
-    if (picture.pixels == nullptr) picture.failure = stbi_failure_reason();
+    if (picture.pixels == nullptr) picture.failure = constant_reason(stbi_failure_reason());
     return picture;
 }
 

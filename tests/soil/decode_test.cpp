@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace soil_fixtures {
@@ -98,6 +99,21 @@ TEST(LoadImage, ReportsWhyAFileIsRefused)
     static const unsigned char text[] = "not a picture at all";
     EXPECT_EQ(SOIL_load_image_from_memory(text, int(sizeof text), &w, &h, &c, 3), nullptr);
     EXPECT_STREQ(SOIL_last_result(), "unknown image type");
+}
+
+// Found by fuzzing: an empty first IDAT chunk made stb_image copy zero bytes
+// to a null pointer, and the unknown chunk after it came back as a reason
+// text holding the file's own bytes.
+TEST(LoadImage, PngWithAnEmptyDataChunkAndAnUnknownChunkIsRefusedWithAConstantReason)
+{
+    std::vector<uint8_t> input;
+    const char* source = std::getenv("GRAVULON_SOURCE_DIR");
+    ASSERT_TRUE(read_bytes(host_path(std::string(source != nullptr ? source : ".") +
+                                     "/fuzz/crashes/soil_picture/png_empty_first_idat"),
+                           input));
+    int w = 0, h = 0, c = 0;
+    EXPECT_EQ(SOIL_load_image_from_memory(input.data() + 1, int(input.size() - 1), &w, &h, &c, 0), nullptr);
+    EXPECT_STREQ(SOIL_last_result(), "PNG chunk not known");
 }
 
 TEST(LoadImage, FromMemoryMatchesFromFile)
