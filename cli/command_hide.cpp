@@ -100,6 +100,9 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
         return stop;
     options.file = args.positional[0];
     options.input_name = file_name_part(options.file);
+    if (options.input_name.size() > rect_file_name_size)
+        std::fprintf(stderr, "%s: the pictures keep only the first %u bytes of its name\n",
+                     options.file.c_str(), rect_file_name_size);
     options.force = args.has("force");
     if (const std::string* cover = args.value("cover"))
         options.cover = *cover;

@@ -1,5 +1,8 @@
 #include "cli/password_file.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +20,34 @@ std::string first_line(FILE* f)
     return line;
 }
 
+// While the password is typed at a terminal, the terminal does not show it.
+class EchoOff {
+public:
+    EchoOff()
+    {
+        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        if (active_)
+            std::fputs("Password: ", stderr);
+    }
+    ~EchoOff()
+    {
+        if (!active_)
+            return;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+        std::fputs("\n", stderr);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
 }  // namespace
 
 std::optional<std::string> read_password_file(const std::string& path, std::string& error)
@@ -27,7 +58,13 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
         error = path + ": cannot read the password file: " + std::strerror(errno);
         return std::nullopt;
     }
-    std::string password = first_line(f);
+    std::string password;
+    if (from_stdin) {
+        EchoOff quiet;
+        password = first_line(f);
+    } else {
+        password = first_line(f);
+    }
     const bool failed = std::ferror(f) != 0;
     if (!from_stdin)
         std::fclose(f);
