@@ -1,12 +1,12 @@
 // gravulon: the Linux command-line tool over the extraction and hiding
 // engines. Each command lives in its own cli/command_NAME.{h,cpp} pair and
-// has one row in the table below.
+// has one row in the table below; cli/CMakeLists.txt defines
+// GRAVULON_COMMAND_NAME for every pair it finds.
 #include "cli/command_extract.h"
 #include "cli/command_hide.h"
 #include "cli/tool_output.h"
-#if __has_include("cli/command_baton.h")
+#ifdef GRAVULON_COMMAND_BATON
 #include "cli/command_baton.h"
-#define GRAVULON_HAS_BATON 1
 #endif
 
 #include <cstdio>
@@ -27,7 +27,7 @@ struct Command {
 constexpr Command commands[] = {
     {"extract", "take the files out of pictures", &run_extract},
     {"hide", "turn a file into pictures, or hide it in a cover picture", &run_hide},
-#ifdef GRAVULON_HAS_BATON
+#ifdef GRAVULON_COMMAND_BATON
     {"baton", "show the nickname and the records of a baton file", &run_baton},
 #endif
 };
