@@ -5,6 +5,7 @@
 #include "engine/extract_rects.h"
 #include "engine/log.h"
 #include "engine/magic_search.h"
+#include "engine/rect_scanner.h"
 #include "tests/engine/rect_fixture.h"
 #include "tests/engine/temp_directory.h"
 
@@ -96,6 +97,23 @@ void BM_extract_rects(benchmark::State& state)
     state.SetLabel(picture_names[state.range(0)]);
 }
 
+// The first pass alone: finding and copying the rects, without writing files.
+void BM_scan_rects(benchmark::State& state)
+{
+    const TestPicture& p = picture(static_cast<int>(state.range(0)));
+    const uint32_t expected = state.range(0) == 2 ? 20 : 0;
+    set_log_sink(&discard_log, nullptr);
+    for (auto _ : state) {
+        FoundRectList list;
+        if (scan_rects(p.data(), p.width(), p.height(), list) != expected)
+            state.SkipWithError("wrong number of rects found");
+        benchmark::DoNotOptimize(list.size());
+    }
+    set_log_sink(nullptr, nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.size()));
+    state.SetLabel(picture_names[state.range(0)]);
+}
+
 // The magic search alone over the whole picture, each way the processor has.
 void BM_find_rect_magic(benchmark::State& state)
 {
@@ -117,6 +135,7 @@ void BM_find_rect_magic(benchmark::State& state)
 
 BENCHMARK(BM_memchr)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_extract_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_scan_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_find_rect_magic)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
@@ -134,13 +153,15 @@ public:
 
     void print_ratios() const
     {
-        std::printf("\nextract_rects time / memchr time on the same picture:\n");
-        for (int which = 0; which < 3; ++which) {
-            const std::string arg = "/" + std::to_string(which);
-            const auto scan = find("BM_extract_rects" + arg);
-            const auto pass = find("BM_memchr" + arg);
-            if (scan > 0 && pass > 0)
-                std::printf("  %-16s %.2f\n", picture_names[which], scan / pass);
+        for (const char* measured : {"BM_extract_rects", "BM_scan_rects"}) {
+            std::printf("\n%s time / memchr time on the same picture:\n", measured + 3);
+            for (int which = 0; which < 3; ++which) {
+                const std::string arg = "/" + std::to_string(which);
+                const auto time = find(measured + arg);
+                const auto pass = find("BM_memchr" + arg);
+                if (time > 0 && pass > 0)
+                    std::printf("  %-16s %.2f\n", picture_names[which], time / pass);
+            }
         }
     }
 
