@@ -423,8 +423,11 @@ TEST_F(RiddleDialog, RefusedFilesKeepTheirBytes)
           "Vous avez tentez de hacker le fichier malheuresement c'est rat\xE9" "e..." },
         { "not a baton file", Bytes{ 'h', 'e', 'l', 'l', 'o', '\r', '\n' },
           "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..." },
-        { "cut short", Bytes(PlainBaton().head("Alice").enciphered().begin(),
-                             PlainBaton().head("Alice").enciphered().end() - 2),
+        { "cut short", [] {
+              Bytes whole = PlainBaton().head("Alice").enciphered();
+              whole.resize(whole.size() - 2);
+              return whole;
+          }(),
           "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..." },
     };
     for (const Case& c : cases) {
