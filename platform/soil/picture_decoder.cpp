@@ -56,6 +56,27 @@ const char* constant_reason(const char* reason)
     return reason;
 }
 
+// A 32-bit BI_RGB BMP with the 40-byte header: its fourth byte is reserved
+// (often garbage or zero). The original library reads such pictures as RGB;
+// stb_image 2.27 would take the byte for alpha.
+bool bmp_with_reserved_byte(const uint8_t* bytes, size_t length)
+{
+    if (length < 34 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    const uint32_t header_size = uint32_t(bytes[14]) | uint32_t(bytes[15]) << 8 |
+                                 uint32_t(bytes[16]) << 16 | uint32_t(bytes[17]) << 24;
+    const unsigned bits = unsigned(bytes[28]) | unsigned(bytes[29]) << 8;
+    const uint32_t compression = uint32_t(bytes[30]) | uint32_t(bytes[31]) << 8 |
+                                 uint32_t(bytes[32]) << 16 | uint32_t(bytes[33]) << 24;
+    return header_size == 40 && bits == 32 && compression == 0;
+}
+
+void make_opaque(DecodedPicture& picture, int layout)
+{
+    const size_t count = size_t(picture.width) * size_t(picture.height);
+    if (layout == 2 || layout == 4)
+        for (size_t i = 0; i < count; ++i) picture.pixels[i * size_t(layout) + size_t(layout - 1)] = 255;
+}
+
 DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_channels)
 {
     DecodedPicture picture;
@@ -69,7 +90,17 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
     }
     picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
                                            &picture.channels, force_channels);
-    if (picture.pixels == nullptr) picture.failure = constant_reason(stbi_failure_reason());
+    if (picture.pixels == nullptr) {
+        picture.failure = constant_reason(stbi_failure_reason());
+    } else if (bmp_with_reserved_byte(bytes, length) && picture.channels == 4) {
+        picture.channels = 3;
+        if (force_channels == 0) {
+            picture.pixels = convert_channels(picture.pixels, 4, 3, picture.width, picture.height);
+            if (picture.pixels == nullptr) picture.failure = "Out of memory";
+        } else {
+            make_opaque(picture, force_channels);
+        }
+    }
     return picture;
 }
 

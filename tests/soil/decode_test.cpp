@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,26 +27,97 @@ namespace {
 
 using namespace soil_fixtures;
 
-// Where the stand-in knowingly reports another channel count than libsoil.
-// libsoil's BMP reader (stb_image 1.x) reports the forced count when 3 or 4
-// channels are asked for; the stand-in reports the picture's own count, as
-// the interface promises for every format: a 24-bit BMP stays 3.
-int expected_channels(const std::string& picture, const ExpectedDecode& e)
+// Where the stand-in knowingly decodes otherwise than libsoil (stb_image 1.x
+// inside), and why.
+enum class Agreement {
+    exact,        // same size, channel count and pixels for every force_channels
+    within_one,   // JPEG: stb_image 2.27's IDCT rounds one sample of the picture otherwise
+    soil_wrong,   // libsoil refuses or misreads the picture; checked against its source
+};
+
+struct KnownDifference {
+    const char* picture;
+    Agreement agreement;
+};
+
+constexpr KnownDifference known_differences[] = {
+    {"colour.jpg", Agreement::within_one},
+    {"bmp16_565.bmp", Agreement::soil_wrong},  // 16-bit BI_BITFIELDS: libsoil's colours are wrong
+    {"tga16.tga", Agreement::soil_wrong},      // 16-bit TGA: libsoil takes it for grey and alpha
+    {"png16.png", Agreement::soil_wrong},      // 16 bits per sample: libsoil refuses
+    {"png_grey4.png", Agreement::soil_wrong},  // 4-bit grey: libsoil refuses
+};
+
+Agreement agreement_for(const std::string& picture)
 {
-    if (picture == "colour.bmp" && e.force == 4) return 3;
-    return e.channels;
+    for (const auto& d : known_differences)
+        if (picture == d.picture) return d.agreement;
+    return Agreement::exact;
+}
+
+// libsoil's BMP reader reports the forced count when 3 or 4 channels are
+// asked for; the stand-in reports the picture's own count, as the interface
+// promises for every format: a 24-bit BMP stays 3 when loaded as RGBA.
+int expected_channels(const std::string& picture, const ExpectedDecode& e, int own)
+{
+    const bool bmp = picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".bmp") == 0;
+    return bmp && e.force == 4 ? own : e.channels;
+}
+
+int widen_by_replication(int value, int bits)
+{
+    return (value << (8 - bits)) | (value >> (2 * bits - 8));
+}
+
+// The pictures libsoil gets wrong, decoded from what the maker put in them.
+ExpectedDecode from_source(const std::string& picture)
+{
+    ExpectedDecode d;
+    d.width = width;
+    d.height = height;
+    const std::vector<uint8_t> rgb = pattern(width, height, 3);
+    if (picture == "png_grey4.png") {
+        d.channels = 1;
+        for (size_t i = 0; i < rgb.size(); i += 3) d.pixels.push_back(uint8_t((rgb[i] >> 4) * 17));
+        return d;
+    }
+    d.channels = 3;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        if (picture == "png16.png") {
+            d.pixels.insert(d.pixels.end(), {rgb[i], rgb[i + 1], rgb[i + 2]});
+        } else if (picture == "tga16.tga") {
+            for (int c = 0; c < 3; ++c) d.pixels.push_back(uint8_t((rgb[i + size_t(c)] >> 3) * 255 / 31));
+        } else {  // bmp16_565.bmp
+            d.pixels.push_back(uint8_t(widen_by_replication(rgb[i] >> 3, 5)));
+            d.pixels.push_back(uint8_t(widen_by_replication(rgb[i + 1] >> 2, 6)));
+            d.pixels.push_back(uint8_t(widen_by_replication(rgb[i + 2] >> 3, 5)));
+        }
+    }
+    return d;
+}
+
+int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
 }
 
 class DecodesLikeSoil : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DecodesLikeSoil, SizesChannelsAndPixelsAgree)
 {
-    const std::string path = fixture_path(GetParam());
+    const std::string name = GetParam();
+    const std::string path = fixture_path(name);
     std::vector<uint8_t> expected_bytes;
     ASSERT_TRUE(read_bytes(path + ".expected", expected_bytes)) << path;
     std::vector<ExpectedDecode> expected;
     ASSERT_TRUE(decode_expected(expected_bytes, expected));
     ASSERT_EQ(expected.size(), 5u);
+    const Agreement agreement = agreement_for(name);
+    if (agreement == Agreement::soil_wrong) expected = {from_source(name)};
+    const int own = expected.front().channels;
     for (const auto& e : expected) {
         SCOPED_TRACE("force_channels " + std::to_string(e.force));
         int w = -1, h = -1, c = -1;
@@ -59,9 +131,13 @@ TEST_P(DecodesLikeSoil, SizesChannelsAndPixelsAgree)
         EXPECT_STREQ(SOIL_last_result(), "Image loaded");
         EXPECT_EQ(w, e.width);
         EXPECT_EQ(h, e.height);
-        EXPECT_EQ(c, expected_channels(GetParam(), e));
+        EXPECT_EQ(c, expected_channels(name, e, own));
+        if (w != e.width || h != e.height) {
+            SOIL_free_image_data(pixels);
+            continue;
+        }
         const std::vector<uint8_t> got(pixels, pixels + e.pixels.size());
-        EXPECT_EQ(got, e.pixels);
+        EXPECT_LE(largest_difference(got, e.pixels), agreement == Agreement::within_one ? 1 : 0);
         SOIL_free_image_data(pixels);
     }
 }

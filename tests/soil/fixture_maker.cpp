@@ -98,6 +98,184 @@ Bytes bgr_dds(bool alpha, bool opaque)
     return dds_builder::file(dds_builder::bgr(width, height, alpha), pixels);
 }
 
+
+void put_le(Bytes& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void put_be(Bytes& out, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A BMP laid out by hand: 14-byte file header, 40-byte info header with
+// `height` signed (negative: top row first), optional masks and palette.
+Bytes bmp_file(int bits, int compression, int32_t h, const Bytes& extra, const Bytes& rows)
+{
+    Bytes out = {'B', 'M'};
+    const uint32_t offset = 14 + 40 + uint32_t(extra.size());
+    put_le(out, offset + uint32_t(rows.size()), 4);
+    put_le(out, 0, 4);
+    put_le(out, offset, 4);
+    put_le(out, 40, 4);
+    put_le(out, uint32_t(width), 4);
+    put_le(out, uint32_t(h), 4);
+    put_le(out, 1, 2);
+    put_le(out, uint32_t(bits), 2);
+    put_le(out, uint32_t(compression), 4);
+    put_le(out, uint32_t(rows.size()), 4);
+    for (int i = 0; i < 4; ++i) put_le(out, 0, 4);
+    out.insert(out.end(), extra.begin(), extra.end());
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+// Rows bottom-up (or top-down), each padded to 4 bytes; `pixel` writes one.
+template <typename Pixel>
+Bytes bmp_rows(int bytes_per_pixel, bool top_down, Pixel pixel)
+{
+    Bytes rows;
+    for (int r = 0; r < height; ++r) {
+        const int y = top_down ? r : height - 1 - r;
+        const size_t start = rows.size();
+        for (int x = 0; x < width; ++x) pixel(rows, x, y);
+        while ((rows.size() - start) % 4 != 0 || rows.size() - start < size_t(width * bytes_per_pixel))
+            rows.push_back(0);
+    }
+    return rows;
+}
+
+Bytes bmp_variant(const std::string& name)
+{
+    const Bytes rgba = pattern(width, height, 4);
+    auto at = [&](int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; };
+    if (name == "bmp8_palette.bmp") {
+        Bytes palette;
+        for (int i = 0; i < 16; ++i) put_le(palette, uint32_t(i * 16) | uint32_t(255 - i * 9) << 8 | uint32_t(i * 5) << 16, 4);
+        return bmp_file(8, 0, height, palette,
+                        bmp_rows(1, false, [](Bytes& o, int x, int y) { o.push_back(uint8_t((x + 3 * y) % 16)); }));
+    }
+    if (name == "bmp32.bmp")
+        return bmp_file(32, 0, height, Bytes(), bmp_rows(4, false, [&](Bytes& o, int x, int y) {
+            const uint8_t* p = at(x, y);
+            o.insert(o.end(), {p[2], p[1], p[0], p[3]});
+        }));
+    if (name == "bmp_top_down.bmp")
+        return bmp_file(24, 0, -height, Bytes(), bmp_rows(3, true, [&](Bytes& o, int x, int y) {
+            const uint8_t* p = at(x, y);
+            o.insert(o.end(), {p[2], p[1], p[0]});
+        }));
+    Bytes masks;  // bmp16_565.bmp: BI_BITFIELDS with red, green and blue masks
+    put_le(masks, 0xF800, 4);
+    put_le(masks, 0x07E0, 4);
+    put_le(masks, 0x001F, 4);
+    return bmp_file(16, 3, height, masks, bmp_rows(2, false, [&](Bytes& o, int x, int y) {
+        const uint8_t* p = at(x, y);
+        put_le(o, uint32_t(p[0] >> 3) << 11 | uint32_t(p[1] >> 2) << 5 | uint32_t(p[2] >> 3), 2);
+    }));
+}
+
+// A TGA laid out by hand: 18-byte header, optional colour map, pixels.
+Bytes tga_variant(const std::string& name)
+{
+    const Bytes rgba = pattern(width, height, 4);
+    const bool mapped = name == "tga8_colormap.tga";
+    const bool top_left = name == "tga_top_left.tga";
+    const int bits = mapped ? 8 : name == "tga16.tga" ? 16 : 24;
+    Bytes out = {0, uint8_t(mapped ? 1 : 0), uint8_t(mapped ? 1 : 2)};
+    put_le(out, 0, 2);                   // first colour map entry
+    put_le(out, mapped ? 12 : 0, 2);     // colour map length
+    out.push_back(mapped ? 24 : 0);      // colour map entry bits
+    put_le(out, 0, 4);                   // x and y origin
+    put_le(out, uint32_t(width), 2);
+    put_le(out, uint32_t(height), 2);
+    out.push_back(uint8_t(bits));
+    out.push_back(uint8_t((top_left ? 0x20 : 0) | (bits == 16 ? 1 : 0)));
+    if (mapped)
+        for (int i = 0; i < 12; ++i) out.insert(out.end(), {uint8_t(i * 20), uint8_t(200 - i * 7), uint8_t(i * i)});
+    for (int r = 0; r < height; ++r) {
+        const int y = top_left ? r : height - 1 - r;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+            if (mapped)
+                out.push_back(uint8_t((2 * x + y) % 12));
+            else if (bits == 16)
+                put_le(out, uint32_t(p[3] > 127) << 15 | uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3), 2);
+            else
+                out.insert(out.end(), {p[2], p[1], p[0]});
+        }
+    }
+    return out;
+}
+
+void png_chunk(Bytes& out, const char* type, const Bytes& data)
+{
+    put_be(out, uint32_t(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    put_be(out, stbiw__crc32(typed.data(), int(typed.size())));
+}
+
+// A PNG laid out by hand (filter 0 on every row), for the layouts
+// stb_image_write does not make: palette with transparency, 16 bits, 4-bit grey.
+Bytes png_variant(const std::string& name)
+{
+    const Bytes rgba = pattern(width, height, 4);
+    int depth = 8, colour_type = 3;
+    if (name == "png16.png") { depth = 16; colour_type = 2; }
+    if (name == "png_grey4.png") { depth = 4; colour_type = 0; }
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        uint8_t nibbles = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+            if (colour_type == 3) {
+                raw.push_back(uint8_t((x + 2 * y) % 10));
+            } else if (depth == 16) {
+                for (int c = 0; c < 3; ++c) raw.insert(raw.end(), {p[c], uint8_t(p[c] ^ 0xA5)});
+            } else {
+                nibbles = uint8_t(nibbles << 4 | (p[0] >> 4));
+                if (x % 2 == 1 || x == width - 1) {
+                    raw.push_back(x % 2 == 1 ? nibbles : uint8_t(nibbles << 4));
+                    nibbles = 0;
+                }
+            }
+        }
+    }
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header;
+    put_be(header, uint32_t(width));
+    put_be(header, uint32_t(height));
+    header.insert(header.end(), {uint8_t(depth), uint8_t(colour_type), 0, 0, 0});
+    png_chunk(out, "IHDR", header);
+    if (colour_type == 3) {
+        Bytes palette, alpha;
+        for (int i = 0; i < 10; ++i) {
+            palette.insert(palette.end(), {uint8_t(25 * i), uint8_t(250 - 20 * i), uint8_t(7 * i * i)});
+            alpha.push_back(uint8_t(i < 6 ? 255 - 50 * i : 255));
+        }
+        png_chunk(out, "PLTE", palette);
+        png_chunk(out, "tRNS", alpha);
+    }
+    int zlib_length = 0;
+    unsigned char* zlib = stbi_zlib_compress(raw.data(), int(raw.size()), &zlib_length, 8);
+    png_chunk(out, "IDAT", Bytes(zlib, zlib + zlib_length));
+    STBIW_FREE(zlib);
+    png_chunk(out, "IEND", Bytes());
+    return out;
+}
+
+Bytes jpeg(int channels)
+{
+    Bytes out;
+    const Bytes pixels = pattern(width, height, channels);
+    stbi_write_jpg_to_func(collect, &out, width, height, channels, pixels.data(), 90);
+    return out;
+}
+
 Bytes picture(const std::string& name)
 {
     using dds_builder::dxt;
@@ -119,6 +297,11 @@ Bytes picture(const std::string& name)
     if (name == "bgr24.dds") return bgr_dds(false, false);
     if (name == "bgra32.dds") return bgr_dds(true, false);
     if (name == "bgra32_opaque.dds") return bgr_dds(true, true);
+    if (name.compare(0, 3, "bmp") == 0) return bmp_variant(name);
+    if (name.compare(0, 3, "tga") == 0) return tga_variant(name);
+    if (name.compare(0, 3, "png") == 0) return png_variant(name);
+    if (name == "colour.jpg") return jpeg(3);
+    if (name == "grey.jpg") return jpeg(1);
     return Bytes();
 }
 

@@ -18,6 +18,10 @@ constexpr const char* pictures[] = {
     "colour_alpha.png", "colour.tga",     "colour_alpha_rle.tga", "grey.tga",
     "dxt1.dds",         "dxt1_opaque.dds", "dxt3.dds",        "dxt5.dds",
     "dxt1_mipmapped_cube.dds", "bgr24.dds", "bgra32.dds",     "bgra32_opaque.dds",
+    "bmp8_palette.bmp", "bmp32.bmp",      "bmp_top_down.bmp", "bmp16_565.bmp",
+    "tga_top_left.tga", "tga16.tga",      "tga8_colormap.tga",
+    "png_palette.png",  "png16.png",      "png_grey4.png",
+    "colour.jpg",       "grey.jpg",
 };
 
 // BMP files written by stbi_write_bmp from pattern(width, height, channels).
