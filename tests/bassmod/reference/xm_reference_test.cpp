@@ -34,6 +34,9 @@ struct Case {
 
 XmModule song_for(const Case& c) {
     XmModule song = basic_song(channels, rows, 2);
+    // libopenmpt applies FastTracker 2's playback rules (its effect quirks,
+    // its panning law) only to modules that name FT2 as their tracker.
+    song.tracker = "FastTracker v2.00";
     // A 16-bit ping-pong sample as instrument 3, for the loop cases.
     song.instruments.push_back(instrument_with(looped_saw(XmLoop::ping_pong, 48, 12, true)));
     c.build(song);
@@ -251,9 +254,8 @@ TEST(XmReference, StrikesFallOnTheTicksLibxmpPlaysThem) {
 // threshold; they are measured and printed, and leave this list once they
 // agree.
 const std::set<std::string> known_differences = {
-    "vibrato waveforms", "tremolo", "volume slides and volume column", "sample offset", "note delay and cut",
-    "retrigger and multi-retrigger", "tremor", "panning and its slides", "volume envelope with sustain and fadeout",
-    "panning envelope", "key off without envelope", "ping-pong 16-bit sample and finetune",
+    "vibrato waveforms", "tremolo", "volume slides and volume column", "sample offset",
+    "retrigger and multi-retrigger", "volume envelope with sustain and fadeout", "ping-pong 16-bit sample and finetune",
 };
 
 TEST(XmReference, SoundsAsLibopenmptRendersIt) {
