@@ -3,7 +3,7 @@
 // so a faithful player makes them agree. Prints, per module, the spectral
 // residual of left against right for our replayer and for libopenmpt, and
 // of our mono mix against libopenmpt's; fails when a module that we play
-// as FT2 does drifts away.
+// as FT2 does drifts away from FT2's recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +56,67 @@ double level_db(const std::vector<float>& s) {
     return 10.0 * std::log10(e / std::max<size_t>(1, s.size()) + 1e-20);
 }
 
+// The modules we play as FT2 does, with the most their left-against-right
+// residual may measure (median, worst block) before the test fails. "As FT2
+// does" is a median at or under -15 dB: FT2's recordings differ from any
+// other resampler by about -20 dB, while a wrong effect lifts its module's
+// median above -15 dB. Each ceiling is the measure when it was recorded
+// plus 1 dB (renders are deterministic; the margin only absorbs rounding),
+// never under -60 dB, where the two channels already cancel; a worst of
+// 20 dB sets no limit, for modules that still have a block that departs.
+// Lower a ceiling when a fix brings a module closer; add a module once it
+// passes.
+struct Ceiling {
+    const char* module;
+    double median_db, worst_db;
+};
+const Ceiling ceilings[] = {
+    {"3xx-no-old-samp-noft.xm", -29.0, -27.8},
+    {"ArpSlide_old.xm", -14.6, -6.6},
+    {"Arpeggio.xm", -15.1, 20.0},
+    {"ArpeggioClamp_old.xm", -16.5, -12.3},
+    {"BidiPrecision.xm", -60.0, -60.0},
+    {"E90.xm", -60.0, -60.0},
+    {"EnvOff.xm", -21.6, 20.0},
+    {"Finetune-Precision.xm", -22.5, -20.9},
+    {"Glissando.xm", -19.6, -6.0},
+    {"NoteOff.xm", -21.2, -6.1},
+    {"NoteOff2.xm", -17.8, 20.0},
+    {"NoteOffFadeNoEnv.xm", -19.2, 20.0},
+    {"NoteOffVolume.xm", -20.9, 20.0},
+    {"Off-Porta.xm", -21.3, -11.9},
+    {"OffsetRange.xm", -60.0, -60.0},
+    {"PanOff.xm", -23.7, 20.0},
+    {"PanSlideZero.xm", -19.6, 20.0},
+    {"PatLoop-Break.xm", -60.0, -60.0},
+    {"PatLoop-Infinite.xm", -18.5, -15.1},
+    {"PatLoop-Various.xm", -60.0, -60.0},
+    {"PatLoop-Weird.xm", -60.0, -60.0},
+    {"Pickup.xm", -23.5, -21.3},
+    {"Porta-LinkMem.xm", -60.0, -60.0},
+    {"Porta-Pickup.xm", -16.3, 20.0},
+    {"PortaJustStoppedNote.xm", -16.7, -15.0},
+    {"PortaResetDirection.xm", -60.0, -45.6},
+    {"SamplePortaInInstrument.xm", -60.0, -60.0},
+    {"TremoloVibrato.xm", -18.1, 20.0},
+    {"Tremor.xm", -20.9, 20.0},
+    {"TremorInstr.xm", -19.0, 20.0},
+    {"VibratoCombinations.xm", -21.3, -19.0},
+    {"VibratoWaveforms.xm", -20.0, 20.0},
+    {"VolColDelay.xm", -21.9, -10.1},
+    {"delay2.xm", -60.0, -60.0},
+    {"key_off.xm", -20.9, 20.0},
+    {"pathead.xm", -60.0, -60.0},
+    {"porta-offset.xm", -19.2, -6.5},
+};
+
+const Ceiling* ceiling_of(const std::string& name) {
+    for (const Ceiling& c : ceilings)
+        if (name == c.module)
+            return &c;
+    return nullptr;
+}
+
 std::string cell(const SpectralResidual& r) {
     char text[32];
     if (r.block_db.empty())
@@ -65,7 +126,7 @@ std::string cell(const SpectralResidual& r) {
     return text;
 }
 
-TEST(XmTestSuite, PrintsTheResidualOfEveryModule) {
+TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
     const std::vector<std::string> modules = suite_modules();
     if (modules.empty())
         GTEST_SKIP() << "no test modules in " << suite_dir();
@@ -80,8 +141,13 @@ TEST(XmTestSuite, PrintsTheResidualOfEveryModule) {
         const SpectralResidual ours_lr = spectral_residual(ours.left, ours.right);
         const SpectralResidual mpt_lr = spectral_residual(mpt.left, mpt.right);
         const SpectralResidual vs = spectral_residual(ours.mono(), mpt.mono());
-        std::printf("%-28s %8.1f | %s | %s | %s\n", name.c_str(), level_db(ours.mono()), cell(ours_lr).c_str(),
-                    cell(mpt_lr).c_str(), cell(vs).c_str());
+        const Ceiling* ceiling = ceiling_of(name);
+        std::printf("%-28s %8.1f | %s | %s | %s%s\n", name.c_str(), level_db(ours.mono()), cell(ours_lr).c_str(),
+                    cell(mpt_lr).c_str(), cell(vs).c_str(), ceiling ? "" : "  (not asserted)");
+        if (ceiling == nullptr)
+            continue;
+        EXPECT_LE(ours_lr.median_db, ceiling->median_db) << name;
+        EXPECT_LE(ours_lr.worst_db, ceiling->worst_db) << name;
     }
 }
 
