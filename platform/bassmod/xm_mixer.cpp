@@ -68,9 +68,13 @@ void XmMixer::follow(XmChannel& ch, int index, bool linear_periods, uint32_t tic
         const double hz = xm_period_frequency(linear_periods, ch.final_period);
         voice.step = static_cast<uint64_t>(hz / rate_ * 4294967296.0);
     }
+    if (status & (xm_status_volume | xm_status_trigger))
+        voice.volume = ch.final_volume;
+    if (status & (xm_status_panning | xm_status_trigger))
+        voice.pan = ch.final_pan;
     const PanLaw& law = pan_law();
-    const float left = ch.final_volume * law.gain[256 - ch.final_pan];
-    const float right = ch.final_volume * law.gain[ch.final_pan];
+    const float left = voice.volume * law.gain[256 - voice.pan];
+    const float right = voice.volume * law.gain[voice.pan];
     if (left != voice.target_left || right != voice.target_right) {
         const bool quick = (status & (xm_status_quick_volume | xm_status_trigger)) != 0;
         set_target(voice, left, right, quick ? quick_ramp_ : std::max<uint32_t>(1, tick_frames));

@@ -16,6 +16,13 @@ struct XmVoice {
     uint64_t step = 0;     // 32.32 fixed point, frames per output frame
     bool active = false;
     bool fading = false;    // a cut-off voice that stops once ramped to silence
+    // The volume (0..1) and pan (0..255) the voice was last given. As in
+    // FT2, a voice takes a channel's volume only when its volume status is
+    // set and its pan only when its panning status is: a pan the replayer
+    // changes without saying so (a delayed key-off with volume-column
+    // panning) is not heard.
+    float volume = 0.0f;
+    uint8_t pan = 128;
     float left = 0.0f, right = 0.0f;          // current gains
     float target_left = 0.0f, target_right = 0.0f;
     float delta_left = 0.0f, delta_right = 0.0f;

@@ -86,7 +86,7 @@ const Ceiling ceilings[] = {
     {"NoteOffVolume.xm", -20.9, 20.0},
     {"Off-Porta.xm", -21.3, -11.9},
     {"OffsetRange.xm", -60.0, -60.0},
-    {"PanOff.xm", -23.7, 20.0},
+    {"PanOff.xm", -60.0, -60.0},
     {"PanSlideZero.xm", -19.6, 20.0},
     {"PatLoop-Break.xm", -60.0, -60.0},
     {"PatLoop-Infinite.xm", -18.5, -15.1},
