@@ -3,13 +3,9 @@
 // must be the core's own render of the module, and each beat's sync must
 // come when the device has taken that beat's frame.
 //
-// Measure: the capture is aligned on the render (the lag that makes the
-// first sounding frames match), gain matched (least squares), and the
-// residual's energy taken against the capture's, in dB. A lost or repeated
-// buffer, a wrong channel order or a rate conversion each leave a residual
-// near or above -20 dB; rounding alone would stay below -80 dB. Threshold:
-// -60 dB.
+// Measure: compare_capture (capture_agreement.h). Threshold: -60 dB.
 #include "tests/bassmod/bassmod_fixture.h"
+#include "tests/bassmod/capture_agreement.h"
 
 #include <gtest/gtest.h>
 
@@ -44,85 +40,6 @@ double cpu_seconds()
     return seconds(kernel) + seconds(user);
 }
 
-size_t first_sounding_frame(const int16_t* s, size_t frames)
-{
-    for (size_t i = 0; i < frames; ++i)
-        if (s[2 * i] != 0 || s[2 * i + 1] != 0) return i;
-    return frames;
-}
-
-struct Agreement {
-    long lag = 0;            // capture frame of render frame 0
-    size_t frames = 0;       // compared
-    double residual_db = 0;  // residual energy against the capture's
-    size_t differing = 0;    // frames not equal sample for sample
-};
-
-Agreement compare(const std::vector<int16_t>& capture, const std::vector<int16_t>& render)
-{
-    Agreement a;
-    const size_t cap_frames = capture.size() / 2, ren_frames = render.size() / 2;
-    a.lag = long(first_sounding_frame(capture.data(), cap_frames)) - long(first_sounding_frame(render.data(), ren_frames));
-    if (a.lag < 0) return a;
-    a.frames = std::min(cap_frames - size_t(a.lag), ren_frames);
-    double cr = 0, rr = 0, cc = 0;
-    for (size_t i = 0; i < a.frames * 2; ++i) {
-        const double c = capture[size_t(a.lag) * 2 + i], r = render[i];
-        cr += c * r;
-        rr += r * r;
-        cc += c * c;
-        if (i % 2 == 0 && (c != r || capture[size_t(a.lag) * 2 + i + 1] != render[i + 1])) ++a.differing;
-    }
-    const double gain = rr > 0 ? cr / rr : 0;
-    const double residual = cc - 2 * gain * cr + gain * gain * rr;
-    a.residual_db = 10 * std::log10(std::max(residual, 1e-3) / std::max(cc, 1e-3));
-    return a;
-}
-
-// Where the capture leaves the render for longer than a stray frame, and
-// what happened there: a run of silence the device put in (Wine writes a
-// 441-frame tick of it when it finds nothing queued), or frames lost (the
-// lag at which the audio matches again).
-void describe_first_difference(const std::vector<int16_t>& capture, const std::vector<int16_t>& render, long lag)
-{
-    const size_t cap_frames = capture.size() / 2, ren_frames = render.size() / 2;
-    auto same = [&](size_t i) {
-        return capture[(i + lag) * 2] == render[i * 2] && capture[(i + lag) * 2 + 1] == render[i * 2 + 1];
-    };
-    size_t first = 0;
-    while (first + lag + 8 < cap_frames && first + 8 < ren_frames &&
-           (same(first) || same(first + 1) || same(first + 2) || same(first + 8)))
-        ++first;
-    size_t zeros = 0;
-    while (first + lag + zeros < cap_frames && capture[(first + lag + zeros) * 2] == 0 &&
-           capture[(first + lag + zeros) * 2 + 1] == 0)
-        ++zeros;
-    long best = 0;
-    size_t best_run = 0;
-    for (long shift = -8192; shift <= 8192; ++shift) {
-        size_t run = 0;
-        const long at = long(first) + 4096;
-        while (run < 2048 && at + long(run) + lag + shift >= 0 && size_t(at + long(run) + lag + shift) < cap_frames &&
-               size_t(at) + run < ren_frames &&
-               capture[size_t(at + long(run) + lag + shift) * 2] == render[(size_t(at) + run) * 2])
-            ++run;
-        if (run > best_run) {
-            best_run = run;
-            best = shift;
-        }
-    }
-    std::printf("first difference at render frame %zu (%.3f s); %zu silent frames there; later audio matches "
-                "shifted by %ld frames (%zu frames alike)\n",
-                first, first / rate, zeros, best, best_run);
-}
-
-std::vector<int16_t> as_frames(const std::vector<uint8_t>& bytes)
-{
-    std::vector<int16_t> s(bytes.size() / 2);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    return s;
-}
-
 // 11 s: the intro (7.7 s) and the first seven beats of the kick.
 constexpr double played_seconds = 11.0;
 
@@ -148,7 +65,7 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     BASSMOD_Free();
     const double cpu = cpu_seconds() - cpu_before;
 
-    const std::vector<int16_t> captured = as_frames(read_file_bytes(capture));
+    const std::vector<int16_t> captured = capture_samples(read_file_bytes(capture));
     const uint64_t captured_frames = captured.size() / 2;
     ASSERT_GE(captured_frames, uint64_t(played_seconds * rate)) << "the device took too little in " << wall << " s";
     std::printf("captured %.2f s of audio in %.2f s; process CPU %.3f s, %.2f %% of one core per second of audio\n",
@@ -156,7 +73,7 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
 
     // The last buffers may not have reached the file when the device closed.
     const uint64_t compared = captured_frames - uint64_t(rate * 0.2);
-    const Agreement a = compare(captured, core_render(tune, compared, true));
+    const CaptureAgreement a = compare_capture(captured, core_render(tune, compared, true));
     std::printf("capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, residual %.1f dB\n",
                 a.lag, a.frames, a.differing, a.residual_db);
     EXPECT_GE(a.lag, 0);

@@ -1,0 +1,211 @@
+#include "tests/e2e/program_driver.h"
+
+#include "app/resources/resource_ids.h"
+#include "tests/e2e/scenario_files.h"
+
+#include <vector>
+
+namespace {
+
+struct WindowSearch {
+    DWORD process;
+    const char* class_name;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || !IsWindowVisible(window))
+        return TRUE;
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == search->class_name && text_of(window) == search->title) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND find_window(DWORD process, const char* class_name, const char* title)
+{
+    WindowSearch search{process, class_name, title, nullptr};
+    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+std::string text_of(HWND window)
+{
+    char text[4096] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string item_text(HWND dialog, int id)
+{
+    char text[4096] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+HWND wait_for_window(DWORD process, const char* class_name, const char* title, DWORD timeout_ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        if (HWND found = find_window(process, class_name, title))
+            return found;
+        Sleep(20);
+    } while (GetTickCount() - start < timeout_ms);
+    return nullptr;
+}
+
+bool no_window(DWORD process, const char* class_name, const char* title)
+{
+    return find_window(process, class_name, title) == nullptr;
+}
+
+bool window_gone(HWND window, DWORD timeout_ms)
+{
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (GetTickCount() - start >= timeout_ms)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+SeenBox answer_box(DWORD process, const char* caption, DWORD timeout_ms)
+{
+    SeenBox seen;
+    HWND box = wait_for_window(process, "#32770", caption, timeout_ms);
+    if (!box)
+        return seen;
+    seen.found = true;
+    seen.caption = text_of(box);
+    seen.text = item_text(box, 0xFFFF);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    window_gone(box);
+    return seen;
+}
+
+void type_into(HWND edit, const std::string& text)
+{
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+    for (unsigned char c : text)
+        SendMessageA(edit, WM_CHAR, c, 0);
+}
+
+void click_button(HWND button)
+{
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
+                           DWORD timeout_ms)
+{
+    HWND dialog = wait_for_window(process, "#32770", title, timeout_ms);
+    if (!dialog)
+        return false;
+    const size_t cut = windows_path.find_last_of('\\');
+    // The dialog fills its controls after it shows; give it a moment.
+    Sleep(300);
+    if (cut != std::string::npos) {
+        SetDlgItemTextA(dialog, 0x47C, windows_path.substr(0, cut).c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        Sleep(400);
+    }
+    SetDlgItemTextA(dialog, 0x47C, windows_path.substr(cut + 1).c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    return window_gone(dialog);
+}
+
+Program::~Program()
+{
+    if (!process_.hProcess)
+        return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+bool Program::start(const std::string& work_folder, const std::string& log_file)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE log = CreateFileA(log_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string exe = program_path();
+    std::string command = "\"" + exe + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (log != INVALID_HANDLE_VALUE) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = log;
+        startup.hStdError = log;
+    }
+    const BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        work_folder.c_str(), &startup, &process_);
+    if (log != INVALID_HANDLE_VALUE)
+        CloseHandle(log);
+    if (!started)
+        return false;
+    main_ = wait_for_window(process_.dwProcessId, "#32770", "KR404 Gravulon", 60000);
+    return main_ != nullptr;
+}
+
+bool Program::wait_until_running()
+{
+    return wait_for_status("ZED KR404 op\xE9rationnel !", 30000) == "ZED KR404 op\xE9rationnel !";
+}
+
+HWND Program::display() const
+{
+    return FindWindowExA(control(IDC_DISPLAY_FRAME), nullptr, "Cracktro", "KRKR");
+}
+
+std::string Program::status() const
+{
+    return item_text(main_, IDC_STATUS);
+}
+
+std::string Program::wait_for_status(const std::string& text, DWORD timeout_ms) const
+{
+    const DWORD start = GetTickCount();
+    std::string seen = status();
+    while (seen != text && GetTickCount() - start < timeout_ms) {
+        Sleep(20);
+        seen = status();
+    }
+    return seen;
+}
+
+void Program::click(int id) const
+{
+    click_button(control(id));
+}
+
+void Program::type_password(const std::string& text) const
+{
+    type_into(control(IDC_PASSWORD), text);
+}
+
+DWORD Program::wait_for_exit(DWORD timeout_ms)
+{
+    if (!process_.hProcess)
+        return 0;
+    if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 5000);
+        return 0;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}

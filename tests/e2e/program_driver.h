@@ -1,0 +1,76 @@
+// Drives the shipped gravulon.exe from outside, as a user does: starts it as
+// a process of its own in a given folder, finds its windows by class and
+// title, types, clicks, answers its message boxes and file dialogs, and reads
+// back what the user sees. Every wait has a limit, so a program that hangs
+// fails the scenario instead of the run.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct SeenBox {
+    bool found = false;
+    std::string caption;
+    std::string text;   // control 0xFFFF
+};
+
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // Ends the process when a scenario left it running.
+    ~Program();
+
+    // Starts the program in `work_folder` with its standard output written to
+    // `log_file` (Windows paths); true once its main window is up.
+    bool start(const std::string& work_folder, const std::string& log_file);
+    // True once start-up has put its last status text up.
+    bool wait_until_running();
+
+    HWND main() const { return main_; }
+    DWORD process_id() const { return process_.dwProcessId; }
+    HWND control(int id) const { return GetDlgItem(main_, id); }
+    // The display child window inside control 200.
+    HWND display() const;
+    std::string status() const;
+    // Waits until the status line reads `text`; returns what it read last.
+    std::string wait_for_status(const std::string& text, DWORD timeout_ms = 20000) const;
+
+    // A click on a button of the main dialog (BM_CLICK, queued as a click is).
+    void click(int id) const;
+    // Replaces the password field's text, one key at a time.
+    void type_password(const std::string& text) const;
+
+    // The exit code the parent sees, 0 when the process did not end in time
+    // (it is then ended).
+    DWORD wait_for_exit(DWORD timeout_ms = 30000);
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND main_ = nullptr;
+};
+
+// A visible top-level window of `process` with this class and title.
+HWND wait_for_window(DWORD process, const char* class_name, const char* title, DWORD timeout_ms = 15000);
+bool window_gone(HWND window, DWORD timeout_ms = 15000);
+// True when no such window of `process` shows now.
+bool no_window(DWORD process, const char* class_name, const char* title);
+
+// Reads the message box of `process` with this caption and presses OK.
+SeenBox answer_box(DWORD process, const char* caption, DWORD timeout_ms = 15000);
+
+// Types `text` into an edit control key by key (WM_CHAR, as the keyboard
+// delivers it), after selecting and erasing what it held.
+void type_into(HWND edit, const std::string& text);
+void click_button(HWND button);
+
+// Fills the open or save dialog of `process` with this title as a user does:
+// the folder typed into the file-name box (control 0x47C) and opened, then
+// the file name and OK. False when no such dialog came.
+bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
+                           DWORD timeout_ms = 15000);
+
+std::string text_of(HWND window);
+std::string item_text(HWND dialog, int id);

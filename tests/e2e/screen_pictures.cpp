@@ -1,0 +1,186 @@
+#include "tests/e2e/screen_pictures.h"
+
+#include "tests/e2e/scenario_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+struct ScreenDc {
+    HDC dc = GetDC(nullptr);
+    ~ScreenDc() { ReleaseDC(nullptr, dc); }
+};
+
+struct MemoryDc {
+    HDC dc;
+    explicit MemoryDc(HDC like) : dc(CreateCompatibleDC(like)) {}
+    ~MemoryDc() { DeleteDC(dc); }
+};
+
+struct Bitmap {
+    HBITMAP handle;
+    explicit Bitmap(HBITMAP h) : handle(h) {}
+    ~Bitmap() { DeleteObject(handle); }
+};
+
+bool inside(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+bool pixel_differs(const TestPicture& a, const TestPicture& b, int x, int y)
+{
+    const size_t at = (size_t(y) * a.width + x) * 3;
+    return a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
+}
+
+// Mean brightness of each cell of a `columns` x `rows` grid over the picture.
+std::vector<double> cell_brightness(const TestPicture& p, int columns, int rows)
+{
+    std::vector<double> sum(size_t(columns) * rows, 0.0), count(sum.size(), 0.0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const size_t at = (size_t(y) * p.width + x) * 3;
+            const size_t cell = size_t(y * rows / p.height) * columns + x * columns / p.width;
+            sum[cell] += 0.3 * p.rgb[at] + 0.59 * p.rgb[at + 1] + 0.11 * p.rgb[at + 2];
+            count[cell] += 1;
+        }
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] = count[i] > 0 ? sum[i] / count[i] : 0;
+    return sum;
+}
+
+}  // namespace
+
+TestPicture capture_screen()
+{
+    TestPicture shot;
+    shot.width = GetSystemMetrics(SM_CXSCREEN);
+    shot.height = GetSystemMetrics(SM_CYSCREEN);
+    ScreenDc screen;
+    MemoryDc memory(screen.dc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;   // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Bitmap bitmap(CreateDIBSection(screen.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap.handle || !bits)
+        return TestPicture{};
+    HGDIOBJ previous = SelectObject(memory.dc, bitmap.handle);
+    BitBlt(memory.dc, 0, 0, shot.width, shot.height, screen.dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory.dc, previous);
+    const auto* bgra = static_cast<const uint8_t*>(bits);
+    const size_t pixels = size_t(shot.width) * shot.height;
+    shot.rgb.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        shot.rgb[3 * i] = bgra[4 * i + 2];
+        shot.rgb[3 * i + 1] = bgra[4 * i + 1];
+        shot.rgb[3 * i + 2] = bgra[4 * i];
+    }
+    return shot;
+}
+
+std::string save_screenshot(const TestPicture& shot, const std::string& name)
+{
+    const std::string path = artifact_path(name + ".png");
+    if (write_file(path, png_file(shot, false)))
+        std::printf("screenshot: %s\n", path.c_str());
+    else
+        std::printf("screenshot %s could not be written\n", path.c_str());
+    std::fflush(stdout);
+    return path;
+}
+
+TestPicture crop(const TestPicture& picture, const RECT& area)
+{
+    TestPicture part;
+    const int left = std::max(0, int(area.left)), top = std::max(0, int(area.top));
+    const int right = std::min(picture.width, int(area.right)), bottom = std::min(picture.height, int(area.bottom));
+    if (right <= left || bottom <= top)
+        return part;
+    part.width = right - left;
+    part.height = bottom - top;
+    part.rgb.reserve(size_t(part.width) * part.height * 3);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = picture.rgb.begin() + (ptrdiff_t(y) * picture.width + left) * 3;
+        part.rgb.insert(part.rgb.end(), row, row + ptrdiff_t(part.width) * 3);
+    }
+    return part;
+}
+
+TestPicture load_picture(const std::string& path)
+{
+    TestPicture picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!pixels)
+        return TestPicture{};
+    picture.rgb.assign(pixels, pixels + size_t(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+size_t differences_inside(const TestPicture& a, const TestPicture& b, const RECT& area)
+{
+    size_t count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (inside(area, x, y) && pixel_differs(a, b, x, y))
+                ++count;
+    return count;
+}
+
+size_t differences_outside(const TestPicture& a, const TestPicture& b, const std::vector<RECT>& excluded)
+{
+    size_t count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool skipped = false;
+            for (const RECT& r : excluded)
+                skipped = skipped || inside(r, x, y);
+            if (!skipped && pixel_differs(a, b, x, y))
+                ++count;
+        }
+    return count;
+}
+
+double likeness(const TestPicture& shown, const TestPicture& picture)
+{
+    constexpr int columns = 12, rows = 8;
+    if (shown.width < columns || shown.height < rows || picture.width < 1 || picture.height < 1)
+        return 0;
+    const std::vector<double> a = cell_brightness(shown, columns, rows);
+    const std::vector<double> b = cell_brightness(picture, columns, rows);
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i] / a.size();
+        mb += b[i] / b.size();
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+RECT client_on_screen(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(window, nullptr, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}

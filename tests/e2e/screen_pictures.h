@@ -1,0 +1,32 @@
+// Pictures a scenario looks at: screenshots of the virtual display (BitBlt
+// from the screen), sample pictures decoded from disk, and the measures that
+// compare them. Pictures are TestPicture (rows top first, RGB).
+#pragma once
+
+#include "tests/app/rect_fixture.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+TestPicture capture_screen();
+// Saves `shot` as a PNG artifact of this name and prints its path.
+std::string save_screenshot(const TestPicture& shot, const std::string& name);
+
+TestPicture crop(const TestPicture& picture, const RECT& area);
+// Any picture file stb reads; an empty picture when it reads none.
+TestPicture load_picture(const std::string& path);
+
+// Pixels that differ between two screenshots, inside `area` only, or
+// everywhere but in `excluded`.
+size_t differences_inside(const TestPicture& a, const TestPicture& b, const RECT& area);
+size_t differences_outside(const TestPicture& a, const TestPicture& b, const std::vector<RECT>& excluded);
+
+// How much `shown` looks like `picture` stretched over it: the correlation
+// of their mean brightness over a coarse grid, -1 to 1. Tints and drawings
+// over a part of the view lower it little; another picture gives about 0.
+double likeness(const TestPicture& shown, const TestPicture& picture);
+
+// The screen rectangle of a window's client area.
+RECT client_on_screen(HWND window);

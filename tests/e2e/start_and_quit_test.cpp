@@ -1,0 +1,94 @@
+// The program as it starts and as it ends: its title and status, the display
+// sitting in its frame and animating, and the exit code 57005 seen by the
+// parent whichever way the user quits.
+#include "app/resources/resource_ids.h"
+#include "tests/e2e/gl_view_capture.h"
+#include "tests/e2e/program_scenario.h"
+#include "tests/e2e/screen_pictures.h"
+
+#include <functional>
+
+namespace {
+
+bool same_rect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", "
+           + std::to_string(r.bottom) + ")";
+}
+
+RECT window_on_screen(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+using StartUp = ProgramScenario;
+
+TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
+{
+    start_program();
+    EXPECT_EQ(text_of(program.main()), "KR404 Gravulon");
+    EXPECT_EQ(program.status(), running_status);
+
+    HWND display = program.display();
+    ASSERT_NE(display, nullptr) << "no \"Cracktro\" window titled \"KRKR\" in control 200";
+    char class_name[64] = {};
+    GetClassNameA(display, class_name, sizeof class_name);
+    EXPECT_STREQ(class_name, "Cracktro");
+    EXPECT_EQ(text_of(display), "KRKR");
+    const RECT frame = client_on_screen(program.control(IDC_DISPLAY_FRAME));
+    const RECT view = window_on_screen(display);
+    EXPECT_TRUE(same_rect(frame, view)) << "frame's client area " << describe(frame) << ", display "
+                                        << describe(view);
+
+    // Frames are drawn: a second apart, the view has moved on and nothing
+    // else on the screen has (the password field's caret may blink).
+    Sleep(500);
+    const TestPicture first = user_view(display);
+    Sleep(1000);
+    const TestPicture second = user_view(display);
+    ASSERT_FALSE(first.rgb.empty());
+    ASSERT_FALSE(gl_view_pixels(view.right - view.left, view.bottom - view.top).pixels.rgb.empty())
+        << "the display's frames could not be read from the X server";
+    save_screenshot(first, "start-up");
+    save_screenshot(second, "start-up-1s-later");
+    const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
+    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20) << "the display stands still";
+    EXPECT_EQ(differences_outside(first, second, {view, window_on_screen(program.control(IDC_PASSWORD))}), 0u)
+        << "something outside the display changed";
+
+    quit_program();
+}
+
+struct WayOut {
+    const char* name;
+    std::function<void(const Program&)> act;
+};
+
+class Quitting : public ProgramScenario, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(Quitting, EndsTheProgramWithExitCode57005)
+{
+    start_program();
+    const HWND main = program.main();
+    GetParam().act(program);
+    EXPECT_EQ(program.wait_for_exit(), exit_code_dead);
+    EXPECT_FALSE(IsWindow(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, Quitting, ::testing::Values(
+    WayOut{"EscapeInThePasswordField", [](const Program& p) {
+        PostMessageA(p.control(IDC_PASSWORD), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageA(p.control(IDC_PASSWORD), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    }},
+    WayOut{"CloseBox", [](const Program& p) { PostMessageA(p.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    WayOut{"Quitter", [](const Program& p) { p.click(IDC_QUIT); }}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+}  // namespace
