@@ -8,8 +8,10 @@
 #include "cli/work_directory.h"
 #include "encoder/hide_driver.h"
 #include "encoder/low_bit_hiding.h"
+#include "encoder/part_split.h"
 #include "encoder/rect_layout.h"
 #include "engine/log.h"
+#include "engine/rect_scanner.h"
 
 #include <cerrno>
 #include <cstring>
@@ -193,6 +195,18 @@ int report_pictures(PictureLog& log)
 
 int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& bytes)
 {
+    // One extraction finds at most found_rect_capacity rects, and the parts
+    // of a file are joined within one extraction only: a file of more parts
+    // could never come back whole.
+    const uint64_t parts = count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                       options.max_width, options.max_height, options.threshold,
+                                       options.force);
+    if (parts > found_rect_capacity) {
+        print_error(options.file + ": needs " + std::to_string(parts) +
+                    " pictures, more than the " + std::to_string(found_rect_capacity) +
+                    " one extraction can find: raise --max-width, --max-height or --threshold");
+        return exit_failed;
+    }
     PictureLog log;
     const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
                                  bytes.data(), static_cast<uint32_t>(bytes.size()),

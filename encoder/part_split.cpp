@@ -1,5 +1,7 @@
 #include "encoder/part_split.h"
 
+#include "encoder/payload_analysis.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,4 +65,19 @@ PartEnd find_part_end(const uint8_t* bytes, uint32_t size, uint32_t pos, bool ip
     }
     end.index = i;
     return end;
+}
+
+uint64_t count_parts(const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
+                     uint32_t threshold, bool force)
+{
+    if (!bytes || size == 0 || max_height < 2)
+        return 0;
+    if (force)
+        return 1;
+    const bool ips = is_ips_patch(bytes, size);
+    const uint64_t limit = uint64_t{3} * max_width * (max_height - 1);
+    uint64_t parts = 0;
+    for (uint32_t pos = 0; pos < size; ++parts)
+        pos = find_part_end(bytes, size, pos, ips, threshold, limit).index + 1;
+    return parts;
 }

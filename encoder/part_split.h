@@ -17,3 +17,8 @@ struct PartEnd {
 // of memory bandwidth over the part.
 PartEnd find_part_end(const uint8_t* bytes, uint32_t size, uint32_t pos, bool ips,
                       uint32_t threshold, uint64_t limit);
+
+// How many parts (pictures) hide_file cuts the file into, without building
+// any: 1 under FORCE or for an IPS patch.
+uint64_t count_parts(const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
+                     uint32_t threshold, bool force);

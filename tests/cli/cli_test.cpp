@@ -234,6 +234,20 @@ TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
     EXPECT_TRUE(names_in("pics").empty());
 }
 
+TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
+{
+    write_file("big.bin", random_text(256 * 86, 11));  // 256 parts at 28 x 2
+    const ToolRun r = run("hide --max-width 28 --max-height 2 --output-dir pics big.bin");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("big.bin: needs 256 pictures, more than the 255 one extraction can find"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists("pics/big.bin0.png"));
+    write_file("fits.bin", random_text(255 * 86, 12));
+    EXPECT_EQ(run("hide --max-width 28 --max-height 2 --output-dir pics fits.bin").status, 0);
+}
+
 TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)
 {
     write_file("data.bin", random_text(15000, 10));

@@ -424,6 +424,30 @@ TEST_P(RoundTrip, EveryFileComesBackFromItsPicturesAndFromAScreenCapture)
     set_log_sink(nullptr, nullptr);
 }
 
+// One extraction holds at most 255 rects, and parts are joined within one
+// extraction: a file of 256 parts comes back as its first 255 parts (the
+// tool refuses to make such a file's pictures).
+TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
+{
+    Generator g(9);
+    const Bytes file = g.random(256 * 86);
+    ScratchDir dir;
+    fs::create_directory("pics");
+    set_log_sink([](const char*, size_t, void*) {}, nullptr);
+    ASSERT_EQ(hide_file("pics/cut.bin", "cut.bin", file.data(), static_cast<uint32_t>(file.size()),
+                        28, 2, 0, 80, nullptr, bmp_writer()),
+              256);
+    std::vector<RgbPicture> pictures;
+    for (int part = 0; part < 256; ++part)
+        pictures.push_back(*read_bmp("pics/cut.bin" + std::to_string(part) + ".png"));
+    fs::create_directory("joined");
+    EXPECT_EQ(extract_in("joined", side_by_side(pictures), nullptr), 1);
+    set_log_sink(nullptr, nullptr);
+    const Bytes got = read_file("joined/cut.bin");
+    EXPECT_EQ(got.size(), 255u * 86);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
+}
+
 std::string setting_name(const ::testing::TestParamInfo<Setting>& info)
 {
     static const char* const names[] = {"plain",       "password",    "home_key",
