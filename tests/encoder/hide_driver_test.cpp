@@ -292,12 +292,18 @@ TEST(WriteRectPicture, RefusesMissingArguments)
     EXPECT_EQ(write_rect_picture(rect.get(), "x.png", PictureWriter{nullptr, nullptr}), -1);
 }
 
+int counting_writer(void* context, const char*, uint32_t, uint32_t, const uint8_t*)
+{
+    ++*static_cast<int*>(context);
+    return 0;
+}
+
 TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
 {
     ScratchDir dir;
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     int calls = 0;
-    const PictureWriter writer{&failing_writer, &calls};
+    const PictureWriter writer{&counting_writer, &calls};
     // 86 bytes a part at 28 x 2: 65,537 parts.
     const Bytes file = counting(86 * 65536 + 1);
     EXPECT_EQ(hide_file(nullptr, "in.bin", file.data(), static_cast<uint32_t>(file.size()), 28, 2,
