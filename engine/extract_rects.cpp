@@ -6,6 +6,7 @@
 #include "engine/rect_writer.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -124,11 +125,16 @@ void process_rect(Run& run, FoundRect& rect)
 int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password)
 {
     Run run;
-    run.password = password && *password ? password : nullptr;
-    if (run.password)
-        run.masked.assign(std::strlen(run.password), '*');
-    scan_rects(rgb, width, height, run.rects);
-    for (uint32_t i = 0; i < run.rects.size(); ++i)
-        process_rect(run, run.rects[i]);
+    // The callers are window procedures: no exception may leave. Memory that
+    // runs out for a name or a log line ends the run with what was extracted.
+    try {
+        run.password = password && *password ? password : nullptr;
+        if (run.password)
+            run.masked.assign(std::strlen(run.password), '*');
+        scan_rects(rgb, width, height, run.rects);
+        for (uint32_t i = 0; i < run.rects.size(); ++i)
+            process_rect(run, run.rects[i]);
+    } catch (const std::bad_alloc&) {
+    }
     return run.count;
 }
