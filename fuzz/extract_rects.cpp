@@ -6,7 +6,9 @@
 #include "engine/extract_rects.h"
 #include "engine/log.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
 #include <vector>
@@ -17,6 +19,11 @@ void discard_log(const char*, size_t, void*) {}
 
 namespace fs = std::filesystem;
 
+// A stub of zero bytes may be up to 4 GiB long, and an IPS target is read
+// whole: without a cap a few hundred bytes of picture fill the disk and the
+// memory. Past the cap a write fails, which the writer reports.
+constexpr rlim_t file_size_cap = 64 << 20;
+
 // Made at the first input, removed when the fuzzer exits.
 struct PrivateDirectory {
     PrivateDirectory()
@@ -24,6 +31,9 @@ struct PrivateDirectory {
     {
         fs::create_directories(path);
         set_log_sink(&discard_log, nullptr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{file_size_cap, file_size_cap};
+        setrlimit(RLIMIT_FSIZE, &cap);
     }
     ~PrivateDirectory()
     {
