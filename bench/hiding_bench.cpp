@@ -85,29 +85,31 @@ int hide_once(PictureLog& log)
                      threshold, nullptr, soil_bmp_writer(log));
 }
 
-// A BMP writer that converts one row at a time into a reused buffer and
-// writes it with one fwrite: the same bytes as stbi_write_bmp (checked in
+// A BMP writer that converts the rows into one reused buffer and writes the
+// file with a single fwrite: the same bytes as stbi_write_bmp (checked in
 // main), which calls fwrite for every pixel.
 int write_bmp_by_rows(void*, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
 {
-    static std::vector<uint8_t> row;
+    static std::vector<uint8_t> file;
     const uint32_t stride = bmp_files::row_stride(width);
-    const std::vector<uint8_t> h = bmp_files::header(width, height);
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return 0;
-    bool ok = std::fwrite(h.data(), 1, h.size(), file) == h.size();
-    row.assign(stride, 0);
-    for (uint32_t y = height; ok && y-- > 0;) {
+    const std::vector<uint8_t> header = bmp_files::header(width, height);
+    file.resize(header.size() + size_t{stride} * height);
+    std::copy(header.begin(), header.end(), file.begin());
+    uint8_t* out = file.data() + header.size();
+    for (uint32_t y = height; y-- > 0; out += stride) {
         const uint8_t* in = rgb + size_t{y} * width * 3;
-        for (uint32_t x = 0; x < width; ++x) {
-            row[x * 3] = in[x * 3 + 2];
-            row[x * 3 + 1] = in[x * 3 + 1];
-            row[x * 3 + 2] = in[x * 3];
+        for (uint32_t x = 0; x < width * 3; x += 3) {
+            out[x] = in[x + 2];
+            out[x + 1] = in[x + 1];
+            out[x + 2] = in[x];
         }
-        ok = std::fwrite(row.data(), 1, stride, file) == stride;
+        std::fill(out + width * 3, out + stride, uint8_t{0});
     }
-    return (std::fclose(file) == 0 && ok) ? 1 : 0;
+    FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return 0;
+    const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return (std::fclose(f) == 0 && ok) ? 1 : 0;
 }
 
 int hide_once_row_wise()
@@ -178,7 +180,7 @@ void BM_HideFile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * file_size);
 }
 
-void BM_HideFileRowBmpWriter(benchmark::State& state)
+void BM_HideFileOneWriteBmpWriter(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(hide_once_row_wise());
@@ -251,7 +253,7 @@ void BM_ScanAloneOnTheJoinedPicture(benchmark::State& state)
 }
 
 BENCHMARK(BM_HideFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_HideFileRowBmpWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_HideFileOneWriteBmpWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PlainFwriteOfThePictureBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ExtractFromPictureFilesInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ExtractRectsOnTheJoinedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
@@ -298,18 +300,18 @@ int main(int argc, char** argv)
             std::fclose(f);
             return b;
         }()) {
-        std::printf("the row-by-row writer does not give stbi_write_bmp's bytes\n");
+        std::printf("the one-fwrite writer does not give stbi_write_bmp's bytes\n");
         return 1;
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double hide = reporter.time("BM_HideFile"), plain = reporter.time("BM_PlainFwrite");
+    const double hide = reporter.time("BM_HideFile/"), plain = reporter.time("BM_PlainFwrite");
     const double whole = reporter.time("BM_ExtractFromPictureFiles");
     const double extract = reporter.time("BM_ExtractRects"), scan = reporter.time("BM_ScanAlone");
-    const double fast = reporter.time("BM_HideFileRowBmpWriter");
+    const double fast = reporter.time("BM_HideFileOneWriteBmpWriter");
     if (plain > 0) {
         std::printf("hiding with stbi_write_bmp / plain fwrite: %.2f (goal <= 2)\n", hide / plain);
-        std::printf("hiding with a row-by-row BMP writer / plain fwrite: %.2f\n", fast / plain);
+        std::printf("hiding with a one-fwrite BMP writer / plain fwrite: %.2f\n", fast / plain);
     }
     if (scan > 0) {
         std::printf("whole extraction from picture files / scan: %.2f (goal <= 3)\n", whole / scan);
