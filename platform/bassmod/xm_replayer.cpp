@@ -1018,7 +1018,7 @@ int32_t XmReplayer::update_envelope(XmChannel& ch, const ReplayEnvelope& env, ui
                 point = static_cast<uint8_t>(pos);
                 step = 0;
                 if (env.x[pos] > env.x[pos - 1]) {
-                    step = ((env.y[pos] - env.y[pos - 1]) << 8) / (env.x[pos] - env.x[pos - 1]);
+                    step = (env.y[pos] - env.y[pos - 1]) * 256 / (env.x[pos] - env.x[pos - 1]);
                     out = value;
                     interpolated = true;
                 }

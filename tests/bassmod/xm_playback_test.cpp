@@ -157,3 +157,28 @@ TEST(XmPlayback, RestartPlaysTheSameAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Found by fuzzing: the slope of a falling envelope segment was formed by
+// shifting a negative difference left, undefined in C++17. The segment must
+// still fall evenly from its first point to its last.
+TEST(XmPlayback, FallingVolumeEnvelopeFadesEvenlyToSilence) {
+    XmModule song = basic_song(2, 32, 1);
+    XmEnvelope& env = song.instruments[0].volume_envelope;
+    env.points = {{0, 64}, {60, 0}};
+    env.flags = xm_envelope_on;
+    song.patterns[0].at(0, 0, 2) = note(49, 1);
+    auto p = load(song);
+    p->start(44100, false);
+    const std::vector<int16_t> out = render_all(*p, 44100 * 10);
+    const double early = rms(out, 5 * tick_frames, 15 * tick_frames);
+    const double middle = rms(out, 25 * tick_frames, 35 * tick_frames);
+    const double late = rms(out, 45 * tick_frames, 55 * tick_frames);
+    EXPECT_GT(early, 1.5 * middle);
+    EXPECT_GT(middle, 1.5 * late);
+    EXPECT_GT(late, 0.0);
+    EXPECT_EQ(rms(out, 62 * tick_frames, 90 * tick_frames), 0.0);
+}
+
+}  // namespace
