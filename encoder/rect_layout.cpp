@@ -109,6 +109,11 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
         !bytes || size == 0)
         return nullptr;
     const PayloadLayout payload = analyse_payload_layout(bytes, size, flags, start);
+    // The applier takes no patch of 2 stored bytes or fewer (a usable one
+    // holds at least "EOF"): "PATCH" and one or two bytes, or those bytes and
+    // a stub, would be hidden but never come back out.
+    if ((payload.flags & PATCH) && payload.size <= 2)
+        return nullptr;
     const auto dimensions =
         rect_dimensions(name, uint64_t{payload.size} + rect_header_size, max_width, max_height);
     if (!dimensions)

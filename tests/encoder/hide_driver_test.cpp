@@ -176,6 +176,16 @@ TEST(HideFile, IpsPatchIsNeverSplit)
     EXPECT_EQ(files_here(), std::vector<std::string>{"in.bin.png"});
 }
 
+// Found by fuzzing the round trip: the pictures of a patch this short gave
+// nothing back on extraction; now none are written.
+TEST(HideFile, PatchTooShortToApplyWritesNoPicture)
+{
+    ScratchDir dir;
+    LogCapture capture;
+    EXPECT_LT(hide({'P', 'A', 'T', 'C', 'H', 'a', 'b'}, 100, 100), 0);
+    EXPECT_TRUE(files_here().empty());
+}
+
 TEST(HideFile, ForceWritesOneUnencipheredPicture)
 {
     ScratchDir dir;

@@ -98,6 +98,35 @@ TEST(BuildRect, RefusesArgumentsWithoutALogLine)
     EXPECT_EQ(capture.text(), "");
 }
 
+// Found by fuzzing the round trip: extraction refuses a patch of 2 stored
+// bytes or fewer, so such a file went into pictures and never came back.
+TEST(BuildRect, RefusesAPatchTooShortForTheApplier)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        uint16_t flags;
+        bool built;
+    };
+    const Case cases[] = {
+        {"signature and one byte", {'P', 'A', 'T', 'C', 'H', '0'}, 0, false},
+        {"signature and two bytes", {'P', 'A', 'T', 'C', 'H', 'a', 'b'}, 0, false},
+        {"signature and two zeros", {'P', 'A', 'T', 'C', 'H', 0, 0}, 0, false},
+        {"zeros kept behind two bytes", {'P', 'A', 'T', 'C', 'H', 'a', 'b', 0}, 0, true},
+        {"signature and EOF", {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'}, 0, true},
+        {"kept whole under FORCE", {'P', 'A', 'T', 'C', 'H', '0'}, FORCE, true},
+    };
+    LogCapture capture;
+    for (const Case& c : cases) {
+        const auto rect = build_rect("p.ips", c.file.data(), static_cast<uint32_t>(c.file.size()),
+                                     100, 100, c.flags);
+        EXPECT_EQ(rect != nullptr, c.built) << c.what;
+        if (rect) {
+            EXPECT_GT(rect->header.file_size, 2u) << c.what;
+        }
+    }
+}
+
 TEST(BuildRect, LaysHeaderPayloadAndWhiteFillerOut)
 {
     LogCapture capture;
