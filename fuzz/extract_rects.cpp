@@ -1,81 +1,86 @@
 // Pictures come from the web and the clipboard: any pixels must extract
-// without a fault, every read inside the picture and the rects' own bytes.
-// Input: byte 0 picks the width (31 to 94 pixels), bit 0 of byte 1 whether a
-// password is given, the rest are the RGB bytes (whole rows only). The files
-// an input writes go to a private directory and are removed after it.
+// without a fault, every read inside the picture and the rects' own bytes,
+// every file written whole into the current directory and nowhere else.
+// Input, little-endian:
+//   0  width (2 bytes), 2  height (2 bytes): at most 65536 pixels in all
+//   4  options: bit 0 the samples' password is given, bit 1 the home key's
+//      text is given as the password (bit 0 wins), bit 2 a file lies in the
+//      folder before the extraction (a target for an IPS patch rect):
+//        1 byte name length, the name (kept to letters, digits, . _ -),
+//        2 bytes file length, its bytes
+//   then the RGB bytes, rows top to bottom; a short picture is filled with
+//   white (0xFF), as a screen capture around a small picture would be.
 #include "engine/extract_rects.h"
+#include "engine/key_stream.h"
 #include "engine/log.h"
+#include "fuzz/private_directory.h"
 
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
-#include <sys/resource.h>
-#include <unistd.h>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
 
+constexpr uint32_t max_pixels = 65536;
+
 void discard_log(const char*, size_t, void*) {}
 
-namespace fs = std::filesystem;
-
-// A stub of zero bytes may be up to 4 GiB long, and an IPS target is read
-// whole: without a cap a few hundred bytes of picture fill the disk and the
-// memory. Past the cap a write fails, which the writer reports.
-constexpr rlim_t file_size_cap = 64 << 20;
-
-// Made at the first input, removed when the fuzzer exits.
-struct PrivateDirectory {
-    PrivateDirectory()
-        : path(fs::temp_directory_path() / ("gravulon-fuzz-" + std::to_string(getpid())))
-    {
-        fs::create_directories(path);
-        set_log_sink(&discard_log, nullptr);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{file_size_cap, file_size_cap};
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~PrivateDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool take(size_t n) { return size - pos >= n ? (pos += n, true) : false; }
+    uint32_t u8() { return take(1) ? data[pos - 1] : 0; }
+    uint32_t u16() { return take(2) ? data[pos - 2] | data[pos - 1] << 8 : 0; }
 };
 
-const fs::path& private_directory()
-{
-    static const PrivateDirectory dir;
-    return dir.path;
-}
+struct Placed {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
 
-// Runs the extraction inside the private directory and empties it after;
-// the fuzzer's own relative paths (its corpus) stay valid between inputs.
-void extract_in_private_directory(const std::vector<uint8_t>& picture, uint32_t width,
-                                  uint32_t height, const char* password)
+Placed read_placed_file(Reader& in)
 {
-    const fs::path previous = fs::current_path();
-    fs::current_path(private_directory());
-    extract_rects(picture.data(), width, height, password);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(private_directory()))
-        fs::remove_all(entry.path(), ignored);
-    fs::current_path(previous);
+    Placed placed;
+    const size_t name_length = in.u8();
+    const size_t name_at = in.pos;
+    in.take(std::min(name_length, in.size - in.pos));
+    placed.name = fuzz_files::plain_file_name(in.data + name_at, in.pos - name_at);
+    const size_t length = in.u16();
+    const size_t at = in.pos;
+    in.take(std::min(length, in.size - in.pos));
+    placed.bytes.assign(in.data + at, in.data + in.pos);
+    return placed;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
+    static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    (void)quiet;
+    Reader in{data, size};
+    const uint32_t width = in.u16();
+    const uint32_t height = in.u16();
+    const uint32_t options = in.u8();
+    if (in.pos != 5 || uint64_t{width} * height > max_pixels)
         return 0;
-    const uint32_t width = 31 + data[0] % 64;
-    const char* password = (data[1] & 1) ? "pass" : nullptr;
-    const size_t height = (size - 2) / (width * 3);
-    if (height == 0)
-        return 0;
+    const char* password = (options & 1) ? "Gravulon rocks" : (options & 2) ? home_key() : nullptr;
+    Placed placed;
+    const bool place = options & 4;
+    if (place)
+        placed = read_placed_file(in);
     // An exact-size copy, so that a read past the picture is caught.
-    const std::vector<uint8_t> picture(data + 2, data + 2 + height * width * 3);
-    extract_in_private_directory(picture, width, static_cast<uint32_t>(height), password);
+    std::vector<uint8_t> picture(size_t{width} * height * 3, 0xFF);
+    std::copy_n(data + in.pos, std::min(picture.size(), size - in.pos), picture.begin());
+    fuzz_files::in_private_directory([&] {
+        if (place)
+            fuzz_files::write_file(placed.name, placed.bytes.data(), placed.bytes.size());
+        const int count = extract_rects(picture.data(), width, height, password);
+        if (count < 0 || count > 255)
+            __builtin_trap();
+    });
     return 0;
 }
