@@ -1,0 +1,87 @@
+// IPS patches arrive inside pictures and are applied to a file of the user's:
+// any patch against any target must leave the target either patched and
+// whole or exactly as it was, and never read past the patch's bytes.
+// Input:
+//   0  options: bit 0 the target exists, bit 1 the rect's "PATCH" signature
+//      was taken off as a known header, bits 4-7 how many bytes the header's
+//      file_size claims beyond the patch (a lying header)
+//   1  target length (2 bytes, little-endian), then the target's bytes
+//   then the patch as the rect stores it, from its data_offset (80) on.
+#include "engine/ips_patch.h"
+#include "engine/known_headers.h"
+#include "engine/log.h"
+#include "fuzz/private_directory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void discard_log(const char*, size_t, void*) {}
+
+const char* const target_name = "target.bin";
+
+FoundRect patch_rect(const uint8_t* patch, size_t size, uint32_t options)
+{
+    FoundRect rect;
+    rect.header.magic = rect_magic;
+    rect.header.flags = PATCH | VERSION_1;
+    if (options & 2) {
+        rect.header.flags |= KNOW_HEADER;
+        rect.header.params = uint32_t{known_header_ips} << 16;
+    }
+    rect.header.data_offset = rect_header_size;
+    rect.header.file_size = static_cast<uint32_t>(size) + (options >> 4);
+    rect.bytes.assign(rect_header_size, 0);
+    rect.bytes.insert(rect.bytes.end(), patch, patch + size);
+    return rect;
+}
+
+void check_saved_patch(const FoundRect& rect, const std::vector<uint8_t>& patch, bool sign)
+{
+    bool found = false;
+    const std::vector<uint8_t> saved =
+        fuzz_files::read_file(std::string("patch_") + target_name + ".ips", &found);
+    std::vector<uint8_t> expected;
+    if (sign)
+        expected.assign(ips_header_template.begin(), ips_header_template.end());
+    expected.insert(expected.end(), patch.begin(), patch.end());
+    if (!found || saved != expected || rect.header.file_size != patch.size())
+        __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
+    static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    (void)quiet;
+    if (size < 3)
+        return 0;
+    const uint32_t options = data[0];
+    const size_t target_size = std::min<size_t>(data[1] | data[2] << 8, size - 3);
+    const std::vector<uint8_t> target(data + 3, data + 3 + target_size);
+    const std::vector<uint8_t> patch(data + 3 + target_size, data + size);
+    const bool has_target = options & 1;
+    FoundRect rect = patch_rect(patch.data(), patch.size(), options);
+    fuzz_files::in_private_directory([&] {
+        if (has_target)
+            fuzz_files::write_file(target_name, target.data(), target.size());
+        const int result = apply_ips_patch(&rect, target_name);
+        if (result != 0 && result != -2 && result != -3)
+            __builtin_trap();
+        bool found = false;
+        const std::vector<uint8_t> after = fuzz_files::read_file(target_name, &found);
+        if (found != has_target)
+            __builtin_trap();
+        // A target is only ever grown by a patch, never cut; a refused or
+        // failed patch leaves it as it was.
+        if (has_target && (result != 0 ? after != target : after.size() < target.size()))
+            __builtin_trap();
+        if (!has_target && result == 0)
+            check_saved_patch(rect, patch, options & 2);
+    });
+    return 0;
+}
