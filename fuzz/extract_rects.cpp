@@ -15,7 +15,10 @@
 #include "engine/log.h"
 #include "fuzz/private_directory.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +28,17 @@ namespace {
 constexpr uint32_t max_pixels = 65536;
 
 void discard_log(const char*, size_t, void*) {}
+
+// A 32-bit stub size lets a few bytes of picture ask for 4 GiB of zeros on
+// disk, which the format allows. Files stop growing at 4 MiB here, as on a
+// full disk: writes past it fail (EFBIG instead of the signal), so the
+// search stays fast and the writers' failure paths are taken too.
+void limit_file_size()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4u << 20, 4u << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 struct Reader {
     const uint8_t* data;
@@ -60,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
     static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    static const bool limited = (limit_file_size(), true);
     (void)quiet;
+    (void)limited;
     Reader in{data, size};
     const uint32_t width = in.u16();
     const uint32_t height = in.u16();
