@@ -7,7 +7,9 @@
 #include "engine/output_name.h"
 #include "engine/payload_decoding.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,24 @@ bool appends_to_earlier_parts(const RectHeader& h)
     return (h.flags & PARTED_FILE) && params_low(h.params) != 0;
 }
 
+// A write that failed part way (a full disk) is taken back, so that no file
+// is left half-written: a file this call created is removed, a part appended
+// to earlier parts is cut off again (`kept` bytes were there before it).
+void take_back_failed_write(const std::string& name, bool appended, long kept)
+{
+    if (!appended) {
+        std::remove(name.c_str());
+        return;
+    }
+    std::vector<uint8_t> earlier;
+    FileHandle file = open_binary(name.c_str(), "rb");
+    if (kept < 0 || !file || !read_whole_file(file.get(), earlier) ||
+        earlier.size() < static_cast<size_t>(kept))
+        return;
+    file.reset();
+    replace_file(name.c_str(), earlier.data(), static_cast<size_t>(kept));
+}
+
 }  // namespace
 
 int write_rect_file(FoundRect* rect)
@@ -65,9 +85,11 @@ int write_rect_file(FoundRect* rect)
     if (h.flags & PATCH)
         return apply_ips_patch(rect, name.c_str());
 
-    FileHandle file = open_binary(name.c_str(), appends_to_earlier_parts(h) ? "ab" : "wb");
+    const bool append = appends_to_earlier_parts(h);
+    FileHandle file = open_binary(name.c_str(), append ? "ab" : "wb");
     if (!file)
         return cannot_write(name);
+    const long kept = append ? file_length(file.get()) : 0;
     bool written = true;
     if ((h.flags & KNOW_HEADER) &&
         !write_known_header(file.get(), params_high(h.params), name.c_str(), written))
@@ -77,7 +99,9 @@ int write_rect_file(FoundRect* rect)
     written = written &&
               write_bytes(file.get(), rect->bytes.data() + h.data_offset, h.file_size) &&
               write_zeros(file.get(), h.stub_size);
-    if (!close_file(file) || !written)
+    if (!close_file(file) || !written) {
+        take_back_failed_write(name, append, kept);
         return cannot_write(name);
+    }
     return 0;
 }

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include "tests/engine/file_size_limit.h"
+#endif
+
 namespace {
 
 const char* const kkrunchy_lines =
@@ -297,6 +301,26 @@ TEST_F(WriteRectFile, ReportsBytesThatCannotBeWritten)
     FoundRect rect = make_found_rect(spec);
     EXPECT_EQ(write_rect_file(&rect), -2);
     EXPECT_EQ(log.text(), "Cannot write full.bin I/O error...\n");
+}
+
+// Found by fuzzing extraction with a full disk: a stub that did not fit left
+// the file written up to where the disk filled, as if it were the file.
+TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
+{
+    RectSpec whole = file_spec("big.bin", bytes_of("head"));
+    whole.stub_size = 300000;
+    RectSpec part0 = file_spec("parts.bin", bytes_of("part0"), PARTED_FILE);
+    RectSpec part1 = file_spec("parts.bin", bytes_of("part1"), PARTED_FILE);
+    part1.params = 1;
+    part1.stub_size = 300000;
+    FoundRect big = make_found_rect(whole), r0 = make_found_rect(part0), r1 = make_found_rect(part1);
+    FileSizeLimit limit(100000);
+    EXPECT_EQ(write_rect_file(&big), -2);
+    EXPECT_FALSE(std::filesystem::exists("big.bin"));
+    EXPECT_EQ(write_rect_file(&r0), 0);
+    EXPECT_EQ(write_rect_file(&r1), -2);
+    EXPECT_EQ(read_file("parts.bin"), bytes_of("part0"));
+    EXPECT_EQ(log.text(), "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n");
 }
 #endif
 
