@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -41,7 +42,11 @@ int save_patch_file(const FoundRect& rect, const char* name)
         written = write_bytes(file.get(), ips_header_template.data(), ips_header_template.size());
     written = written && write_bytes(file.get(), rect.bytes.data() + rect.header.data_offset,
                                      rect.header.file_size);
-    return close_file(file) && written ? 0 : -2;
+    if (close_file(file) && written)
+        return 0;
+    // Cut short (a full disk), the patch would apply only its first records.
+    std::remove(patch_name.c_str());
+    return -2;
 }
 
 // Grows the target to at least `size` bytes, new bytes 0; it never shrinks.

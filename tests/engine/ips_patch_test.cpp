@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include "tests/engine/file_size_limit.h"
+#endif
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -186,6 +190,16 @@ TEST_F(ApplyIpsPatch, ATargetThatOpensButCannotBeReadStaysAsItIs)
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(std::filesystem::is_directory("data.bin"));
     EXPECT_EQ(directory_entries(), std::vector<std::string>{"data.bin"});
+}
+
+// A saved patch that does not fit on the disk is not left cut short.
+TEST_F(ApplyIpsPatch, APatchFileThatFillsTheDiskIsRemoved)
+{
+    const Bytes records = Bytes{0, 0, 1, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8} + end_marker;
+    FoundRect rect = patch_rect(records, true);
+    FileSizeLimit limit(10);
+    EXPECT_EQ(apply_ips_patch(&rect, "game.exe"), -2);
+    EXPECT_EQ(directory_entries(), std::vector<std::string>{});
 }
 #endif
 
