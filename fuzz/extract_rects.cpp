@@ -33,10 +33,12 @@ void discard_log(const char*, size_t, void*) {}
 // disk, which the format allows. Files stop growing at 4 MiB here, as on a
 // full disk: writes past it fail (EFBIG instead of the signal), so the
 // search stays fast and the writers' failure paths are taken too.
+constexpr rlim_t file_size_limit = 4u << 20;
+
 void limit_file_size()
 {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4u << 20, 4u << 20};
+    const rlimit limit{file_size_limit, file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
@@ -97,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int count = extract_rects(picture.data(), width, height, password);
         if (count < 0 || count > 255)
             __builtin_trap();
+        // A file that reached the limit was cut short there: a failed write
+        // must not leave it behind.
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.is_regular_file() && entry.file_size() >= file_size_limit)
+                __builtin_trap();
     });
     return 0;
 }
