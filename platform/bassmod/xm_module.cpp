@@ -255,9 +255,14 @@ void lay_out_for_mixing(ReplaySample& s, std::vector<float> frames, int loop_typ
         loop_length = std::min(loop_length, total - loop_start);
         const uint32_t loop_end = loop_start + loop_length;
         frames.resize(loop_end);
+        // FT2 mirrors a ping-pong loop about the loop end itself: t frames
+        // after the turn it reads the sample at loop end minus t (the frame
+        // past the end holding the last one), and turns forward again at the
+        // loop start, so the way back starts one frame later than a mirror
+        // about the last frame and the loop keeps its 2 x length period.
         if (loop_type == 2)
             for (uint32_t i = 0; i < loop_length; ++i)
-                frames.push_back(frames[loop_end - 1 - i]);
+                frames.push_back(frames[loop_end - std::max<uint32_t>(i, 1)]);
         s.looped = true;
         s.loop_start = loop_start;
         s.loop_end = static_cast<uint32_t>(frames.size());

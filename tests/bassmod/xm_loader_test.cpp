@@ -80,12 +80,16 @@ TEST(XmLoader, DecodesDeltaSamplesAndUnrollsPingPongLoops) {
     const ReplaySample& wide = m.instruments[2].samples[1];
     const std::vector<int16_t>& written = song.instruments[2].samples[1].frames;
     ASSERT_TRUE(wide.looped);
-    // Loop [32, 128) forward, then its frames backwards, as one forward loop.
+    // Loop [32, 128) forward, then its frames backwards, as one forward loop:
+    // mirrored about the loop end, so the way back begins on the last frame
+    // again and ends one frame short of the loop start.
     EXPECT_EQ(wide.loop_start, 32u);
     EXPECT_EQ(wide.loop_end, 128u + 96u);
     EXPECT_FLOAT_EQ(wide.data[127], written[127] / 32768.0f);
     EXPECT_FLOAT_EQ(wide.data[128], written[127] / 32768.0f);
-    EXPECT_FLOAT_EQ(wide.data[128 + 95], written[32] / 32768.0f);
+    EXPECT_FLOAT_EQ(wide.data[129], written[127] / 32768.0f);
+    EXPECT_FLOAT_EQ(wide.data[130], written[126] / 32768.0f);
+    EXPECT_FLOAT_EQ(wide.data[128 + 95], written[33] / 32768.0f);
     // The guard frame after the loop continues at the loop start.
     EXPECT_FLOAT_EQ(wide.data[wide.loop_end], written[32] / 32768.0f);
     EXPECT_EQ(m.instruments[2].volume_envelope.points, 3);

@@ -255,7 +255,7 @@ TEST(XmReference, StrikesFallOnTheTicksLibxmpPlaysThem) {
 // agree.
 const std::set<std::string> known_differences = {
     "vibrato waveforms", "tremolo", "volume slides and volume column", "sample offset",
-    "retrigger and multi-retrigger", "volume envelope with sustain and fadeout", "ping-pong 16-bit sample and finetune",
+    "retrigger and multi-retrigger", "volume envelope with sustain and fadeout",
 };
 
 TEST(XmReference, SoundsAsLibopenmptRendersIt) {

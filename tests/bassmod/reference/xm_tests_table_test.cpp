@@ -80,7 +80,7 @@ const Ceiling ceilings[] = {
     {"EnvOff.xm", -21.6, 20.0},
     {"Finetune-Precision.xm", -22.5, -20.9},
     {"Glissando.xm", -19.6, -6.0},
-    {"NoteOff.xm", -21.2, -6.1},
+    {"NoteOff.xm", -21.4, -6.1},
     {"NoteOff2.xm", -17.8, 20.0},
     {"NoteOffFadeNoEnv.xm", -19.2, 20.0},
     {"NoteOffVolume.xm", -20.9, 20.0},
