@@ -47,6 +47,11 @@ LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, L
         return 0;
     case WM_CLOSE:
         return on_close();
+    // The view covers the whole of its frame (control 200), whose click
+    // opens the vote dialog: the mouse passes through to the frame, else no
+    // click could ever reach it.
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
     default:
         return DefWindowProcA(window, message, wparam, lparam);
     }
