@@ -103,13 +103,14 @@ TestPicture user_view(HWND display)
     const TestPicture& pixels = view.pixels;
     if (pixels.rgb.empty() || shot.rgb.empty())
         return shot;
+    // Only where the display is the window on top: a dialog over it hides it.
     for (int y = 0; y < pixels.height; ++y) {
         const int sy = area.top + view.top + y;
         if (sy < 0 || sy >= shot.height)
             continue;
         for (int x = 0; x < pixels.width; ++x) {
             const int sx = area.left + view.left + x;
-            if (sx < 0 || sx >= shot.width)
+            if (sx < 0 || sx >= shot.width || WindowFromPoint(POINT{sx, sy}) != display)
                 continue;
             for (int c = 0; c < 3; ++c)
                 shot.rgb[(size_t(sy) * shot.width + sx) * 3 + c] = pixels.rgb[(size_t(y) * pixels.width + x) * 3 + c];

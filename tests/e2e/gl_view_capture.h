@@ -25,5 +25,5 @@ struct GlView {
 GlView gl_view_pixels(int width, int height);
 
 // A screenshot of what the user has before their eyes: the screen, with the
-// display's frame pasted where the display window sits.
+// display's frame pasted where the display window is the one on top.
 TestPicture user_view(HWND display);

@@ -40,19 +40,29 @@ bool pixel_differs(const TestPicture& a, const TestPicture& b, int x, int y)
     return a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
 }
 
-// Mean brightness of each cell of a `columns` x `rows` grid over the picture.
-std::vector<double> cell_brightness(const TestPicture& p, int columns, int rows)
+// Mean red, green and blue of each cell of a `columns` x `rows` grid over
+// the picture, each channel less its mean over the cells.
+std::vector<double> cell_colours(const TestPicture& p, int columns, int rows)
 {
-    std::vector<double> sum(size_t(columns) * rows, 0.0), count(sum.size(), 0.0);
+    const size_t cells = size_t(columns) * rows;
+    std::vector<double> sum(cells * 3, 0.0), count(cells, 0.0);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const size_t at = (size_t(y) * p.width + x) * 3;
             const size_t cell = size_t(y * rows / p.height) * columns + x * columns / p.width;
-            sum[cell] += 0.3 * p.rgb[at] + 0.59 * p.rgb[at + 1] + 0.11 * p.rgb[at + 2];
+            for (int c = 0; c < 3; ++c)
+                sum[cell * 3 + c] += p.rgb[at + c];
             count[cell] += 1;
         }
-    for (size_t i = 0; i < sum.size(); ++i)
-        sum[i] = count[i] > 0 ? sum[i] / count[i] : 0;
+    for (int c = 0; c < 3; ++c) {
+        double mean = 0;
+        for (size_t i = 0; i < cells; ++i) {
+            sum[i * 3 + c] = count[i] > 0 ? sum[i * 3 + c] / count[i] : 0;
+            mean += sum[i * 3 + c] / cells;
+        }
+        for (size_t i = 0; i < cells; ++i)
+            sum[i * 3 + c] -= mean;
+    }
     return sum;
 }
 
@@ -160,18 +170,13 @@ double likeness(const TestPicture& shown, const TestPicture& picture)
     constexpr int columns = 12, rows = 8;
     if (shown.width < columns || shown.height < rows || picture.width < 1 || picture.height < 1)
         return 0;
-    const std::vector<double> a = cell_brightness(shown, columns, rows);
-    const std::vector<double> b = cell_brightness(picture, columns, rows);
-    double ma = 0, mb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        ma += a[i] / a.size();
-        mb += b[i] / b.size();
-    }
+    const std::vector<double> a = cell_colours(shown, columns, rows);
+    const std::vector<double> b = cell_colours(picture, columns, rows);
     double ab = 0, aa = 0, bb = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - ma) * (b[i] - mb);
-        aa += (a[i] - ma) * (a[i] - ma);
-        bb += (b[i] - mb) * (b[i] - mb);
+        ab += a[i] * b[i];
+        aa += a[i] * a[i];
+        bb += b[i] * b[i];
     }
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }

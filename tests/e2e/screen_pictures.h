@@ -24,8 +24,9 @@ size_t differences_inside(const TestPicture& a, const TestPicture& b, const RECT
 size_t differences_outside(const TestPicture& a, const TestPicture& b, const std::vector<RECT>& excluded);
 
 // How much `shown` looks like `picture` stretched over it: the correlation
-// of their mean brightness over a coarse grid, -1 to 1. Tints and drawings
-// over a part of the view lower it little; another picture gives about 0.
+// of their mean colours over a coarse grid (each channel centred), -1 to 1.
+// A tint and drawings over a part of the view lower it; another picture
+// gives about 0.
 double likeness(const TestPicture& shown, const TestPicture& picture);
 
 // The screen rectangle of a window's client area.

@@ -1,0 +1,193 @@
+// The two ways a picture reaches the program: a sample picture chosen in the
+// open-file dialog, and a screen capture on the clipboard with the password
+// typed, left out or mistyped. What the user sees: the status line, the
+// files on disk, the picture in the display, the clipboard unchanged.
+#include "app/resources/resource_ids.h"
+#include "tests/e2e/clipboard_picture.h"
+#include "tests/e2e/gl_view_capture.h"
+#include "tests/e2e/program_scenario.h"
+#include "tests/e2e/screen_pictures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* open_title = "Selectione une image !";
+constexpr const char* from_clipboard = " fichier(s) extraits depuis le presse papier";
+
+RECT window_on_screen(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+TestPicture view_of(const TestPicture& shot, HWND display)
+{
+    return crop(shot, window_on_screen(display));
+}
+
+using FileExtraction = ProgramScenario;
+
+TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
+{
+    start_program();
+    const std::string pictures = fresh_folder(scenario_name() + "-pictures");
+    const std::string picture = pictures + "\\cover-hidden.png";
+    ASSERT_TRUE(write_bytes(picture, read_bytes(source_file("samples/cover-hidden.png"))));
+    const TestPicture cover = load_picture(picture);
+    ASSERT_GT(cover.width, 0);
+    const TestPicture before = view_of(user_view(program.display()), program.display());
+
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, picture));
+    EXPECT_EQ(program.wait_for_status("1 fichier(s) extraits depuis cover-hidden.png"),
+              "1 fichier(s) extraits depuis cover-hidden.png");
+    EXPECT_EQ(read_bytes(pictures + "\\hidden.txt"), read_bytes(source_file("samples/sources/hidden.txt")));
+    EXPECT_EQ(files_in(pictures), (std::vector<std::string>{"cover-hidden.png", "hidden.txt"}));
+    EXPECT_TRUE(files_in(folder).empty()) << "nothing is written where the program started";
+
+    // The picture fills the view from the next frame on, behind the logo and
+    // the scroller, which hide a changing part of it: the best of a few
+    // frames is taken. Upside down, the picture must look unlike the view.
+    TestPicture upside_down = cover;
+    for (int y = 0; y < cover.height; ++y)
+        std::copy_n(&cover.rgb[size_t(cover.height - 1 - y) * cover.width * 3], size_t(cover.width) * 3,
+                    &upside_down.rgb[size_t(y) * cover.width * 3]);
+    double shown = -1, flipped = -1;
+    TestPicture best;
+    for (int shot = 0; shot < 3; ++shot) {
+        Sleep(300);
+        const TestPicture screen = user_view(program.display());
+        const double alike = likeness(view_of(screen, program.display()), cover);
+        if (alike > shown) {
+            shown = alike;
+            flipped = likeness(view_of(screen, program.display()), upside_down);
+            best = screen;
+        }
+    }
+    save_screenshot(best, "picture-shown-after-extraction");
+    const double earlier = likeness(before, cover);
+    std::printf("likeness of the view to the picture: %.2f before, %.2f after (upside down %.2f)\n", earlier,
+                shown, flipped);
+    EXPECT_GT(shown, 0.35);
+    EXPECT_GT(shown, earlier + 0.3);
+    EXPECT_LT(flipped, shown - 0.3) << "the picture shows upside down";
+
+    quit_program();
+}
+
+// ---- the paste ----
+
+struct Placed {
+    const char* sample;   // under samples/
+    int x;
+    int y;
+};
+
+// A capture of a web page: a title bar, lines of grey "text", and the given
+// sample pictures shown at full size.
+TestPicture capture_of_page(const std::vector<Placed>& shown)
+{
+    TestPicture page;
+    page.width = 720;
+    page.height = 420;
+    page.rgb.assign(size_t(page.width) * page.height * 3, 250);
+    auto paint = [&](int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        for (int y = y0; y < y0 + h && y < page.height; ++y)
+            for (int x = x0; x < x0 + w && x < page.width; ++x) {
+                uint8_t* p = &page.rgb[(size_t(y) * page.width + x) * 3];
+                p[0] = r;
+                p[1] = g;
+                p[2] = b;
+            }
+    };
+    paint(0, 0, page.width, 36, 30, 60, 120);
+    for (int line = 0; line < 12; ++line)
+        for (int word = 0; word < 9; ++word)
+            paint(380 + word * 36, 60 + line * 26, 18 + (line * 7 + word * 5) % 14, 8, 90, 90, 96);
+    for (const Placed& p : shown) {
+        const TestPicture picture = load_picture(source_file(std::string("samples/") + p.sample));
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* in = &picture.rgb[(size_t(y) * picture.width + x) * 3];
+                paint(p.x + x, p.y + y, 1, 1, in[0], in[1], in[2]);
+            }
+    }
+    return page;
+}
+
+const std::vector<Placed> every_sample = {
+    {"welcome.png", 40, 70}, {"secret.png", 200, 70}, {"poem0.png", 40, 220}, {"poem1.png", 200, 230}};
+
+struct PasteCase {
+    const char* name;
+    std::vector<Placed> shown;
+    const char* password;
+    std::string status;
+    std::vector<std::string> files;       // written, each the same as samples/sources/NAME
+    std::vector<std::string> corrupted;   // written, but not the original
+};
+
+// Consecutive cases end on different statuses, so each wait sees its own.
+const PasteCase paste_cases[] = {
+    {"RightPassword", every_sample, "Gravulon rocks", std::string("3") + from_clipboard,
+     {"poem.txt", "secret.txt", "welcome.txt"}, {}},
+    {"NoPassword", every_sample, "", std::string("2") + from_clipboard, {"poem.txt", "welcome.txt"}, {}},
+    // A wrong password cannot be told: the file is written, wrong.
+    {"WrongPassword", every_sample, "gravulon rocks", std::string("3") + from_clipboard,
+     {"poem.txt", "welcome.txt"}, {"secret.txt"}},
+    {"OnlyTheEncipheredOneNoPassword", {{"secret.png", 100, 100}}, "",
+     "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s", {}, {}},
+    {"NoRectWithAPassword", {}, "Gravulon rocks", "Echec : Aucuns fichiers trouv\xE9 =(", {}, {}},
+};
+
+void remove_files(const std::string& folder)
+{
+    for (const std::string& name : files_in(folder))
+        DeleteFileA((folder + "\\" + name).c_str());
+}
+
+using PasteExtraction = ProgramScenario;
+
+TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
+{
+    start_program();
+    bool first = true;
+    for (const PasteCase& c : paste_cases) {
+        SCOPED_TRACE(c.name);
+        remove_files(folder);
+        const TestPicture page = capture_of_page(c.shown);
+        ASSERT_TRUE(put_on_clipboard(page));
+        program.type_password(c.password);
+        EXPECT_EQ(item_text(program.main(), IDC_PASSWORD), c.password);
+        program.click(IDC_PASTE);
+        EXPECT_EQ(program.wait_for_status(c.status), c.status);
+
+        std::vector<std::string> expected = c.files;
+        expected.insert(expected.end(), c.corrupted.begin(), c.corrupted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files_in(folder), expected);
+        for (const std::string& name : c.files)
+            EXPECT_EQ(read_bytes(folder + "\\" + name), read_bytes(source_file("samples/sources/" + name))) << name;
+        for (const std::string& name : c.corrupted)
+            EXPECT_NE(read_bytes(folder + "\\" + name), read_bytes(source_file("samples/sources/" + name))) << name;
+
+        const TestPicture after = picture_on_clipboard();
+        EXPECT_EQ(after.width, page.width);
+        EXPECT_EQ(after.height, page.height);
+        EXPECT_TRUE(after.rgb == page.rgb) << "the clipboard's picture changed";
+        if (first) {
+            Sleep(300);
+            save_screenshot(user_view(program.display()), "pasted-capture-shown");
+            first = false;
+        }
+    }
+    empty_clipboard();
+    quit_program();
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The two side dialogs as a user meets them: the vote dialog, opened from
+// " H\xE9ros du jour" or from the display, that only " Ok je vote !" closes;
+// the riddle with its wrong, teasing and right answers, the baton file made
+// in the save dialog, and a second award refused.
+#include "app/resources/resource_ids.h"
+#include "tests/e2e/gl_view_capture.h"
+#include "tests/e2e/program_scenario.h"
+#include "tests/e2e/screen_pictures.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* vote_title = "Votez ZED KR404 !!!";
+
+void expect_box(DWORD process, const char* caption, const std::string& text)
+{
+    const SeenBox box = answer_box(process, caption);
+    EXPECT_TRUE(box.found) << "no message box \"" << caption << "\"";
+    EXPECT_EQ(box.text, text) << caption;
+}
+
+// A click of the left button in the middle of `window`, through the input
+// queue as the mouse gives it.
+void mouse_click(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Sleep(100);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    Sleep(50);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+struct VoteOpening {
+    const char* name;
+    std::function<void(const Program&)> open;
+    bool screenshot;
+};
+
+class VoteDialog : public ProgramScenario, public ::testing::WithParamInterface<VoteOpening> {};
+
+TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
+{
+    start_program();
+    const DWORD pid = program.process_id();
+    GetParam().open(program);
+    HWND vote = wait_for_window(pid, "#32770", vote_title);
+    ASSERT_NE(vote, nullptr) << "the vote dialog did not open";
+    if (GetParam().screenshot) {
+        Sleep(300);
+        save_screenshot(user_view(program.display()), "vote-dialog");
+    }
+
+    PostMessageA(vote, WM_CLOSE, 0, 0);
+    expect_box(pid, "Petit malin...",
+               " Tu croyais pouvoir quitter cette fen\xEAtre sans VOTAI ? et bien d\xE9sol\xE9 mais c'est rat\xE9...");
+    EXPECT_TRUE(IsWindowVisible(vote));
+
+    // Escape arrives as the cancel command, which does nothing.
+    PostMessageA(GetDlgItem(vote, IDC_VOTE_YES), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(GetDlgItem(vote, IDC_VOTE_YES), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(vote));
+
+    click_button(GetDlgItem(vote, IDC_VOTE_NO));
+    expect_box(pid, "Non Merci !",
+               " D\xE9sol\xE9 mais ce bouton est en panne veuillez utiliser l'autre bouton ;o)");
+    EXPECT_TRUE(IsWindowVisible(vote));
+
+    click_button(GetDlgItem(vote, IDC_VOTE_YES));
+    expect_box(pid, "Merci !", " Merci Mec (ou Meuf on sait jamais ^^)");
+    EXPECT_TRUE(window_gone(vote)) << "the vote dialog stayed after the thanks";
+    EXPECT_EQ(program.status(), running_status);
+    quit_program();
+}
+
+INSTANTIATE_TEST_SUITE_P(Opened, VoteDialog, ::testing::Values(
+    VoteOpening{"FromHerosDuJour", [](const Program& p) { p.click(IDC_HEROES); }, true},
+    // What the frame control sends its dialog when it is clicked.
+    VoteOpening{"FromTheDisplayFrame", [](const Program& p) {
+        PostMessageA(p.main(), WM_COMMAND, MAKEWPARAM(IDC_DISPLAY_FRAME, STN_CLICKED),
+                     reinterpret_cast<LPARAM>(p.control(IDC_DISPLAY_FRAME)));
+    }, false},
+    // Clicks of the mouse: on the button, and on the display window itself.
+    VoteOpening{"ByAMouseClickOnHerosDuJour", [](const Program& p) { mouse_click(p.control(IDC_HEROES)); }, false},
+    VoteOpening{"ByAMouseClickOnTheDisplay", [](const Program& p) { mouse_click(p.display()); }, false}),
+    [](const ::testing::TestParamInfo<VoteOpening>& info) { return std::string(info.param.name); });
+
+}  // namespace
