@@ -22,9 +22,12 @@ void expect_box(DWORD process, const char* caption, const std::string& text)
 }
 
 // A click of the left button in the middle of `window`, through the input
-// queue as the mouse gives it.
+// queue as the mouse gives it. The pointer goes back where it was, so that
+// it hovers over nothing the next scenario or test shows.
 void mouse_click(HWND window)
 {
+    POINT was{};
+    GetCursorPos(&was);
     RECT r{};
     GetWindowRect(window, &r);
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -32,6 +35,8 @@ void mouse_click(HWND window)
     mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
     Sleep(50);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Sleep(100);
+    SetCursorPos(was.x, was.y);
 }
 
 struct VoteOpening {
