@@ -62,6 +62,28 @@ struct Program {
     }
 };
 
+HWND display_of(HWND main)
+{
+    return FindWindowExA(GetDlgItem(main, IDC_DISPLAY_FRAME), nullptr, "Cracktro", "KRKR");
+}
+
+TEST(StartUp, EndsRunningWithTheDisplayCoveringItsFrame)
+{
+    Program program;
+    ASSERT_TRUE(program.start(""));
+    ASSERT_TRUE(program.wait_until_running());
+    EXPECT_EQ(window_text(program.main), "KR404 Gravulon");
+    HWND display = display_of(program.main);
+    ASSERT_NE(display, nullptr);
+    RECT frame{}, shown{};
+    GetClientRect(GetDlgItem(program.main, IDC_DISPLAY_FRAME), &frame);
+    GetWindowRect(display, &shown);
+    EXPECT_EQ(shown.right - shown.left, frame.right);
+    EXPECT_EQ(shown.bottom - shown.top, frame.bottom);
+    PostMessageA(program.main, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED), 0);
+    EXPECT_EQ(program.wait_for_exit(), exit_code_dead);
+}
+
 struct WayOut {
     const char* name;
     std::function<void(HWND main)> act;
@@ -85,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOut, ExitCode, ::testing::Values(
     WayOut{"EscapeOnAButton", [](HWND main) {
         PostMessageA(GetDlgItem(main, IDC_PASTE), WM_KEYDOWN, VK_ESCAPE, 0);
     }},
+    WayOut{"DisplayWindowAskedToClose", [](HWND main) { PostMessageA(display_of(main), WM_CLOSE, 0, 0); }},
     WayOut{"CloseBox", [](HWND main) { PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     WayOut{"Quitter", [](HWND main) {
         PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED),
