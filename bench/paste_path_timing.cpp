@@ -14,13 +14,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int rounds = 9;
+constexpr int rounds = 15;
 
 double now_ms()
 {
@@ -34,8 +35,13 @@ double now_ms()
     return 1000.0 * double(t.QuadPart) / double(frequency.QuadPart);
 }
 
+struct Timing {
+    double median;
+    double fastest;   // the least disturbed run, on a busy machine the steadier figure
+};
+
 template <typename Step>
-double median_ms(Step step)
+Timing time_ms(Step step)
 {
     std::vector<double> times;
     step();
@@ -46,7 +52,7 @@ double median_ms(Step step)
         times.push_back(now_ms() - start);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], times.front()};
 }
 
 void quiet_log(const char*, size_t, void*) {}
@@ -102,11 +108,11 @@ int main()
         return 1;
     }
     int count = 0;
-    const double alone_ms = median_ms([&] {
+    const Timing alone = time_ms([&] {
         count = extract_rects(picture.rgb.data(), uint32_t(picture.width), uint32_t(picture.height), nullptr);
     });
     char status[128] = {};
-    const double command_ms = median_ms([&] {
+    const Timing command = time_ms([&] {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PASTE, BN_CLICKED), 0);
     });
     GetDlgItemTextA(dialog, IDC_STATUS, status, sizeof status);
@@ -114,7 +120,7 @@ int main()
     // Where the command's time goes, step by step on the same picture.
     std::vector<uint8_t> bgrx(size_t(picture.width) * size_t(picture.height) * 4);
     std::vector<uint8_t> rgb(picture.rgb.size());
-    const double fetch_ms = median_ms([&] {
+    const Timing fetch = time_ms([&] {
         OpenClipboard(dialog);
         HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
         HDC dc = CreateCompatibleDC(nullptr);
@@ -130,17 +136,32 @@ int main()
         DeleteDC(dc);
         CloseClipboard();
     });
-    const double convert_ms = median_ms([&] { convert_bgrx_to_rgb(bgrx.data(), rgb.data(), rgb.size() / 3); });
+    const Timing convert = time_ms([&] { convert_bgrx_to_rgb(bgrx.data(), rgb.data(), rgb.size() / 3); });
+    const Timing fresh = time_ms([&] {
+        // What the command pays for fresh buffers: the first touch of every page.
+        auto* a = static_cast<uint8_t*>(std::malloc(bgrx.size()));
+        auto* b = static_cast<uint8_t*>(std::malloc(rgb.size()));
+        volatile uint8_t* va = a;
+        volatile uint8_t* vb = b;
+        for (size_t i = 0; i < bgrx.size(); i += 4096) va[i] = 1;
+        for (size_t i = 0; i < rgb.size(); i += 4096) vb[i] = 1;
+        std::free(a);
+        std::free(b);
+    });
     GLuint texture = 0;
-    const double texture_ms = median_ms([&] {
+    const Timing texture_time = time_ms([&] {
         texture = SOIL_create_OGL_texture(rgb.data(), picture.width, picture.height, 3, texture, 176);
     });
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("extract_rects alone, 3840x2160, %d rects: %.1f ms\n", count, alone_ms);
-    std::printf("paste command (\"%s\"): %.1f ms, ratio %.2f (goal 1.5)\n", status, command_ms,
-                command_ms / alone_ms);
-    std::printf("  of which: clipboard and GetDIBits %.1f ms, conversion %.1f ms, texture (flags 176) %.1f ms\n",
-                fetch_ms, convert_ms, texture_ms);
+    std::printf("median (fastest) of %d runs, ms\n", rounds);
+    std::printf("extract_rects alone, 3840x2160, %d rects: %.1f (%.1f)\n", count, alone.median, alone.fastest);
+    std::printf("paste command (\"%s\"): %.1f (%.1f), ratio %.2f (%.2f), goal 1.5\n", status,
+                command.median, command.fastest, command.median / alone.median,
+                command.fastest / alone.fastest);
+    std::printf("  of which: clipboard and GetDIBits %.1f (%.1f), conversion %.1f (%.1f), "
+                "texture with flags 176 %.1f (%.1f), first touch of the two buffers %.1f (%.1f)\n",
+                fetch.median, fetch.fastest, convert.median, convert.fastest, texture_time.median,
+                texture_time.fastest, fresh.median, fresh.fastest);
     DestroyWindow(dialog);
     return 0;
 }
