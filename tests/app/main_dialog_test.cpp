@@ -165,6 +165,27 @@ TEST_F(MainDialog, HerosDuJourAndAClickOnTheDisplayOpenTheVoteDialog)
     }
 }
 
+TEST_F(MainDialog, EnigmeOpensTheRiddleWhichEscapeDoesNotClose)
+{
+    bool opened = false, open_after_escape = false;
+    {
+        Actor user([&] {
+            HWND riddle = wait_for_dialog("Enigme ={)");
+            if (!(opened = riddle != nullptr))
+                return;
+            PostMessageA(riddle, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+            Sleep(200);
+            open_after_escape = IsWindowVisible(riddle);
+            PostMessageA(riddle, WM_CLOSE, 0, 0);
+            wait_until_gone(riddle);
+        });
+        click(IDC_RIDDLE);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(open_after_escape);
+    EXPECT_EQ(quit_requested, 0);
+}
+
 // ---- the vote dialog, driven through the main dialog's button ----
 
 struct VoteSession {
