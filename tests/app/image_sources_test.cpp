@@ -36,6 +36,11 @@ public:
     }
     ~TempFolder()
     {
+        // The open-file dialog may have left the current directory here, and
+        // a current directory cannot be removed.
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        SetCurrentDirectoryA(temp);
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
