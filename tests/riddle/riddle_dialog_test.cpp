@@ -83,6 +83,25 @@ struct Outcome {
 };
 
 // Fresh empty folder per run, in Windows form with a trailing '\'.
+// Empties a folder left by an earlier run: Wine reuses process ids, so a
+// second run in the same prefix meets the folders (and baton files) of the
+// first. Read-only files are made writable first.
+void empty_folder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((folder + name).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 std::string fresh_folder()
 {
     static int serial = 0;
@@ -91,6 +110,7 @@ std::string fresh_folder()
     const std::string folder = std::string(temp) + "riddle_test_" + std::to_string(GetCurrentProcessId()) +
                                "_" + std::to_string(++serial) + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
+    empty_folder(folder);
     return folder;
 }
 
