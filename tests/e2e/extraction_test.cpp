@@ -80,6 +80,20 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     quit_program();
 }
 
+TEST_F(FileExtraction, CancellingTheOpenDialogChangesNothing)
+{
+    start_program();
+    program.click(IDC_FROM_FILE);
+    HWND dialog = wait_for_window(program.process_id(), "#32770", open_title);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(window_gone(dialog));
+    Sleep(300);
+    EXPECT_EQ(program.status(), running_status);
+    EXPECT_TRUE(files_in(folder).empty());
+    quit_program();
+}
+
 // ---- the paste ----
 
 struct Placed {

@@ -4,7 +4,9 @@
 // screen or from the child's DC gives the frame's grey or black, while the
 // off-screen X window holds the animation). So the view is read from that X
 // window with the host's X tools (xwininfo, ImageMagick's import), started
-// from here as Wine starts any Unix program.
+// from here as Wine starts any Unix program. Wine keeps that X window only
+// with the Composite library (libxcomposite1:i386); without it, it draws
+// into a GLX pixmap, which no tool outside the process can read.
 #pragma once
 
 #include "tests/app/rect_fixture.h"

@@ -170,4 +170,22 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
     quit_program();
 }
 
+TEST_F(Riddle, LolClosesItWithATeaseAndEscapeDoesNothing)
+{
+    start_program();
+    HWND riddle = open_riddle();
+    ASSERT_NE(riddle, nullptr);
+    PostMessageA(GetDlgItem(riddle, IDC_ANSWER), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(GetDlgItem(riddle, IDC_ANSWER), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(riddle)) << "Escape closed the riddle";
+    EXPECT_EQ(program.status(), running_status);
+
+    click_button(GetDlgItem(riddle, IDC_LOL));
+    const std::string teased = "C'est tout ? pas de r\xE9ponse plus constructive ?";
+    EXPECT_EQ(program.wait_for_status(teased), teased);
+    EXPECT_TRUE(window_gone(riddle));
+    quit_program();
+}
+
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     const TestPicture second = user_view(display);
     ASSERT_FALSE(first.rgb.empty());
     ASSERT_FALSE(gl_view_pixels(view.right - view.left, view.bottom - view.top).pixels.rgb.empty())
-        << "the display's frames could not be read from the X server";
+        << "the display's frames could not be read from the X server (is libxcomposite1:i386 there?)";
     save_screenshot(first, "start-up");
     save_screenshot(second, "start-up-1s-later");
     const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
