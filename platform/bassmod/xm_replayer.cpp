@@ -299,8 +299,12 @@ bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t
     const ReplaySample* s = sample_index < static_cast<int>(ins.samples.size()) ? &ins.samples[sample_index] : &silent;
     ch.sample = s;
     ch.relative_note = s->relative_note;
-    const int tone = note + ch.relative_note;
-    if (tone >= 12 * 10 || tone <= 0)
+    // FT2 adds the transpose in a byte: a note that lands under C-0 wraps
+    // past B-9 and is ignored, while one that lands on 0 itself still
+    // starts the sample, at the period the channel already has (none on a
+    // fresh channel: the sample then stands still on its first frame).
+    const int tone = (note + ch.relative_note) & 0xFF;
+    if (tone >= 12 * 10)
         return false;
     ch.old_volume = s->volume;
     ch.old_pan = s->panning;
@@ -309,7 +313,7 @@ bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t
     else
         ch.finetune = s->finetune;
     const int index = (tone - 1) * 16 + (((ch.finetune >> 3) + 16) & 0xFF);
-    if (index < xm_period_count) {
+    if (tone != 0 && index < xm_period_count) {
         ch.real_period = xm_note_period(module_.linear_periods, index);
         ch.out_period = ch.real_period;
     }

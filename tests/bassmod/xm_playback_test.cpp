@@ -132,6 +132,39 @@ TEST(XmPlayback, StrikesWaitUntilTheirFramesAreRendered) {
     EXPECT_EQ(strikes[0].frame, row_frames);
 }
 
+// FT2 adds a sample's transpose to the note in a byte: under C-0 the note
+// wraps out of range and is ignored; exactly on 0 it still starts the
+// sample, at the channel's period, which on a fresh channel is none, so the
+// sample stands on its first frame.
+TEST(XmPlayback, NotesTransposedUnderC0AreIgnoredAndOnZeroStandStill) {
+    const struct {
+        const char* name;
+        int8_t relative_note;
+        size_t strikes;
+        bool sounds;
+    } cases[] = {
+        {"on zero", -1, 1, true},
+        {"under C-0", -2, 0, false},
+    };
+    for (const auto& c : cases) {
+        XmModule song = basic_song(4, 4, 1);
+        song.instruments[0].samples[0].relative_note = c.relative_note;
+        song.patterns[0].at(0, 0, 4) = note(1, 1);
+        auto p = load(song);
+        p->start(44100, false);
+        std::vector<XmNoteStrike> strikes;
+        const std::vector<int16_t> out = render_all(*p, 44100 * 10, &strikes);
+        EXPECT_EQ(strikes.size(), c.strikes) << c.name;
+        // Past the start ramp the left channel holds one value all row long.
+        const int16_t held = out[2 * tick_frames];
+        bool steady = true;
+        for (size_t f = tick_frames; f < row_frames; ++f)
+            steady = steady && out[2 * f] == held;
+        EXPECT_TRUE(steady) << c.name;
+        EXPECT_EQ(held != 0, c.sounds) << c.name;
+    }
+}
+
 TEST(XmPlayback, NoteSoundsFromItsRowAndStopsOnNoteCut) {
     XmModule song = basic_song(4, 8, 1);
     song.patterns[0].at(1, 0, 4) = note(49, 1);
