@@ -31,13 +31,17 @@ void discard_log(const char*, size_t, void*) {}
 
 // A 32-bit stub size lets a few bytes of picture ask for 4 GiB of zeros on
 // disk, which the format allows. Files stop growing at 4 MiB here, as on a
-// full disk: writes past it fail (EFBIG instead of the signal), so the
-// search stays fast and the writers' failure paths are taken too.
+// full disk: a write past it fails (EFBIG; the signal only notes that it
+// happened), so the search stays fast and the writers' failure paths are
+// taken too.
 constexpr rlim_t file_size_limit = 4u << 20;
+volatile std::sig_atomic_t write_hit_limit = 0;
+
+void note_write_past_limit(int) { write_hit_limit = 1; }
 
 void limit_file_size()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, &note_write_past_limit);
     const rlimit limit{file_size_limit, file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
@@ -96,13 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_files::in_private_directory([&] {
         if (place)
             fuzz_files::write_file(placed.name, placed.bytes.data(), placed.bytes.size());
+        write_hit_limit = 0;
         const int count = extract_rects(picture.data(), width, height, password);
         if (count < 0 || count > 255)
             __builtin_trap();
-        // A file that reached the limit was cut short there: a failed write
-        // must not leave it behind.
+        // After a write failed at the limit, a file that long is the one it
+        // cut short (a patched target may be that long by right, but is
+        // then written whole): a failed write must not leave it behind.
         for (const auto& entry : std::filesystem::directory_iterator("."))
-            if (entry.is_regular_file() && entry.file_size() >= file_size_limit)
+            if (write_hit_limit && entry.is_regular_file() &&
+                entry.file_size() >= file_size_limit)
                 __builtin_trap();
     });
     return 0;
