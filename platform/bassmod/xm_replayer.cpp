@@ -609,8 +609,10 @@ static void seek_envelope(const ReplayEnvelope& env, int target, uint16_t& tick,
             }
             ++pos;
         }
+        // A segment that does not move forward stops the walk one point back
+        // already; from the first point that would leave the envelope.
         if (plain)
-            --pos;
+            pos = std::max(0, pos - 1);
     }
     if (plain) {
         step = 0;

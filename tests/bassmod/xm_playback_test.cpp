@@ -214,4 +214,19 @@ TEST(XmPlayback, FallingVolumeEnvelopeFadesEvenlyToSilence) {
     EXPECT_EQ(rms(out, 62 * tick_frames, 90 * tick_frames), 0.0);
 }
 
+// Found by fuzzing: Lxx on an envelope whose second point lies before its
+// first stepped back past the first point and read the value in front of the
+// envelope's table. It now holds the first point's value.
+TEST(XmPlayback, SetEnvelopePositionBeforeABackwardSegmentHoldsTheFirstPoint) {
+    XmModule song = basic_song(2, 16, 1);
+    XmEnvelope& env = song.instruments[0].volume_envelope;
+    env.points = {{10, 64}, {5, 32}};
+    env.flags = xm_envelope_on;
+    song.patterns[0].at(0, 0, 2) = note(49, 1, 0, 0x15, 3);
+    auto p = load(song);
+    p->start(44100, false);
+    const std::vector<int16_t> out = render_all(*p, 44100 * 10);
+    EXPECT_GT(rms(out, 300, 2 * row_frames), 1000.0);
+}
+
 }  // namespace
