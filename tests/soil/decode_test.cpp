@@ -185,10 +185,10 @@ TEST(LoadImage, PngWithAnEmptyDataChunkAndAnUnknownChunkIsRefusedWithAConstantRe
     std::vector<uint8_t> input;
     const char* source = std::getenv("GRAVULON_SOURCE_DIR");
     ASSERT_TRUE(read_bytes(host_path(std::string(source != nullptr ? source : ".") +
-                                     "/fuzz/crashes/soil_picture/png_empty_first_idat"),
+                                     "/fuzz/crashes/image_standin/png-empty-first-idat"),
                            input));
     int w = 0, h = 0, c = 0;
-    EXPECT_EQ(SOIL_load_image_from_memory(input.data() + 1, int(input.size() - 1), &w, &h, &c, 0), nullptr);
+    EXPECT_EQ(SOIL_load_image_from_memory(input.data(), int(input.size()), &w, &h, &c, 0), nullptr);
     EXPECT_STREQ(SOIL_last_result(), "PNG chunk not known");
 }
 
