@@ -251,8 +251,23 @@ TEST(XmReference, StrikesFallOnTheTicksLibxmpPlaysThem) {
 }
 
 // Cases where our sound still departs from libopenmpt's beyond the
-// threshold; they are measured and printed, and leave this list once they
-// agree.
+// threshold, each where libopenmpt does not play as FT2 does; they are
+// measured and printed, and leave this list once they agree.
+// - vibrato waveforms, tremolo: libopenmpt holds the vibrato on tick 0,
+//   does not restore the period after volume-column vibrato and keeps the
+//   tremolo's last volume.
+// - volume slides and volume column, volume envelope with sustain and
+//   fadeout: FT2 ramps a volume change that is not a jump (slides, envelope
+//   and fadeout steps) over the whole tick, libopenmpt within milliseconds;
+//   the blocks differ where the volume moves fast against its level (near
+//   silence, an attack from 0, the end of a fade). With every ramp short the
+//   envelope case's worst block drops from -1.8 to -12.4 dB.
+// - sample offset, retrigger and multi-retrigger: where a sample without a
+//   loop ends, libopenmpt lets its last value decay over about 6 ms, FT2
+//   stops it at once (its recording in PortaJustStoppedNote.xm does); that
+//   tail alone is the one block over. Playing the tail brings both cases
+//   under -46 dB and lifts PortaJustStoppedNote.xm from -16 to +12 dB
+//   against FT2's recording.
 const std::set<std::string> known_differences = {
     "vibrato waveforms", "tremolo", "volume slides and volume column", "sample offset",
     "retrigger and multi-retrigger", "volume envelope with sustain and fadeout",

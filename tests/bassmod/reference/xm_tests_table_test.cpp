@@ -66,6 +66,17 @@ double level_db(const std::vector<float>& s) {
 // 20 dB sets no limit, for modules that still have a block that departs.
 // Lower a ceiling when a fix brings a module closer; add a module once it
 // passes.
+// Not listed, and why their left and right cannot agree by this measure:
+// in most modules FT2's recording (right) is played back at a note whose
+// rate FT2's periods (16 finetune steps a semitone, whole Amiga periods)
+// put 0.1 to 0.2 % off the rate it was recorded at, so bright or noisy
+// samples drift apart from the left within a block (envretrig.xm,
+// delaycut.xm, RetrigTick0.xm, NoteLimit.xm and lowest.xm sit at -8 to
+// -13 dB for every player while their ticks follow FT2's); PanMemory2.xm is meant to be silent and is (-46
+// dB), so its two sides are nothing to compare; the second pattern of
+// PatternDelays.xm records a ModPlug extension (X6x) FT2 does not have,
+// whose rows drag the one gain of the whole module: its first pattern
+// alone measures -26.8 dB.
 struct Ceiling {
     const char* module;
     double median_db, worst_db;
