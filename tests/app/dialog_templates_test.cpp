@@ -207,6 +207,34 @@ TEST(VoteDialogTemplate, HoldsTheChipTheCreditsAndTwoButtons)
     });
 }
 
+TEST(RiddleDialogTemplate, IsACentredPopupWithTheBookFont)
+{
+    const Dialog d = read_dialog(IDD_RIDDLE);
+    EXPECT_EQ(d.style, static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT))
+        << std::hex << d.style;
+    EXPECT_EQ(d.ex_style, 0u);
+    EXPECT_EQ(d.x, 0); EXPECT_EQ(d.y, 0); EXPECT_EQ(d.cx, 180); EXPECT_EQ(d.cy, 65);
+    EXPECT_EQ(d.menu, ""); EXPECT_EQ(d.cls, "");
+    EXPECT_EQ(d.caption, "") << "the caption is set when the riddle opens";
+    EXPECT_EQ(d.font, "Palatino Linotype");
+    EXPECT_EQ(d.point_size, 9);
+    EXPECT_EQ(d.weight, 0); EXPECT_EQ(d.italic, 0); EXPECT_EQ(d.charset, 1);
+}
+
+TEST(RiddleDialogTemplate, HoldsTheQuestionTheAnswerFieldAndTwoButtons)
+{
+    const Dialog d = read_dialog(IDD_RIDDLE);
+    expect_controls(d, {
+        {0, SS_ICON, 5, 5, 32, 32, -1, "STATIC", "#32514"},
+        {0, SS_LEFT | WS_GROUP, 32, 5, 150, 10, -1, "STATIC", "Quel est le nom original de cette musique ?"},
+        {0, SS_LEFT | WS_GROUP, 32, 15, 150, 10, -1, "STATIC", "(Wikipedia safe)"},
+        {WS_EX_CLIENTEDGE, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 15, 28, 140, 12, 206, "EDIT", ""},
+        {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 22, 45, 87, 12, 406, "BUTTON",
+         " Je connais la r\xE9ponse !"},
+        {0, BS_PUSHBUTTON | WS_TABSTOP, 122, 45, 25, 12, 407, "BUTTON", " lol"},
+    });
+}
+
 // ---- icons ----
 
 struct IconCase {
