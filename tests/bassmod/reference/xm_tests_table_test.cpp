@@ -72,11 +72,11 @@ double level_db(const std::vector<float>& s) {
 // put 0.1 to 0.2 % off the rate it was recorded at, so bright or noisy
 // samples drift apart from the left within a block (envretrig.xm,
 // delaycut.xm, RetrigTick0.xm, NoteLimit.xm and lowest.xm sit at -8 to
-// -13 dB for every player while their ticks follow FT2's); PanMemory2.xm is meant to be silent and is (-46
-// dB), so its two sides are nothing to compare; the second pattern of
-// PatternDelays.xm records a ModPlug extension (X6x) FT2 does not have,
-// whose rows drag the one gain of the whole module: its first pattern
-// alone measures -26.8 dB.
+// -13 dB for every player while their ticks follow FT2's); PanMemory2.xm
+// is meant to be silent, so its two sides are nothing to compare (its
+// silence is asserted below); the second pattern of PatternDelays.xm
+// records a ModPlug extension (X6x) FT2 does not have, whose rows drag the
+// one gain of the whole module: its first pattern alone measures -26.8 dB.
 struct Ceiling {
     const char* module;
     double median_db, worst_db;
@@ -121,6 +121,27 @@ const Ceiling ceilings[] = {
     {"porta-offset.xm", -19.2, -6.5},
 };
 
+// Modules made to stay silent when played right, whose two sides are not a
+// player and a recording: the most their whole mix may measure (level in
+// dB, recorded plus 1 dB). What is left in PanMemory2.xm is the sample's
+// 8-bit asymmetry and two one-tick pops where one channel's pan ramps over
+// the tick and the other's jumps, as FT2 ramps them; a pan memory gone
+// wrong leaves whole rows sounding, some 25 dB louder.
+struct Silence {
+    const char* module;
+    double level_db;
+};
+const Silence silent_modules[] = {
+    {"PanMemory2.xm", -45.3},
+};
+
+const Silence* silence_of(const std::string& name) {
+    for (const Silence& s : silent_modules)
+        if (name == s.module)
+            return &s;
+    return nullptr;
+}
+
 const Ceiling* ceiling_of(const std::string& name) {
     for (const Ceiling& c : ceilings)
         if (name == c.module)
@@ -153,8 +174,14 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
         const SpectralResidual mpt_lr = spectral_residual(mpt.left, mpt.right);
         const SpectralResidual vs = spectral_residual(ours.mono(), mpt.mono());
         const Ceiling* ceiling = ceiling_of(name);
-        std::printf("%-28s %8.1f | %s | %s | %s%s\n", name.c_str(), level_db(ours.mono()), cell(ours_lr).c_str(),
-                    cell(mpt_lr).c_str(), cell(vs).c_str(), ceiling ? "" : "  (not asserted)");
+        const Silence* silence = silence_of(name);
+        const double level = level_db(ours.mono());
+        std::printf("%-28s %8.1f | %s | %s | %s%s\n", name.c_str(), level, cell(ours_lr).c_str(),
+                    cell(mpt_lr).c_str(), cell(vs).c_str(),
+                    ceiling ? "" : silence ? "  (silence asserted)" : "  (not asserted)");
+        if (silence != nullptr) {
+            EXPECT_LE(level, silence->level_db) << name;
+        }
         if (ceiling == nullptr)
             continue;
         EXPECT_LE(ours_lr.median_db, ceiling->median_db) << name;
