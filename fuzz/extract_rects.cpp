@@ -30,11 +30,12 @@ constexpr uint32_t max_pixels = 65536;
 void discard_log(const char*, size_t, void*) {}
 
 // A 32-bit stub size lets a few bytes of picture ask for 4 GiB of zeros on
-// disk, which the format allows. Files stop growing at 4 MiB here, as on a
-// full disk: a write past it fails (EFBIG; the signal only notes that it
+// disk, which the format allows. Files stop growing just past the largest
+// target an IPS patch can make (offset 0xFFFFFF + 0xFFFF bytes), as on a full
+// disk: a write past it fails (EFBIG; the signal only notes that it
 // happened), so the search stays fast and the writers' failure paths are
-// taken too.
-constexpr rlim_t file_size_limit = 4u << 20;
+// taken too. A file that long can only be one that a failed write cut short.
+constexpr rlim_t file_size_limit = 0xFFFFFF + 0xFFFF + 1;
 volatile std::sig_atomic_t write_hit_limit = 0;
 
 void note_write_past_limit(int) { write_hit_limit = 1; }
@@ -104,9 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int count = extract_rects(picture.data(), width, height, password);
         if (count < 0 || count > 255)
             __builtin_trap();
-        // After a write failed at the limit, a file that long is the one it
-        // cut short (a patched target may be that long by right, but is
-        // then written whole): a failed write must not leave it behind.
+        // A failed write must not leave the file it cut short behind.
         for (const auto& entry : std::filesystem::directory_iterator("."))
             if (write_hit_limit && entry.is_regular_file() &&
                 entry.file_size() >= file_size_limit)
