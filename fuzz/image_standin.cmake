@@ -11,4 +11,7 @@ if(TARGET soil_standin_decode)
     -fno-sanitize=float-cast-overflow,nonnull-attribute,signed-integer-overflow)
   target_compile_options(image_standin PRIVATE
     -fno-sanitize=float-cast-overflow,nonnull-attribute,signed-integer-overflow)
+  # One more, scoped to the one function of the bit reader: see the list.
+  target_compile_options(soil_standin_decode PRIVATE
+    -fsanitize-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/stb_image.ignorelist)
 endif()

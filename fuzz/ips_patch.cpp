@@ -7,6 +7,10 @@
 //      file_size claims beyond the patch (a lying header)
 //   1  target length (2 bytes, little-endian), then the target's bytes
 //   then the patch as the rect stores it, from its data_offset (80) on.
+// A patch whose records would grow the target past 256 KiB is not applied:
+// one 8-byte record can ask for 16 MiB, and writing that out for every input
+// slowed the search to a few hundred inputs a second. The applier takes such
+// records down the same lines as short ones; the unit tests grow real files.
 #include "engine/ips_patch.h"
 #include "engine/known_headers.h"
 #include "engine/log.h"
@@ -21,6 +25,30 @@ namespace {
 void discard_log(const char*, size_t, void*) {}
 
 const char* const target_name = "target.bin";
+constexpr size_t largest_target = 256 * 1024;
+
+uint32_t u24be(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
+uint32_t u16be(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+
+// How large the target would grow: the records walked as the applier walks
+// them, up to the end marker or a record cut short.
+size_t grown_size(const std::vector<uint8_t>& patch, bool signature_taken_off)
+{
+    const size_t end = patch.size();
+    size_t pos = signature_taken_off ? 0 : ips_header_template.size();
+    size_t reach = 0;
+    while (pos < end && end - pos > 5) {
+        const uint8_t* record = patch.data() + pos;
+        const size_t offset = u24be(record);
+        const size_t size = u16be(record + 3);
+        if (offset == 0x454F46)   // "EOF"
+            break;
+        const size_t length = size > 0 ? size : (end - pos > 8 ? u16be(record + 5) : 0);
+        reach = std::max(reach, offset + length);
+        pos += size > 0 ? 5 + size : 8;
+    }
+    return reach;
+}
 
 FoundRect patch_rect(const uint8_t* patch, size_t size, uint32_t options)
 {
@@ -65,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> target(data + 3, data + 3 + target_size);
     const std::vector<uint8_t> patch(data + 3 + target_size, data + size);
     const bool has_target = options & 1;
+    if (grown_size(patch, options & 2) > largest_target)
+        return -1;   // not kept in the corpus either
     FoundRect rect = patch_rect(patch.data(), patch.size(), options);
     fuzz_files::in_private_directory([&] {
         if (has_target)

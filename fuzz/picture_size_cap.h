@@ -43,8 +43,7 @@ inline bool fuzz_picture_size_ok(const uint8_t* data, size_t size)
         return false;
     // The probe is stb itself: a JPEG it would mis-read goes straight to the
     // decoder under test, whose guard must refuse it.
-    if (soil_standin::looks_like_jpeg(data, size) &&
-        !soil_standin::jpeg_huffman_tables_fit(data, size))
+    if (soil_standin::looks_like_jpeg(data, size) && soil_standin::jpeg_table_fault(data, size))
         return true;
     if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
         return uint64_t(width) * uint64_t(height) <= fuzz_max_picture_pixels;

@@ -19,6 +19,13 @@
 #define STBI_ONLY_TGA
 #define STBI_ONLY_PSD
 #define STBI_ONLY_HDR
+// stb_image 2.27 reads state it never wrote from hostile JPEG files (the
+// quantisation tables a frame names but no DQT segment defines, among
+// others) and turns it into pixels. Its memory starts zeroed, so such a file
+// decodes the same on every run instead of showing leftover heap bytes.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #include <stb_image.h>
 
 namespace soil_standin {
@@ -84,9 +91,10 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
         picture.failure = "file too large";
         return picture;
     }
-    if (looks_like_jpeg(bytes, length) && !jpeg_huffman_tables_fit(bytes, length)) {
-        picture.failure = "bad DHT header";
-        return picture;
+    if (looks_like_jpeg(bytes, length)) {
+        picture.failure = jpeg_table_fault(bytes, length);
+        if (picture.failure != nullptr)
+            return picture;
     }
     picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
                                            &picture.channels, force_channels);

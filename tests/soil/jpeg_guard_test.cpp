@@ -1,14 +1,33 @@
 // Regression tests for hostile JPEG files found by fuzzing the decoders.
 #include "platform/soil/SOIL.h"
 #include "platform/soil/jpeg_guard.h"
+#include "tests/soil/fixture_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+const char* const too_many_symbols = "bad DHT header";
+const char* const table_not_defined = "Huffman table not defined";
+
+void expect_refused_by_loader(const Bytes& file, const char* fault, const char* what)
+{
+    int w = 0, h = 0, ch = 0;
+    unsigned char* pixels = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch,
+                                                        SOIL_LOAD_RGB);
+    EXPECT_EQ(pixels, nullptr) << what;
+    EXPECT_STREQ(SOIL_last_result(), fault) << what;
+    SOIL_free_image_data(pixels);
+}
+
+// --- Huffman tables with more symbols than a table holds ---
 
 // SOI, an APP0 segment, then one DHT segment with the given 16 counts and as
 // many symbol bytes as the file should carry.
@@ -25,44 +44,40 @@ Bytes jpeg_with_dht(const std::vector<uint8_t>& counts, size_t symbol_bytes, siz
 }
 
 const std::vector<uint8_t> too_many(16, 17);     // 272 symbols: more than a table holds
-std::vector<uint8_t> just_enough()
-{
-    std::vector<uint8_t> c(16, 16);               // 256 symbols: a full table
-    return c;
-}
+const std::vector<uint8_t> just_enough(16, 16);  // 256 symbols: a full table
 
 struct GuardCase {
     const char* what;
     Bytes file;
-    bool fits;
+    const char* fault;   // null: the file goes on to the decoder
 };
 
-class JpegGuard : public ::testing::TestWithParam<GuardCase> {};
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
 
-TEST_P(JpegGuard, RefusesHuffmanTablesWithMoreThan256Symbols)
+class HuffmanTableSize : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(HuffmanTableSize, RefusesTablesWithMoreThan256Symbols)
 {
     const GuardCase& c = GetParam();
     EXPECT_TRUE(soil_standin::looks_like_jpeg(c.file.data(), c.file.size())) << c.what;
-    EXPECT_EQ(soil_standin::jpeg_huffman_tables_fit(c.file.data(), c.file.size()), c.fits) << c.what;
-    if (!c.fits) {
-        int w = 0, h = 0, ch = 0;
-        unsigned char* pixels = SOIL_load_image_from_memory(c.file.data(), int(c.file.size()),
-                                                            &w, &h, &ch, SOIL_LOAD_RGB);
-        EXPECT_EQ(pixels, nullptr) << c.what;
-        SOIL_free_image_data(pixels);
-    }
+    const char* fault = soil_standin::jpeg_table_fault(c.file.data(), c.file.size());
+    EXPECT_STREQ(fault == nullptr ? "" : fault, c.fault == nullptr ? "" : c.fault) << c.what;
+    if (c.fault != nullptr)
+        expect_refused_by_loader(c.file, c.fault, c.what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, JpegGuard, ::testing::Values(
-    GuardCase{"272 symbols", jpeg_with_dht(too_many, 272, 0), false},
-    GuardCase{"272 symbols after fill bytes before the start of image", jpeg_with_dht(too_many, 272, 5), false},
-    GuardCase{"272 symbols announced, file cut inside the symbols", jpeg_with_dht(too_many, 3, 0), false},
+INSTANTIATE_TEST_SUITE_P(Files, HuffmanTableSize, ::testing::Values(
+    GuardCase{"272 symbols", jpeg_with_dht(too_many, 272, 0), too_many_symbols},
+    GuardCase{"272 symbols after fill bytes before the start of image", jpeg_with_dht(too_many, 272, 5),
+              too_many_symbols},
+    GuardCase{"272 symbols announced, file cut inside the symbols", jpeg_with_dht(too_many, 3, 0),
+              too_many_symbols},
     GuardCase{"counts cut by the end of the file", [] {
                   Bytes b = jpeg_with_dht(std::vector<uint8_t>(16, 30), 0, 0);
                   b.resize(b.size() - 1);   // the reader takes the missing count as 0
                   return b;
-              }(), false},
-    GuardCase{"a full table of 256 symbols", jpeg_with_dht(just_enough(), 256, 0), true}));
+              }(), too_many_symbols},
+    GuardCase{"a full table of 256 symbols", jpeg_with_dht(just_enough, 256, 0), nullptr}));
 
 TEST(JpegGuard, SkipsDhtBytesInsideAnotherSegment)
 {
@@ -70,7 +85,149 @@ TEST(JpegGuard, SkipsDhtBytesInsideAnotherSegment)
     Bytes b = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x16, 0xFF, 0xC4, 0x00, 0x13, 0x00};
     b.insert(b.end(), 15, 0xFF);
     b.insert(b.end(), {0xFF, 0xD9});
-    EXPECT_TRUE(soil_standin::jpeg_huffman_tables_fit(b.data(), b.size()));
+    EXPECT_EQ(soil_standin::jpeg_table_fault(b.data(), b.size()), nullptr);
+}
+
+// --- Scans that name tables no DHT segment defined ---
+
+constexpr uint8_t baseline = 0xC0;
+constexpr uint8_t progressive = 0xC2;
+
+// Builds a file segment by segment: an 8 x 8 frame of one component, DHT
+// segments of one-symbol tables, and scans of that component.
+struct JpegBuilder {
+    Bytes b = {0xFF, 0xD8};
+
+    JpegBuilder& frame(uint8_t marker)
+    {
+        b.insert(b.end(), {0xFF, marker, 0x00, 0x0B, 8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+        return *this;
+    }
+    // Each entry is a class/id byte: 0x00-0x03 DC tables, 0x10-0x13 AC tables.
+    JpegBuilder& tables(const Bytes& class_ids)
+    {
+        const size_t length = 2 + class_ids.size() * 18;
+        b.insert(b.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length)});
+        for (uint8_t class_id : class_ids) {
+            b.push_back(class_id);
+            b.push_back(1);                 // one code of length 1
+            b.insert(b.end(), 15, 0);
+            b.push_back(0);                 // its symbol
+        }
+        return *this;
+    }
+    // `selectors`: DC table id in the high nibble, AC table id in the low one.
+    JpegBuilder& scan(uint8_t selectors, uint8_t spectral_start = 0, uint8_t spectral_end = 63,
+                      uint8_t approximation = 0)
+    {
+        b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, selectors, spectral_start, spectral_end,
+                           approximation, 0x00, 0x00, 0x00});
+        return *this;
+    }
+    Bytes end()
+    {
+        Bytes file = b;
+        file.insert(file.end(), {0xFF, 0xD9});
+        return file;
+    }
+};
+
+class ScanTables : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(ScanTables, RefusesAScanNeedingATableNotDefinedBeforeIt)
+{
+    const GuardCase& c = GetParam();
+    const char* fault = soil_standin::jpeg_table_fault(c.file.data(), c.file.size());
+    EXPECT_STREQ(fault == nullptr ? "" : fault, c.fault == nullptr ? "" : c.fault) << c.what;
+    if (c.fault != nullptr)
+        expect_refused_by_loader(c.file, c.fault, c.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScanTables, ::testing::Values(
+    GuardCase{"sequential, both tables defined",
+              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x00).end(), nullptr},
+    GuardCase{"sequential, tables 1 and 3 defined by two segments",
+              JpegBuilder().frame(baseline).tables({0x01}).tables({0x13}).scan(0x13).end(), nullptr},
+    GuardCase{"sequential, DC table 1 never defined",
+              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x10).end(), table_not_defined},
+    GuardCase{"sequential, AC table 2 never defined",
+              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x02).end(), table_not_defined},
+    GuardCase{"extended sequential frame, AC table never defined",
+              JpegBuilder().frame(0xC1).tables({0x00}).scan(0x00).end(), table_not_defined},
+    GuardCase{"a table defined only after the scan that uses it",
+              JpegBuilder().frame(baseline).tables({0x00}).scan(0x00).tables({0x10}).end(),
+              table_not_defined},
+    GuardCase{"a later scan whose table was defined between the scans",
+              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x00).tables({0x11}).scan(0x01).end(),
+              nullptr},
+    GuardCase{"no DHT at all",
+              JpegBuilder().frame(baseline).scan(0x00).end(), table_not_defined},
+    GuardCase{"scan header cut before its table selectors, read as zeros",
+              [] {
+                  Bytes b = JpegBuilder().frame(baseline).tables({0x01, 0x11}).b;
+                  b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1});
+                  return b;
+              }(), table_not_defined},
+    GuardCase{"progressive, first DC scan naming an AC table not yet defined",
+              JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 0, 0, 0x01).end(), nullptr},
+    GuardCase{"progressive, DC refinement scan with no table defined",
+              JpegBuilder().frame(progressive).scan(0x00, 0, 0, 0x10).end(), nullptr},
+    GuardCase{"progressive, first DC scan with its DC table never defined",
+              JpegBuilder().frame(progressive).tables({0x10}).scan(0x00, 0, 0, 0x01).end(),
+              table_not_defined},
+    GuardCase{"progressive, AC scan naming a DC table never defined",
+              JpegBuilder().frame(progressive).tables({0x11}).scan(0x21, 1, 5, 0x00).end(), nullptr},
+    GuardCase{"progressive, AC scan with its AC table never defined",
+              JpegBuilder().frame(progressive).tables({0x00, 0x10}).scan(0x01, 1, 5, 0x00).end(),
+              table_not_defined},
+    GuardCase{"progressive, AC refinement scan with its AC table never defined",
+              JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 1, 63, 0x21).end(),
+              table_not_defined}));
+
+// --- State the decoder reads without the file having set it ---
+
+// Fills freed heap blocks with a pattern, so a decoder that reads memory it
+// never wrote sees that pattern rather than the zeros of fresh pages.
+void dirty_the_heap()
+{
+    std::vector<void*> blocks;
+    for (size_t size = 64; size <= 256 * 1024; size += size / 4 + 16) {
+        void* block = std::malloc(size);
+        if (block == nullptr)
+            continue;
+        std::memset(block, 0xA5, size);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+// The frame's component names quantisation table 3, which no DQT segment of
+// the file defines: every coefficient is multiplied by zero, and the picture
+// is flat mid-grey whatever was in memory before.
+TEST(JpegDecoderState, AQuantisationTableNeverDefinedReadsAsZero)
+{
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(soil_fixtures::read_bytes(soil_fixtures::fixture_path("colour.jpg"), file));
+    size_t frame = 0;
+    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 10, file.size());
+    const unsigned components = file[frame + 9];
+    for (unsigned c = 0; c < components; ++c)
+        file[frame + 10 + 3 * c + 2] = 3;   // id, sampling, table
+    for (int round = 0; round < 3; ++round) {
+        dirty_the_heap();
+        int w = 0, h = 0, ch = 0;
+        unsigned char* pixels =
+            SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
+        ASSERT_NE(pixels, nullptr) << SOIL_last_result();
+        size_t off_grey = 0;
+        for (size_t i = 0; i < size_t(w) * size_t(h) * 3; ++i)
+            off_grey += pixels[i] != 128;
+        EXPECT_EQ(off_grey, 0u) << "round " << round;
+        SOIL_free_image_data(pixels);
+    }
 }
 
 }  // namespace
