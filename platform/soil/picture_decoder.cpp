@@ -3,6 +3,7 @@
 #include "platform/soil/dds_decoder.h"
 #include "platform/soil/jpeg_guard.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,59 @@ void make_opaque(DecodedPicture& picture, int layout)
         for (size_t i = 0; i < count; ++i) picture.pixels[i * size_t(layout) + size_t(layout - 1)] = 255;
 }
 
+bool starts_with(const uint8_t* bytes, size_t length, const char* text)
+{
+    const size_t n = std::strlen(text);
+    return length >= n && std::memcmp(bytes, text, n) == 0;
+}
+
+bool looks_like_radiance(const uint8_t* bytes, size_t length)
+{
+    return starts_with(bytes, length, "#?RADIANCE\n") || starts_with(bytes, length, "#?RGBE\n");
+}
+
+// stb's Radiance reader takes each pixel of an unencoded picture with one
+// read into a buffer on its stack and ignores a short read: from memory, the
+// pixels past the end of a cut file would be whatever that stack held. Read
+// through callbacks instead, which fill the rest of a short read with zeros.
+struct ZeroFilledReader {
+    const uint8_t* bytes;
+    size_t length;
+    size_t pos;
+};
+
+int read_zero_filled(void* user, char* data, int size)
+{
+    auto* reader = static_cast<ZeroFilledReader*>(user);
+    const size_t wanted = size > 0 ? size_t(size) : 0;
+    const size_t got = std::min(wanted, reader->length - reader->pos);
+    std::memcpy(data, reader->bytes + reader->pos, got);
+    std::memset(data + got, 0, wanted - got);
+    reader->pos += got;
+    return int(got);
+}
+
+void skip_bytes(void* user, int n)
+{
+    auto* reader = static_cast<ZeroFilledReader*>(user);
+    const size_t skip = n > 0 ? size_t(n) : 0;
+    reader->pos += std::min(skip, reader->length - reader->pos);
+}
+
+int at_end(void* user)
+{
+    const auto* reader = static_cast<const ZeroFilledReader*>(user);
+    return reader->pos >= reader->length;
+}
+
+unsigned char* load_radiance(const uint8_t* bytes, size_t length, DecodedPicture& picture, int force_channels)
+{
+    const stbi_io_callbacks callbacks = {read_zero_filled, skip_bytes, at_end};
+    ZeroFilledReader reader{bytes, length, 0};
+    return stbi_load_from_callbacks(&callbacks, &reader, &picture.width, &picture.height,
+                                    &picture.channels, force_channels);
+}
+
 DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_channels)
 {
     DecodedPicture picture;
@@ -96,8 +150,10 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
         if (picture.failure != nullptr)
             return picture;
     }
-    picture.pixels = stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
-                                           &picture.channels, force_channels);
+    picture.pixels = looks_like_radiance(bytes, length)
+                         ? load_radiance(bytes, length, picture, force_channels)
+                         : stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
+                                                 &picture.channels, force_channels);
     if (picture.pixels == nullptr) {
         picture.failure = constant_reason(stbi_failure_reason());
     } else if (bmp_with_reserved_byte(bytes, length) && picture.channels == 4) {

@@ -1,4 +1,4 @@
-// Regression tests for hostile JPEG files found by fuzzing the decoders.
+// Regression tests for hostile pictures found by fuzzing the decoders.
 #include "platform/soil/SOIL.h"
 #include "platform/soil/jpeg_guard.h"
 #include "tests/soil/fixture_paths.h"
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ScanTables, ::testing::Values(
               JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 1, 63, 0x21).end(),
               table_not_defined}));
 
-// --- State the decoder reads without the file having set it ---
+// --- State the decoders read without the file having set it ---
 
 // Fills freed heap blocks with a pattern, so a decoder that reads memory it
 // never wrote sees that pattern rather than the zeros of fresh pages.
@@ -226,6 +226,37 @@ TEST(JpegDecoderState, AQuantisationTableNeverDefinedReadsAsZero)
         for (size_t i = 0; i < size_t(w) * size_t(h) * 3; ++i)
             off_grey += pixels[i] != 128;
         EXPECT_EQ(off_grey, 0u) << "round " << round;
+        SOIL_free_image_data(pixels);
+    }
+}
+
+// Fills a large stretch of the stack below the caller with a pattern, where
+// the decoder's own frames will lie next.
+__attribute__((noinline)) void dirty_the_stack()
+{
+    volatile unsigned char area[64 * 1024];
+    for (size_t i = 0; i < sizeof area; ++i)
+        area[i] = 0xA5;
+}
+
+// An unencoded Radiance picture (4 pixels wide, so not run-length encoded)
+// cut after its first pixel: the reader takes each pixel with one read into
+// a stack buffer and ignores a short one. The missing pixels must be black,
+// not whatever the stack held.
+TEST(RadianceDecoderState, PixelsPastTheEndOfACutFileAreBlack)
+{
+    const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n";
+    Bytes file(header.begin(), header.end());
+    file.insert(file.end(), {128, 128, 128, 129});   // 1.0 in each channel
+    for (int round = 0; round < 3; ++round) {
+        dirty_the_stack();
+        int w = 0, h = 0, ch = 0;
+        unsigned char* pixels =
+            SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
+        ASSERT_NE(pixels, nullptr) << SOIL_last_result();
+        ASSERT_EQ(w * h, 8);
+        EXPECT_EQ(Bytes(pixels, pixels + 3), Bytes(3, 255)) << "round " << round;
+        EXPECT_EQ(Bytes(pixels + 3, pixels + 24), Bytes(21, 0)) << "round " << round;
         SOIL_free_image_data(pixels);
     }
 }
