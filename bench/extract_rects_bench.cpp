@@ -7,7 +7,7 @@
 #include "engine/magic_search.h"
 #include "engine/rect_scanner.h"
 #include "tests/engine/rect_fixture.h"
-#include "tests/engine/temp_directory.h"
+#include "tests/support/temp_directory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 // texts and the data resources.
 #include "app/resources/resource_ids.h"
 #include "tests/app/window_driver.h"
+#include "tests/support/wine_path.h"
 
 #include <windows.h>
 

@@ -7,6 +7,8 @@
 #include "engine/key_stream.h"
 #include "tests/app/rect_fixture.h"
 #include "tests/app/window_driver.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/folder_files.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +55,7 @@ public:
     }
     std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
     const std::string& path() const { return path_; }
-    std::vector<std::string> files() const
-    {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-        return names;
-    }
+    std::vector<std::string> files() const { return files_in(path_); }
 
 private:
     std::string path_;
@@ -157,8 +146,8 @@ TestPicture picture_with_rects(int width = 160, int height = 90)
 
 void expect_plain_files_in(const TempFolder& folder)
 {
-    EXPECT_EQ(read_file(folder / "alpha.txt"), text_bytes(alpha_text));
-    EXPECT_EQ(read_file(folder / "beta.bin"), beta_bytes());
+    EXPECT_EQ(read_file_or_empty(folder / "alpha.txt"), text_bytes(alpha_text));
+    EXPECT_EQ(read_file_or_empty(folder / "beta.bin"), beta_bytes());
 }
 
 // ---- file source ----
@@ -233,7 +222,7 @@ TEST_F(ImageSources, FileWithTheRightPasswordDecipheringTheThirdRect)
         click(IDC_FROM_FILE);
     }
     EXPECT_EQ(status(), "3 fichier(s) extraits depuis pic.png");
-    EXPECT_EQ(read_file(pictures / "gamma.txt"), text_bytes(gamma_text));
+    EXPECT_EQ(read_file_or_empty(pictures / "gamma.txt"), text_bytes(gamma_text));
 }
 
 TEST_F(ImageSources, FileWithoutRectsSaysWhyForEitherPasswordState)
@@ -392,7 +381,7 @@ TEST_P(ClipboardSource, ExtractsIntoTheCurrentFolderAndLeavesTheClipboardAsItWas
     EXPECT_EQ(history, paste_statuses(std::to_string(c.count) + pasted));
     expect_plain_files_in(work);
     if (c.count == 3) {
-        EXPECT_EQ(read_file(work / "gamma.txt"), text_bytes(gamma_text));
+        EXPECT_EQ(read_file_or_empty(work / "gamma.txt"), text_bytes(gamma_text));
     }
     EXPECT_EQ(clipboard_dib(dialog), before);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));

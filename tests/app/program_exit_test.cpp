@@ -2,6 +2,7 @@
 // can; the parent sees the exit code 57005 every time.
 #include "app/resources/resource_ids.h"
 #include "tests/app/window_driver.h"
+#include "tests/support/wine_path.h"
 
 #include <gtest/gtest.h>
 

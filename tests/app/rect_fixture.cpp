@@ -10,7 +10,6 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -163,27 +162,4 @@ std::vector<uint8_t> dds_file(const TestPicture& p)
         out.push_back(p.rgb[i]);
     }
     return out;
-}
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
 }

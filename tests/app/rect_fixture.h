@@ -46,6 +46,3 @@ std::vector<uint8_t> png_file(const TestPicture& p, bool with_alpha);
 std::vector<uint8_t> grey_png_file(const TestPicture& p, bool with_alpha);
 std::vector<uint8_t> tga_file(const TestPicture& p);
 std::vector<uint8_t> dds_file(const TestPicture& p);   // uncompressed 24-bit, masks
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> read_file(const std::string& path);

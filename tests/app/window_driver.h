@@ -3,6 +3,9 @@
 // answers them. Used while the thread under test sits in a modal loop.
 #pragma once
 
+#include "tests/support/message_box_answer.h"
+#include "tests/support/window_texts.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -19,13 +22,6 @@ HWND wait_for_dialog_of(DWORD process_id, const char* caption, DWORD timeout_ms 
 // True when no such window of this process is up now.
 bool no_dialog(const char* caption);
 
-struct MessageBoxSeen {
-    bool found = false;
-    std::string text;      // control 0xFFFF
-    std::string caption;
-    HICON icon = nullptr;  // the icon shown, nullptr when none is visible
-};
-
 // Waits for the message box with this caption, reads it and presses its OK
 // button; then waits until it is gone.
 MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000);
@@ -34,9 +30,6 @@ MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000)
 // folder typed into the file-name box (control 0x47C) and opened, then the
 // file name and OK. True when the dialog was found.
 bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 10000);
-
-std::string window_text(HWND window);
-std::string dialog_item_text(HWND dialog, int id);
 
 // Runs `actions` on its own thread; the destructor waits for it.
 class Actor {
@@ -52,6 +45,3 @@ private:
 
 // Waits until `window` is gone (destroyed or hidden).
 bool wait_until_gone(HWND window, DWORD timeout_ms = 10000);
-
-// Converts a Linux path to the Wine path of the same file (drive Z:).
-std::string wine_path(const std::string& unix_path);

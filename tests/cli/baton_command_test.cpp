@@ -1,6 +1,6 @@
 // gravulon baton, run as a user runs it, on baton files laid out by hand.
 #include "tests/cli/run_tool.h"
-#include "tests/encoder/scratch_dir.h"
+#include "tests/support/temp_directory.h"
 #include "tests/riddle/baton_bytes.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ void put(const std::string& name, const Bytes& bytes)
 class BatonCommand : public ::testing::Test {
 protected:
     ToolRun run(const std::string& args) { return run_tool(dir_.path().string(), args); }
-    ScratchDir dir_;
+    TempDirectory dir_;
 };
 
 TEST_F(BatonCommand, PrintsTheNicknameAndEveryRecordInUtf8)

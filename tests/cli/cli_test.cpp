@@ -3,8 +3,8 @@
 #include "engine/key_stream.h"
 #include "tests/cli/run_tool.h"
 #include "tests/encoder/bmp_files.h"
-#include "tests/encoder/scratch_dir.h"
 #include "tests/engine/log_capture.h"
+#include "tests/support/temp_directory.h"
 
 #include <SOIL/SOIL.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -52,7 +52,7 @@ protected:
     {
         return run_tool(here(), args, input);
     }
-    ScratchDir dir_;
+    TempDirectory dir_;
 };
 
 TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
@@ -67,7 +67,7 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
 
     // Standard output is exactly the hiding engine's log for the same call.
     {
-        ScratchDir elsewhere;
+        TempDirectory elsewhere;
         fs::create_directory("pics");
         LogCapture capture;
         hide_file("pics/data.bin", "data.bin", reinterpret_cast<const uint8_t*>(data.data()),

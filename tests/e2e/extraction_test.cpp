@@ -37,7 +37,7 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     start_program();
     const std::string pictures = fresh_folder(scenario_name() + "-pictures");
     const std::string picture = pictures + "\\cover-hidden.png";
-    ASSERT_TRUE(write_bytes(picture, read_bytes(source_file("samples/cover-hidden.png"))));
+    ASSERT_TRUE(write_file(picture, read_file_or_empty(source_file("samples/cover-hidden.png"))));
     const TestPicture cover = load_picture(picture);
     ASSERT_GT(cover.width, 0);
     const TestPicture before = view_of(user_view(program.display()), program.display());
@@ -46,7 +46,8 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, picture));
     EXPECT_EQ(program.wait_for_status("1 fichier(s) extraits depuis cover-hidden.png"),
               "1 fichier(s) extraits depuis cover-hidden.png");
-    EXPECT_EQ(read_bytes(pictures + "\\hidden.txt"), read_bytes(source_file("samples/sources/hidden.txt")));
+    EXPECT_EQ(read_file_or_empty(pictures + "\\hidden.txt"),
+              read_file_or_empty(source_file("samples/sources/hidden.txt")));
     EXPECT_EQ(files_in(pictures), (std::vector<std::string>{"cover-hidden.png", "hidden.txt"}));
     EXPECT_TRUE(files_in(folder).empty()) << "nothing is written where the program started";
 
@@ -177,7 +178,7 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
         const TestPicture page = capture_of_page(c.shown);
         ASSERT_TRUE(put_on_clipboard(page));
         program.type_password(c.password);
-        EXPECT_EQ(item_text(program.main(), IDC_PASSWORD), c.password);
+        EXPECT_EQ(dialog_item_text(program.main(), IDC_PASSWORD), c.password);
         program.click(IDC_PASTE);
         EXPECT_EQ(program.wait_for_status(c.status), c.status);
 
@@ -186,9 +187,11 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(files_in(folder), expected);
         for (const std::string& name : c.files)
-            EXPECT_EQ(read_bytes(folder + "\\" + name), read_bytes(source_file("samples/sources/" + name))) << name;
+            EXPECT_EQ(read_file_or_empty(folder + "\\" + name),
+                      read_file_or_empty(source_file("samples/sources/" + name))) << name;
         for (const std::string& name : c.corrupted)
-            EXPECT_NE(read_bytes(folder + "\\" + name), read_bytes(source_file("samples/sources/" + name))) << name;
+            EXPECT_NE(read_file_or_empty(folder + "\\" + name),
+                      read_file_or_empty(source_file("samples/sources/" + name))) << name;
 
         const TestPicture after = picture_on_clipboard();
         EXPECT_EQ(after.width, page.width);

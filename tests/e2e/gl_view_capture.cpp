@@ -74,7 +74,7 @@ GlView gl_view_pixels(int width, int height)
                       + " " + quoted(tree_file),
                   tree_file))
         return view;
-    const std::vector<uint8_t> tree = read_bytes(wine_path(tree_file));
+    const std::vector<uint8_t> tree = read_file_or_empty(wine_path(tree_file));
     const std::string id = offscreen_window_id(std::string(tree.begin(), tree.end()), width, height);
     if (id.empty())
         return view;

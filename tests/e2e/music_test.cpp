@@ -62,7 +62,7 @@ TEST_F(Music, TheProgramPlaysItsTuneAsTheReplayerRendersIt)
     PostMessageA(program.control(202), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     EXPECT_EQ(program.wait_for_exit(), exit_code_dead);
 
-    const std::vector<int16_t> captured = capture_samples(read_bytes(capture));
+    const std::vector<int16_t> captured = capture_samples(read_file_or_empty(capture));
     const uint64_t frames = captured.size() / 2;
     ASSERT_GE(frames, uint64_t(played_seconds * rate)) << "the device took too little";
     const double loudness = rms_db(captured);
@@ -71,7 +71,7 @@ TEST_F(Music, TheProgramPlaysItsTuneAsTheReplayerRendersIt)
 
     // The last buffers may not have reached the file when the device closed.
     const uint64_t compared = frames - uint64_t(rate * 0.2);
-    const std::vector<int16_t> render = core_render(read_bytes(source_file("app/resources/music.xm")), compared);
+    const std::vector<int16_t> render = core_render(read_file_or_empty(source_file("app/resources/music.xm")), compared);
     const CaptureAgreement a = compare_capture(captured, render);
     std::printf("capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, residual %.1f dB\n",
                 a.lag, a.frames, a.differing, a.residual_db);

@@ -3,97 +3,6 @@
 #include "app/resources/resource_ids.h"
 #include "tests/e2e/scenario_files.h"
 
-#include <vector>
-
-namespace {
-
-struct WindowSearch {
-    DWORD process;
-    const char* class_name;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK match_window(HWND window, LPARAM context)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != search->process || !IsWindowVisible(window))
-        return TRUE;
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == search->class_name && text_of(window) == search->title) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND find_window(DWORD process, const char* class_name, const char* title)
-{
-    WindowSearch search{process, class_name, title, nullptr};
-    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-}  // namespace
-
-std::string text_of(HWND window)
-{
-    char text[4096] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string item_text(HWND dialog, int id)
-{
-    char text[4096] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-HWND wait_for_window(DWORD process, const char* class_name, const char* title, DWORD timeout_ms)
-{
-    const DWORD start = GetTickCount();
-    do {
-        if (HWND found = find_window(process, class_name, title))
-            return found;
-        Sleep(20);
-    } while (GetTickCount() - start < timeout_ms);
-    return nullptr;
-}
-
-bool no_window(DWORD process, const char* class_name, const char* title)
-{
-    return find_window(process, class_name, title) == nullptr;
-}
-
-bool window_gone(HWND window, DWORD timeout_ms)
-{
-    const DWORD start = GetTickCount();
-    while (IsWindow(window) && IsWindowVisible(window)) {
-        if (GetTickCount() - start >= timeout_ms)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-SeenBox answer_box(DWORD process, const char* caption, DWORD timeout_ms)
-{
-    SeenBox seen;
-    HWND box = wait_for_window(process, "#32770", caption, timeout_ms);
-    if (!box)
-        return seen;
-    seen.found = true;
-    seen.caption = text_of(box);
-    seen.text = item_text(box, 0xFFFF);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    window_gone(box);
-    return seen;
-}
-
 void type_into(HWND edit, const std::string& text)
 {
     SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -172,7 +81,7 @@ HWND Program::display() const
 
 std::string Program::status() const
 {
-    return item_text(main_, IDC_STATUS);
+    return dialog_item_text(main_, IDC_STATUS);
 }
 
 std::string Program::wait_for_status(const std::string& text, DWORD timeout_ms) const

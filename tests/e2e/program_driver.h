@@ -5,15 +5,13 @@
 // fails the scenario instead of the run.
 #pragma once
 
+#include "tests/support/message_box_answer.h"
+#include "tests/support/window_search.h"
+#include "tests/support/window_texts.h"
+
 #include <windows.h>
 
 #include <string>
-
-struct SeenBox {
-    bool found = false;
-    std::string caption;
-    std::string text;   // control 0xFFFF
-};
 
 class Program {
 public:
@@ -52,15 +50,6 @@ private:
     HWND main_ = nullptr;
 };
 
-// A visible top-level window of `process` with this class and title.
-HWND wait_for_window(DWORD process, const char* class_name, const char* title, DWORD timeout_ms = 15000);
-bool window_gone(HWND window, DWORD timeout_ms = 15000);
-// True when no such window of `process` shows now.
-bool no_window(DWORD process, const char* class_name, const char* title);
-
-// Reads the message box of `process` with this caption and presses OK.
-SeenBox answer_box(DWORD process, const char* caption, DWORD timeout_ms = 15000);
-
 // Types `text` into an edit control key by key (WM_CHAR, as the keyboard
 // delivers it), after selecting and erasing what it held.
 void type_into(HWND edit, const std::string& text);
@@ -71,6 +60,3 @@ void click_button(HWND button);
 // the file name and OK. False when no such dialog came.
 bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
                            DWORD timeout_ms = 15000);
-
-std::string text_of(HWND window);
-std::string item_text(HWND dialog, int id);

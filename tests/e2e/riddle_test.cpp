@@ -52,7 +52,7 @@ protected:
     }
     void expect_box(const char* caption, const std::string& text)
     {
-        const SeenBox box = answer_box(program.process_id(), caption);
+        const MessageBoxSeen box = answer_box(program.process_id(), caption);
         EXPECT_TRUE(box.found) << "no message box \"" << caption << "\"";
         EXPECT_EQ(box.text, text) << caption;
     }
@@ -88,7 +88,7 @@ std::string tool_listing(const std::string& baton_unix)
     CloseHandle(process.hProcess);
     for (int i = 0; i < 500 && !file_exists(wine_path(out)); ++i)
         Sleep(20);
-    const std::vector<uint8_t> bytes = read_bytes(wine_path(out));
+    const std::vector<uint8_t> bytes = read_file_or_empty(wine_path(out));
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -106,7 +106,7 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
     start_program();
     HWND riddle = open_riddle();
     ASSERT_NE(riddle, nullptr) << "the riddle did not open";
-    EXPECT_EQ(item_text(riddle, IDC_ANSWER), "");
+    EXPECT_EQ(dialog_item_text(riddle, IDC_ANSWER), "");
     Sleep(300);
     save_screenshot(user_view(program.display()), "riddle");
 
@@ -157,14 +157,14 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
     }
 
     // Once per riddle: the same file again.
-    const std::vector<uint8_t> awarded = read_bytes(alice);
+    const std::vector<uint8_t> awarded = read_file_or_empty(alice);
     riddle = open_riddle();
     ASSERT_NE(riddle, nullptr);
     win_into(riddle, "brave duck", alice);
     const std::string refused = "D\xE9sol\xE9 seul 1 b\xE2ton par \xE9nigme est autoris\xE9...";
     EXPECT_EQ(program.wait_for_status(refused), refused);
     EXPECT_TRUE(window_gone(riddle));
-    EXPECT_EQ(read_bytes(alice), awarded) << "the refused award changed the file";
+    EXPECT_EQ(read_file_or_empty(alice), awarded) << "the refused award changed the file";
     EXPECT_EQ(files_in(batons), std::vector<std::string>{"Alice"});
 
     quit_program();

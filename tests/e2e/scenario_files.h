@@ -3,11 +3,12 @@
 // Paths handed out are Windows paths (the Unix root is drive Z: under Wine).
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "tests/support/file_bytes.h"
+#include "tests/support/folder_files.h"
+#include "tests/support/wine_path.h"
 
-std::string wine_path(const std::string& unix_path);
+#include <string>
+
 // gravulon.exe where the build puts it, beside bassmod.dll.
 std::string program_path();
 // A file of the source tree, by its path from the top.
@@ -18,9 +19,3 @@ std::string fresh_folder(const std::string& name);
 // Where an artifact of this name goes (the artifacts folder is made when
 // missing); the run prints it when it is written.
 std::string artifact_path(const std::string& name);
-
-std::vector<uint8_t> read_bytes(const std::string& path);
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-bool file_exists(const std::string& path);
-// Names of the plain files in `folder`, sorted.
-std::vector<std::string> files_in(const std::string& folder);

@@ -16,7 +16,7 @@ constexpr const char* vote_title = "Votez ZED KR404 !!!";
 
 void expect_box(DWORD process, const char* caption, const std::string& text)
 {
-    const SeenBox box = answer_box(process, caption);
+    const MessageBoxSeen box = answer_box(process, caption);
     EXPECT_TRUE(box.found) << "no message box \"" << caption << "\"";
     EXPECT_EQ(box.text, text) << caption;
 }

@@ -33,7 +33,7 @@ using StartUp = ProgramScenario;
 TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
 {
     start_program();
-    EXPECT_EQ(text_of(program.main()), "KR404 Gravulon");
+    EXPECT_EQ(window_text(program.main()), "KR404 Gravulon");
     EXPECT_EQ(program.status(), running_status);
 
     HWND display = program.display();
@@ -41,7 +41,7 @@ TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     char class_name[64] = {};
     GetClassNameA(display, class_name, sizeof class_name);
     EXPECT_STREQ(class_name, "Cracktro");
-    EXPECT_EQ(text_of(display), "KRKR");
+    EXPECT_EQ(window_text(display), "KRKR");
     const RECT frame = client_on_screen(program.control(IDC_DISPLAY_FRAME));
     const RECT view = window_on_screen(display);
     EXPECT_TRUE(same_rect(frame, view)) << "frame's client area " << describe(frame) << ", display "

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "encoder/picture_writer.h"
+#include "tests/support/file_bytes.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,12 +66,7 @@ inline std::vector<uint8_t> encode(uint32_t width, uint32_t height, const uint8_
 
 inline int write(void*, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
 {
-    const std::vector<uint8_t> bytes = encode(width, height, rgb);
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return 0;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return (std::fclose(f) == 0 && ok) ? 1 : 0;
+    return write_file(path, encode(width, height, rgb)) ? 1 : 0;
 }
 
 }  // namespace bmp_files
@@ -80,15 +75,10 @@ inline PictureWriter bmp_writer() { return {&bmp_files::write, nullptr}; }
 
 inline std::optional<RgbPicture> read_bmp(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const std::optional<std::vector<uint8_t>> file = read_file(path);
+    if (!file)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(f);
+    const std::vector<uint8_t>& bytes = *file;
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return std::nullopt;
     RgbPicture picture;

@@ -4,7 +4,7 @@
 #include "encoder/rect_layout.h"
 #include "engine/key_stream.h"
 #include "tests/encoder/bmp_files.h"
-#include "tests/encoder/scratch_dir.h"
+#include "tests/support/temp_directory.h"
 #include "tests/engine/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ std::string driver_lines(const std::string& log)
 
 TEST(HideFile, SplitsByRoomIntoNumberedParts)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     const Bytes file = counting(300);
     EXPECT_EQ(hide(file, 28, 2), 4);
@@ -107,7 +107,7 @@ TEST(HideFile, SplitsByRoomIntoNumberedParts)
 
 TEST(HideFile, PartThatCannotFitTheSmallestWidthFails)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(300), 27, 2), -4);
     EXPECT_TRUE(files_here().empty());
@@ -117,7 +117,7 @@ TEST(HideFile, PartThatCannotFitTheSmallestWidthFails)
 
 TEST(HideFile, RefusedLaterPartRemovesThePicturesAlreadyWritten)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     // Part 0 ends after the zero run and fits 27 x 4; the room cut of the next
     // part (245 bytes) needs 325 bytes where 27 x 4 holds 324.
@@ -133,7 +133,7 @@ TEST(HideFile, RefusedLaterPartRemovesThePicturesAlreadyWritten)
 
 TEST(HideFile, LongZeroRunEndsAPartAtTheNextByte)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     Bytes file(10, 0x41);
     file.resize(110, 0);
@@ -150,7 +150,7 @@ TEST(HideFile, LongZeroRunEndsAPartAtTheNextByte)
 
 TEST(HideFile, SinglePartIsNamedWithoutNumberOrPartedFlag)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(500), 100, 100, 0, nullptr, "out"), 1);
     EXPECT_EQ(files_here(), std::vector<std::string>{"out.png"});
@@ -160,7 +160,7 @@ TEST(HideFile, SinglePartIsNamedWithoutNumberOrPartedFlag)
 
 TEST(HideFile, IpsPatchIsNeverSplit)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     // Larger than the room limit of 28 x 4 (252 bytes) and with a long zero
     // run, yet one rect.
@@ -180,7 +180,7 @@ TEST(HideFile, IpsPatchIsNeverSplit)
 // nothing back on extraction; now none are written.
 TEST(HideFile, PatchTooShortToApplyWritesNoPicture)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     EXPECT_LT(hide({'P', 'A', 'T', 'C', 'H', 'a', 'b'}, 100, 100), 0);
     EXPECT_TRUE(files_here().empty());
@@ -188,7 +188,7 @@ TEST(HideFile, PatchTooShortToApplyWritesNoPicture)
 
 TEST(HideFile, ForceWritesOneUnencipheredPicture)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     Bytes file = counting(100);
     file.resize(150, 0);
@@ -204,7 +204,7 @@ TEST(HideFile, ForceWritesOneUnencipheredPicture)
 
 TEST(HideFile, PasswordEnciphersEveryPartAndIsMaskedInTheLog)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     const Bytes file = counting(200);
     EXPECT_EQ(hide(file, 28, 2, 0, "pw1"), 3);
@@ -224,7 +224,7 @@ TEST(HideFile, PasswordEnciphersEveryPartAndIsMaskedInTheLog)
 
 TEST(HideFile, HomeKeyTextSelectsTheHomeKeyAndOnlyInItsExactCase)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(50), 100, 100, 0, home_key(), "home"), 1);
     EXPECT_EQ(header_of("home.png").flags, KR404_CRYPTED | VERSION_1);
@@ -267,7 +267,7 @@ int failing_writer(void* context, const char* path, uint32_t, uint32_t, const ui
 
 TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     int calls = 0;
     const PictureWriter writer{&failing_writer, &calls};
@@ -279,7 +279,7 @@ TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
 
 TEST(WriteRectPicture, ReplacesAnExistingPictureWhole)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     LogCapture capture;
     if (FILE* f = std::fopen("in.bin.png", "wb")) {
         std::fputs("old", f);
@@ -310,7 +310,7 @@ int counting_writer(void* context, const char*, uint32_t, uint32_t, const uint8_
 
 TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
 {
-    ScratchDir dir;
+    TempDirectory dir;
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     int calls = 0;
     const PictureWriter writer{&counting_writer, &calls};

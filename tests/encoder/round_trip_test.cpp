@@ -12,13 +12,13 @@
 #include "engine/known_headers.h"
 #include "engine/log.h"
 #include "tests/encoder/bmp_files.h"
-#include "tests/encoder/scratch_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,18 +211,6 @@ Expected expected_output(const FileCase& c, bool forced)
     return {c.name, bytes};
 }
 
-Bytes read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // ---- hiding ---------------------------------------------------------------
 
 struct Hidden {
@@ -360,13 +348,13 @@ void place_targets(const std::vector<Hidden>& hidden, const std::string& dir)
 {
     for (const Hidden& h : hidden)
         if (h.file->has_target)
-            write_file(fs::path(dir) / h.file->name, h.file->target);
+            write_file((fs::path(dir) / h.file->name).string(), h.file->target);
 }
 
 void expect_file(const std::string& dir, const FileCase& c, Setting setting, const char* how)
 {
     const Expected expected = expected_output(c, setting == Setting::force);
-    const Bytes got = read_file(fs::path(dir) / expected.file);
+    const Bytes got = read_file_or_empty((fs::path(dir) / expected.file).string());
     EXPECT_TRUE(got == expected.bytes) << c.name << " " << how << ": " << got.size() << " bytes, "
                                        << expected.bytes.size() << " expected";
     if (expected.file == c.name && expected.bytes != c.bytes && !c.has_target) {
@@ -412,7 +400,7 @@ class RoundTrip : public ::testing::TestWithParam<Setting> {};
 TEST_P(RoundTrip, EveryFileComesBackFromItsPicturesAndFromAScreenCapture)
 {
     const std::vector<FileCase> files = generated_files();
-    ScratchDir dir;
+    TempDirectory dir;
     fs::create_directory("pics");
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     std::vector<Hidden> hidden;
@@ -431,7 +419,7 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
 {
     Generator g(9);
     const Bytes file = g.random(256 * 86);
-    ScratchDir dir;
+    TempDirectory dir;
     fs::create_directory("pics");
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     ASSERT_EQ(hide_file("pics/cut.bin", "cut.bin", file.data(), static_cast<uint32_t>(file.size()),
@@ -443,7 +431,7 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
     fs::create_directory("joined");
     EXPECT_EQ(extract_in("joined", side_by_side(pictures), nullptr), 1);
     set_log_sink(nullptr, nullptr);
-    const Bytes got = read_file("joined/cut.bin");
+    const Bytes got = read_file_or_empty("joined/cut.bin");
     EXPECT_EQ(got.size(), 255u * 86);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
 }

@@ -3,7 +3,8 @@
 #include "engine/key_stream.h"
 #include "tests/engine/log_capture.h"
 #include "tests/engine/rect_fixture.h"
-#include "tests/engine/temp_directory.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "engine/output_name.h"
 #include "tests/engine/log_capture.h"
 #include "tests/engine/rect_fixture.h"
-#include "tests/engine/temp_directory.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,31 +1,19 @@
+#include "tests/support/file_bytes.h"
 #include "tools/tune_score.h"
 #include "tools/xm_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
-}
-
 TEST(MusicTune, CommittedModuleIsWhatTheGeneratorWrites)
 {
     const char* source = std::getenv("GRAVULON_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::vector<uint8_t> committed = read_file(std::string(source) + "/app/resources/music.xm");
+    const std::vector<uint8_t> committed = read_file_or_empty(std::string(source) + "/app/resources/music.xm");
     const std::vector<uint8_t> generated = write_xm(compose_tune());
     ASSERT_FALSE(committed.empty());
     ASSERT_EQ(committed.size(), generated.size()) << "regenerate with: cmake --build build/native --target music_xm";

@@ -1,27 +1,13 @@
+#include "tests/support/file_bytes.h"
 #include "tools/icon_painter/icon_pictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
 
 uint32_t u32_at(const std::vector<uint8_t>& b, size_t at)
 {
@@ -34,7 +20,7 @@ TEST(IconPainter, ReproducesTheCommittedIconsByteForByte)
     ASSERT_NE(source, nullptr);
     for (const IconPicture& icon : icon_pictures()) {
         const std::string path = std::string(source) + "/app/resources/icons/" + icon.file_name;
-        EXPECT_EQ(read_file(path), icon_file_bytes(icon))
+        EXPECT_EQ(read_file_or_empty(path), icon_file_bytes(icon))
             << path << " is out of date: cmake --build build/native --target regenerate_icons";
     }
 }
