@@ -10,5 +10,5 @@ if(NOT CMAKE_CROSSCOMPILING AND TARGET bassmod_core)
     XM_TEST_DIR="${PROJECT_SOURCE_DIR}/../../shared/xm-tests"
     XM_TUNE="${PROJECT_SOURCE_DIR}/app/resources/music.xm")
   target_link_libraries(xm_render_bench PRIVATE bassmod_core PkgConfig::BENCH_OPENMPT PkgConfig::BENCH_XMP
-    benchmark::benchmark)
+    gravulon_test_support benchmark::benchmark)
 endif()

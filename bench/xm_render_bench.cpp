@@ -7,29 +7,18 @@
 #include <xmp.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "platform/bassmod/xm_player.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 constexpr int rate = 44100;
 constexpr size_t minute = 60 * rate;
 constexpr size_t block = 1024;
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 struct Module {
     std::string name;
@@ -50,8 +39,8 @@ std::vector<Module>& modules() {
         }
         std::sort(names.begin(), names.end());
         for (const std::string& n : names)
-            list.push_back({n, read_file(std::string(XM_TEST_DIR) + "/" + n)});
-        std::vector<uint8_t> tune = read_file(XM_TUNE);
+            list.push_back({n, read_file_or_empty(std::string(XM_TEST_DIR) + "/" + n)});
+        std::vector<uint8_t> tune = read_file_or_empty(XM_TUNE);
         if (!tune.empty())
             list.push_back({"music.xm (the tune)", tune});
         return list;

@@ -5,6 +5,7 @@
 //
 // Measure: compare_capture (capture_agreement.h). Threshold: -60 dB.
 #include "tests/bassmod/bassmod_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/bassmod/capture_agreement.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     BASSMOD_Free();
     const double cpu = cpu_seconds() - cpu_before;
 
-    const std::vector<int16_t> captured = capture_samples(read_file_bytes(capture));
+    const std::vector<int16_t> captured = capture_samples(read_file_or_empty(capture));
     const uint64_t captured_frames = captured.size() / 2;
     ASSERT_GE(captured_frames, uint64_t(played_seconds * rate)) << "the device took too little in " << wall << " s";
     std::printf("captured %.2f s of audio in %.2f s; process CPU %.3f s, %.2f %% of one core per second of audio\n",

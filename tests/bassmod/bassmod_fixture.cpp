@@ -1,19 +1,8 @@
 #include "tests/bassmod/bassmod_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "tests/support/file_bytes.h"
 
-std::vector<uint8_t> read_file_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
-}
+#include <cstdlib>
 
 std::string wine_path(const std::string& unix_path)
 {
@@ -26,7 +15,7 @@ std::string source_path(const char* relative)
     return wine_path(std::string(top ? top : ".") + "/" + relative);
 }
 
-std::vector<uint8_t> tune_bytes() { return read_file_bytes(source_path("app/resources/music.xm")); }
+std::vector<uint8_t> tune_bytes() { return read_file_or_empty(source_path("app/resources/music.xm")); }
 
 namespace {
 

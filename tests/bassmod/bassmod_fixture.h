@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-std::vector<uint8_t> read_file_bytes(const std::string& path);
 // A source file (GRAVULON_SOURCE_DIR) as a Windows path.
 std::string source_path(const char* relative);
 // Unix paths handed in by ctest, as Wine opens them (Z: is the root).

@@ -1,20 +1,14 @@
 // gravulon baton, run as a user runs it, on baton files laid out by hand.
 #include "tests/cli/run_tool.h"
-#include "tests/support/temp_directory.h"
 #include "tests/riddle/baton_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
-
-void put(const std::string& name, const Bytes& bytes)
-{
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 class BatonCommand : public ::testing::Test {
 protected:
@@ -26,7 +20,7 @@ TEST_F(BatonCommand, PrintsTheNicknameAndEveryRecordInUtf8)
 {
     const BatonTime award = { 2012, 12, 5, 21, 23, 9, 58, 7 };
     const BatonTime other = { 2013, 1, 2, 3, 4, 5, 6, 999 };
-    put("scores", PlainBaton()
+    write_file("scores", PlainBaton()
                       .head("Ren\xE9\x1B[2J")
                       .record("KR404 Gravulon", "Quel est le nom original de cette musique ?", "Rotwang",
                               "Brave Ducks", award)
@@ -68,7 +62,7 @@ TEST_F(BatonCommand, RefusedFilesGetTheProgramsTextAndExitOne)
           "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n" },
     };
     for (const Case& c : cases) {
-        put("f", c.bytes);
+        write_file("f", c.bytes);
         const ToolRun r = run("baton f");
         EXPECT_EQ(r.status, 1) << c.text;
         EXPECT_EQ(r.out, "");

@@ -175,7 +175,7 @@ protected:
                                          riddle_dialog_proc, 0);
         returned = true;
         driver.join();
-        outcome.status = control_text(main_dialog, IDC_STATUS);
+        outcome.status = dialog_item_text(main_dialog, IDC_STATUS);
         return outcome;
     }
 
@@ -203,7 +203,7 @@ protected:
             if (!window)
                 return fail(outcome, "no window titled " + event.caption);
             if (event.kind == Event::Box)
-                outcome.shown.push_back(control_text(window, 0xFFFF));
+                outcome.shown.push_back(dialog_item_text(window, 0xFFFF));
             if (event.kind == Event::Save)
                 SetDlgItemTextA(window, 0x47C, (folder + event.text).c_str());
             press(window, event.kind == Event::CancelSave ? IDCANCEL : IDOK);
@@ -549,7 +549,7 @@ TEST_F(RiddleDialog, EscapeEnterAndNotificationsOtherThanClicksDoNothing)
     }));
     EXPECT_EQ(open_after, std::vector<bool>(5, true));
     EXPECT_TRUE(call_log().boxes.empty());
-    EXPECT_EQ(control_text(main_dialog, IDC_STATUS), initial_status);
+    EXPECT_EQ(dialog_item_text(main_dialog, IDC_STATUS), initial_status);
 }
 
 TEST_F(RiddleDialog, OpensWithItsCaptionTextsAndIcons)
@@ -564,9 +564,9 @@ TEST_F(RiddleDialog, OpensWithItsCaptionTextsAndIcons)
     } seen;
     ASSERT_TRUE(with_open_riddle([&](HWND riddle) {
         seen.caption = window_text(riddle);
-        seen.know = control_text(riddle, IDC_KNOW_ANSWER);
-        seen.lol = control_text(riddle, IDC_LOL);
-        seen.answer_empty = control_text(riddle, IDC_ANSWER).empty();
+        seen.know = dialog_item_text(riddle, IDC_KNOW_ANSWER);
+        seen.lol = dialog_item_text(riddle, IDC_LOL);
+        seen.answer_empty = dialog_item_text(riddle, IDC_ANSWER).empty();
         seen.small_icon = SendMessageA(riddle, WM_GETICON, ICON_SMALL, 0);
         seen.big_icon = SendMessageA(riddle, WM_GETICON, ICON_BIG, 0);
         seen.know_image = SendDlgItemMessageA(riddle, IDC_KNOW_ANSWER, BM_GETIMAGE, IMAGE_ICON, 0);

@@ -64,25 +64,11 @@ bool wait_until_gone(HWND window, int timeout_ms)
 bool wait_for_text(HWND dialog, int id, const std::string& text, int timeout_ms)
 {
     for (int waited = 0; waited <= timeout_ms; waited += 10) {
-        if (control_text(dialog, id) == text)
+        if (dialog_item_text(dialog, id) == text)
             return true;
         Sleep(10);
     }
     return false;
-}
-
-std::string window_text(HWND window)
-{
-    char text[2048] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string control_text(HWND dialog, int id)
-{
-    char text[2048] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
 }
 
 void click(HWND dialog, int id)

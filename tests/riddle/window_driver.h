@@ -3,6 +3,8 @@
 // The dialogs under test run modally on the test's main thread.
 #pragma once
 
+#include "tests/support/window_texts.h"
+
 #include <windows.h>
 
 #include <string>
@@ -17,8 +19,6 @@ bool wait_until_gone(HWND window, int timeout_ms = driver_timeout_ms);
 // Polls control `id` of `dialog` until it reads `text`.
 bool wait_for_text(HWND dialog, int id, const std::string& text, int timeout_ms = driver_timeout_ms);
 
-std::string window_text(HWND window);
-std::string control_text(HWND dialog, int id);
 // A click on button `id`, as the button itself reports it.
 void click(HWND dialog, int id);
 void press(HWND dialog, int command);   // IDOK, IDCANCEL

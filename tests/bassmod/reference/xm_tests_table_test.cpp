@@ -16,6 +16,7 @@
 
 #include "tests/bassmod/reference/reference_players.h"
 #include "tests/bassmod/reference/spectral_residual.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ std::vector<std::string> suite_modules() {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 double level_db(const std::vector<float>& s) {
@@ -167,7 +157,7 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
     std::printf("%-28s %8s | %-15s | %-15s | %-15s\n", "", "", " median   worst", " median   worst",
                 " median   worst");
     for (const std::string& name : modules) {
-        const std::vector<uint8_t> bytes = read_file(suite_dir() + "/" + name);
+        const std::vector<uint8_t> bytes = read_file_or_empty(suite_dir() + "/" + name);
         const StereoRender ours = render_ours(bytes, 60.0);
         const StereoRender mpt = render_openmpt(bytes, 60.0);
         const SpectralResidual ours_lr = spectral_residual(ours.left, ours.right);
