@@ -2,6 +2,7 @@
 
 #include "platform/soil/dds_decoder.h"
 #include "platform/soil/jpeg_guard.h"
+#include "platform/soil/png_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,11 +146,10 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
         picture.failure = "file too large";
         return picture;
     }
-    if (looks_like_jpeg(bytes, length)) {
-        picture.failure = jpeg_table_fault(bytes, length);
-        if (picture.failure != nullptr)
-            return picture;
-    }
+    picture.failure = looks_like_jpeg(bytes, length) ? jpeg_table_fault(bytes, length)
+                                                     : png_data_fault(bytes, length);
+    if (picture.failure != nullptr)
+        return picture;
     picture.pixels = looks_like_radiance(bytes, length)
                          ? load_radiance(bytes, length, picture, force_channels)
                          : stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,

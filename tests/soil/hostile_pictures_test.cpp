@@ -1,6 +1,7 @@
 // Regression tests for hostile pictures found by fuzzing the decoders.
 #include "platform/soil/SOIL.h"
 #include "platform/soil/jpeg_guard.h"
+#include "platform/soil/png_guard.h"
 #include "tests/soil/fixture_paths.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,86 @@ INSTANTIATE_TEST_SUITE_P(Files, ScanTables, ::testing::Values(
     GuardCase{"progressive, AC refinement scan with its AC table never defined",
               JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 1, 63, 0x21).end(),
               table_not_defined}));
+
+// --- PNG data chunks longer than the file ---
+
+Bytes fixture(const char* name)
+{
+    Bytes bytes;
+    EXPECT_TRUE(soil_fixtures::read_bytes(soil_fixtures::fixture_path(name), bytes)) << name;
+    return bytes;
+}
+
+// Where the first chunk of the given type starts (its length field).
+size_t find_chunk(const Bytes& png, const char* type)
+{
+    for (size_t pos = 8; pos + 8 <= png.size();) {
+        if (std::memcmp(png.data() + pos + 4, type, 4) == 0)
+            return pos;
+        const size_t length = size_t(png[pos]) << 24 | size_t(png[pos + 1]) << 16 |
+                              size_t(png[pos + 2]) << 8 | png[pos + 3];
+        pos += 12 + length;
+    }
+    ADD_FAILURE() << "no " << type << " chunk";
+    return 0;
+}
+
+void set_length(Bytes& png, size_t chunk, uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        png[chunk + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+}
+
+struct PngCase {
+    const char* what;
+    Bytes (*make)();
+    const char* fault;
+};
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.what; }
+
+class PngDataChunks : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngDataChunks, RefusesAnImageDataChunkLongerThanTheFile)
+{
+    const PngCase& c = GetParam();
+    const Bytes file = c.make();
+    ASSERT_TRUE(soil_standin::looks_like_png(file.data(), file.size())) << c.what;
+    const char* fault = soil_standin::png_data_fault(file.data(), file.size());
+    EXPECT_STREQ(fault == nullptr ? "" : fault, c.fault == nullptr ? "" : c.fault) << c.what;
+    if (c.fault != nullptr)
+        expect_refused_by_loader(file, c.fault, c.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngDataChunks, ::testing::Values(
+    PngCase{"a whole picture", [] { return fixture("colour.png"); }, nullptr},
+    PngCase{"IDAT claiming 2 GB",
+            [] {
+                Bytes png = fixture("colour.png");
+                set_length(png, find_chunk(png, "IDAT"), 0x7A000000);
+                return png;
+            }, "outofdata"},
+    PngCase{"IDAT one byte longer than the rest of the file",
+            [] {
+                Bytes png = fixture("colour.png");
+                const size_t idat = find_chunk(png, "IDAT");
+                set_length(png, idat, uint32_t(png.size() - idat - 8 + 1));
+                return png;
+            }, "outofdata"},
+    PngCase{"file cut right after the IDAT data, its CRC missing",
+            [] {
+                Bytes png = fixture("colour.png");
+                const size_t idat = find_chunk(png, "IDAT");
+                const size_t length = size_t(png[idat + 2]) << 8 | png[idat + 3];
+                png.resize(idat + 8 + length);
+                return png;
+            }, nullptr},
+    PngCase{"a lying chunk after IEND",
+            [] {
+                Bytes png = fixture("colour.png");
+                png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T'});
+                return png;
+            }, nullptr}));
 
 // --- State the decoders read without the file having set it ---
 
