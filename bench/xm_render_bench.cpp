@@ -7,12 +7,12 @@
 #include <xmp.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "platform/bassmod/xm_player.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 
 namespace {
 
@@ -28,17 +28,7 @@ struct Module {
 std::vector<Module>& modules() {
     static std::vector<Module> all = [] {
         std::vector<Module> list;
-        std::vector<std::string> names;
-        if (DIR* d = opendir(XM_TEST_DIR)) {
-            while (dirent* e = readdir(d)) {
-                const std::string n = e->d_name;
-                if (n.size() > 3 && n.compare(n.size() - 3, 3, ".xm") == 0)
-                    names.push_back(n);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& n : names)
+        for (const std::string& n : names_ending_with(XM_TEST_DIR, ".xm"))
             list.push_back({n, read_file_or_empty(std::string(XM_TEST_DIR) + "/" + n)});
         std::vector<uint8_t> tune = read_file_or_empty(XM_TUNE);
         if (!tune.empty())

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <set>
 #include <string>
 
 #include "tests/bassmod/reference/reference_players.h"
 #include "tests/bassmod/reference/spectral_residual.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 
 namespace {
 
@@ -26,17 +26,7 @@ std::string suite_dir() {
 }
 
 std::vector<std::string> suite_modules() {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(suite_dir().c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > 3 && n.compare(n.size() - 3, 3, ".xm") == 0)
-                names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return names_ending_with(suite_dir(), ".xm");
 }
 
 double level_db(const std::vector<float>& s) {
