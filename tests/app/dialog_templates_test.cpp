@@ -3,6 +3,7 @@
 // texts and the data resources.
 #include "app/resources/resource_ids.h"
 #include "tests/app/window_driver.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/wine_path.h"
 
 #include <windows.h>
@@ -314,20 +315,6 @@ TEST(VersionResource, NamesTheProductAndItsMakers)
     EXPECT_NE(value("LegalCopyright").find("Mandrel"), std::string::npos);
 }
 
-std::string read_whole_file(const std::string& path)
-{
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-}
-
 TEST(DataResources, HoldTheAssetFilesUnderTheNamedTypeRcData)
 {
     const char* source = std::getenv("GRAVULON_SOURCE_DIR");
@@ -337,7 +324,9 @@ TEST(DataResources, HoldTheAssetFilesUnderTheNamedTypeRcData)
         const char* file;
     } assets[] = {{IDR_MUSIC, "music.xm"}, {IDR_LOGO, "logo.dds"}, {IDR_FONT, "font.png"}};
     for (const auto& asset : assets) {
-        const std::string file = read_whole_file(wine_path(std::string(source) + "/app/resources/" + asset.file));
+        const std::vector<uint8_t> bytes =
+            read_file_or_empty(wine_path(std::string(source) + "/app/resources/" + asset.file));
+        const std::string file(bytes.begin(), bytes.end());
         if (file.empty()) {
             std::printf("app/resources/%s is not there yet\n", asset.file);
             continue;

@@ -11,6 +11,7 @@
 #include "tests/riddle/call_spy.h"
 #include "tests/riddle/stand_in_ids.h"
 #include "tests/riddle/window_driver.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +129,6 @@ std::vector<std::string> folder_entries(const std::string& folder)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
-}
-
-Bytes file_bytes(const std::string& path)
-{
-    FileHandle f(std::fopen(path.c_str(), "rb"));
-    return f ? contents_of(f.get()) : Bytes{};
 }
 
 void put_file(const std::string& path, const Bytes& bytes)
@@ -420,7 +415,7 @@ TEST_F(RiddleDialog, ExistingFileGetsOneMoreRecordAndTheTotalCountsAll)
     EXPECT_STREQ(back.file.records[2].answer, "BRAVE DUCK");
     // The old part of the file is unchanged up to its end marker.
     const Bytes old_bytes = others.enciphered();
-    const Bytes new_bytes = file_bytes(folder + "scores");
+    const Bytes new_bytes = read_file_or_empty(folder + "scores");
     ASSERT_GT(new_bytes.size(), old_bytes.size());
     EXPECT_TRUE(std::equal(old_bytes.begin(), old_bytes.end() - 1, new_bytes.begin()));
 }
@@ -460,7 +455,7 @@ TEST_F(RiddleDialog, RefusedFilesKeepTheirBytes)
         const Outcome outcome = run(play, folder);
         expect_events(play, outcome);
         EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(file_bytes(folder + "file"), c.bytes);
+        EXPECT_EQ(read_file_or_empty(folder + "file"), c.bytes);
         EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "file" });
     }
 }
@@ -479,7 +474,7 @@ TEST_F(RiddleDialog, ReadOnlyFileIsReadButKeepsItsBytes)
     const Outcome outcome = run(play, folder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, unwritable_status);
-    EXPECT_EQ(file_bytes(path), bytes);
+    EXPECT_EQ(read_file_or_empty(path), bytes);
     EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "locked" });
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -502,7 +497,7 @@ TEST_F(RiddleDialog, AFileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
     CloseHandle(holder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, unwritable_status);
-    EXPECT_EQ(file_bytes(path), bytes);
+    EXPECT_EQ(read_file_or_empty(path), bytes);
     EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "busy" });
 }
 
