@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -267,6 +268,19 @@ INSTANTIATE_TEST_SUITE_P(Files, PngDataChunks, ::testing::Values(
 
 // --- State the decoders read without the file having set it ---
 
+// The file's pixels as RGB, empty when it is refused.
+Bytes decode_rgb(const Bytes& file)
+{
+    int w = 0, h = 0, ch = 0;
+    unsigned char* pixels =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
+    Bytes rgb;
+    if (pixels != nullptr)
+        rgb.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
+    SOIL_free_image_data(pixels);
+    return rgb;
+}
+
 // Fills freed heap blocks with a pattern, so a decoder that reads memory it
 // never wrote sees that pattern rather than the zeros of fresh pages.
 void dirty_the_heap()
@@ -299,15 +313,9 @@ TEST(JpegDecoderState, AQuantisationTableNeverDefinedReadsAsZero)
         file[frame + 10 + 3 * c + 2] = 3;   // id, sampling, table
     for (int round = 0; round < 3; ++round) {
         dirty_the_heap();
-        int w = 0, h = 0, ch = 0;
-        unsigned char* pixels =
-            SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
-        ASSERT_NE(pixels, nullptr) << SOIL_last_result();
-        size_t off_grey = 0;
-        for (size_t i = 0; i < size_t(w) * size_t(h) * 3; ++i)
-            off_grey += pixels[i] != 128;
-        EXPECT_EQ(off_grey, 0u) << "round " << round;
-        SOIL_free_image_data(pixels);
+        const Bytes rgb = decode_rgb(file);
+        ASSERT_FALSE(rgb.empty()) << SOIL_last_result();
+        EXPECT_EQ(size_t(std::count(rgb.begin(), rgb.end(), 128)), rgb.size()) << "round " << round;
     }
 }
 
@@ -329,16 +337,11 @@ TEST(RadianceDecoderState, PixelsPastTheEndOfACutFileAreBlack)
     const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n";
     Bytes file(header.begin(), header.end());
     file.insert(file.end(), {128, 128, 128, 129});   // 1.0 in each channel
+    Bytes expected(3, 255);
+    expected.resize(8 * 3, 0);
     for (int round = 0; round < 3; ++round) {
         dirty_the_stack();
-        int w = 0, h = 0, ch = 0;
-        unsigned char* pixels =
-            SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
-        ASSERT_NE(pixels, nullptr) << SOIL_last_result();
-        ASSERT_EQ(w * h, 8);
-        EXPECT_EQ(Bytes(pixels, pixels + 3), Bytes(3, 255)) << "round " << round;
-        EXPECT_EQ(Bytes(pixels + 3, pixels + 24), Bytes(21, 0)) << "round " << round;
-        SOIL_free_image_data(pixels);
+        EXPECT_EQ(decode_rgb(file), expected) << "round " << round;
     }
 }
 
