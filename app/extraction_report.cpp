@@ -1,8 +1,8 @@
 #include "app/extraction_report.h"
 
 #include "app/main_dialog.h"
-#include "app/resources/resource_ids.h"
-#include "app/text_routines.h"
+#include "shared/resource_ids.h"
+#include "shared/text_routines.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "app/main_dialog.h"
 
 #include "app/image_sources.h"
-#include "app/resources/resource_ids.h"
 #include "app/vote_dialog.h"
 #include "display/display_window.h"
 #include "riddle/riddle_dialog.h"
+#include "shared/resource_ids.h"
 
 LONG quit_requested = 0;
 
@@ -74,9 +74,10 @@ INT_PTR on_close(HWND dialog)
     return TRUE;
 }
 
-void open_modal(int resource, DLGPROC procedure)
+// No owner; `parameter` reaches the dialog's WM_INITDIALOG.
+void open_modal(int resource, DLGPROC procedure, LPARAM parameter)
 {
-    DialogBoxParamA(dialog_module, MAKEINTRESOURCEA(resource), nullptr, procedure, 0);
+    DialogBoxParamA(dialog_module, MAKEINTRESOURCEA(resource), nullptr, procedure, parameter);
 }
 
 INT_PTR on_command(HWND dialog, int id, int code)
@@ -86,9 +87,9 @@ INT_PTR on_command(HWND dialog, int id, int code)
     switch (id) {
     case IDC_QUIT: return on_close(dialog);
     case IDC_HEROES:
-    case IDC_DISPLAY_FRAME: open_modal(IDD_VOTE, vote_dialog_proc); break;
+    case IDC_DISPLAY_FRAME: open_modal(IDD_VOTE, vote_dialog_proc, 0); break;
     case IDC_FROM_FILE: extract_from_file(dialog); break;
-    case IDC_RIDDLE: open_modal(IDD_RIDDLE, riddle_dialog_proc); break;
+    case IDC_RIDDLE: open_modal(IDD_RIDDLE, riddle_dialog_proc, reinterpret_cast<LPARAM>(dialog)); break;
     case IDC_PASTE: extract_from_clipboard(dialog); break;
     default: break;
     }

@@ -1,5 +1,5 @@
-// The main dialog's window handle, kept by start-up for the whole run. The
-// side dialogs write their status texts into its control 205 through it.
+// The main dialog's window handle, kept by start-up for the whole run for the
+// main loop's IsDialogMessageA. The riddle gets it as its dialog parameter.
 #pragma once
 
 #include <windows.h>

@@ -2,11 +2,11 @@
 
 #include "app/main_dialog.h"
 #include "app/main_loop.h"
-#include "app/resources/resource_ids.h"
 #include "display/gl_context.h"
 #include "display/scene_setup.h"
 #include "engine/key_stream.h"
 #include "platform/bassmod/bassmod.h"
+#include "shared/resource_ids.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "app/vote_dialog.h"
 
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/resources/resource_ids.h"
 #include "display/cracktro_scene.h"
 #include "display/frame_renderer.h"
 #include "display/noise.h"
 #include "display/scene_textures.h"
 #include "display/scroller_text.h"
+#include "shared/resource_ids.h"
 #include "tests/display/gl/gl_harness.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // against extract_rects alone on the same RGB pixels. The Windows half
 // (clipboard, GetDIBits, texture) is timed under Wine by paste_path_timing.
 #include "app/pixel_conversion.h"
-#include "app/text_routines.h"
 #include "bench/paste_capture.h"
 #include "engine/extract_rects.h"
 #include "engine/log.h"
+#include "shared/text_routines.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // Prints the medians and their ratio.
 #include "app/main_dialog.h"
 #include "app/pixel_conversion.h"
-#include "app/resources/resource_ids.h"
 #include "bench/paste_capture.h"
 #include "engine/extract_rects.h"
 #include "engine/log.h"
 #include "platform/soil/SOIL.h"
+#include "shared/resource_ids.h"
 #include "tests/soil/hidden_gl_window.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "app/resources/resource_ids.h"
 #include "display/cracktro_scene.h"
 #include "display/noise.h"
-#include "display/scroller_text.h"
 #include "display/scene_textures.h"
+#include "display/scroller_text.h"
+#include "shared/resource_ids.h"
 
 namespace {
 

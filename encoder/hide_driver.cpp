@@ -1,10 +1,10 @@
 #include "encoder/hide_driver.h"
 
-#include "app/text_routines.h"
 #include "encoder/part_split.h"
 #include "encoder/rect_layout.h"
 #include "engine/key_stream.h"
 #include "engine/log.h"
+#include "shared/text_routines.h"
 
 #include <cstdio>
 #include <cstring>

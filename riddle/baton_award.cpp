@@ -1,9 +1,9 @@
 #include "riddle/baton_award.h"
 
-#include "app/text_routines.h"
 #include "riddle/baton_file.h"
 #include "riddle/baton_messages.h"
 #include "riddle/riddle_ui.h"
+#include "shared/text_routines.h"
 
 #include <commdlg.h>
 

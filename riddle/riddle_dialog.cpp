@@ -1,9 +1,8 @@
 #include "riddle/riddle_dialog.h"
 
-#include "app/main_dialog_handle.h"
-#include "app/resources/resource_ids.h"
 #include "riddle/baton_award.h"
 #include "riddle/riddle_ui.h"
+#include "shared/resource_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +71,16 @@ void release_button_icon(HWND riddle, int button)
         DestroyIcon(reinterpret_cast<HICON>(image));
 }
 
-INT_PTR on_init_dialog(HWND riddle)
+// The main dialog's window, kept in the riddle's own user slot from
+// WM_INITDIALOG on.
+HWND main_window_of(HWND riddle)
 {
+    return reinterpret_cast<HWND>(GetWindowLongPtrA(riddle, DWLP_USER));
+}
+
+INT_PTR on_init_dialog(HWND riddle, HWND main_window)
+{
+    SetWindowLongPtrA(riddle, DWLP_USER, reinterpret_cast<LONG_PTR>(main_window));
     HINSTANCE module = GetModuleHandleA(nullptr);
     HICON icon = LoadIconA(module, MAKEINTRESOURCEA(IDI_QUESTION_MARK));
     SendMessageA(riddle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -90,11 +97,11 @@ INT_PTR on_command(HWND riddle, int id, int code)
         return TRUE;
     switch (id) {
     case IDC_KNOW_ANSWER:
-        if (riddle_check_answer(riddle, main_dialog))
+        if (riddle_check_answer(riddle, main_window_of(riddle)))
             SendMessageA(riddle, WM_CLOSE, 0, 0);
         break;
     case IDC_LOL:
-        set_status(main_dialog, lol_status);
+        set_status(main_window_of(riddle), lol_status);
         SendMessageA(riddle, WM_CLOSE, 0, 0);
         break;
     default:
@@ -135,11 +142,11 @@ void lower_ascii(char* text)
             *text = static_cast<char>(*text + 32);
 }
 
-INT_PTR CALLBACK riddle_dialog_proc(HWND riddle, UINT message, WPARAM wparam, LPARAM)
+INT_PTR CALLBACK riddle_dialog_proc(HWND riddle, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        return on_init_dialog(riddle);
+        return on_init_dialog(riddle, reinterpret_cast<HWND>(lparam));
     case WM_COMMAND:
         return on_command(riddle, LOWORD(wparam), HIWORD(wparam));
     case WM_CLOSE:

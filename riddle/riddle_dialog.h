@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-// Opened with DialogBoxParamA on resource 102, no owner. Reports to the main
-// dialog through `main_dialog` (app/main_dialog_handle.h).
+// Opened with DialogBoxParamA on resource 102, no owner, and the main
+// dialog's window as the parameter: the riddle reports to that window.
 INT_PTR CALLBACK riddle_dialog_proc(HWND riddle, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Checks the answer in control 206 and runs the award. Non-zero when the

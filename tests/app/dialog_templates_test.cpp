@@ -1,7 +1,7 @@
 // Reads the program's resources back from the module they are linked into:
 // the dialog templates field by field, the icons, the manifest, the version
 // texts and the data resources.
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/app/window_driver.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/wine_path.h"

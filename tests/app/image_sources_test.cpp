@@ -3,8 +3,8 @@
 // the real clipboard; the status texts in order, byte for byte, and the files
 // written where they belong.
 #include "app/main_dialog.h"
-#include "app/resources/resource_ids.h"
 #include "engine/key_stream.h"
+#include "shared/resource_ids.h"
 #include "tests/app/rect_fixture.h"
 #include "tests/app/window_driver.h"
 #include "tests/support/file_bytes.h"

@@ -3,7 +3,7 @@
 // answered from a second thread.
 #include "app/main_dialog.h"
 #include "app/main_loop.h"
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/app/window_driver.h"
 
 #include <gtest/gtest.h>

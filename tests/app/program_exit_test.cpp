@@ -1,6 +1,6 @@
 // Starts the real gravulon.exe as a user would and ends it each way a user
 // can; the parent sees the exit code 57005 every time.
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/app/window_driver.h"
 #include "tests/support/wine_path.h"
 

@@ -2,7 +2,7 @@
 // open-file dialog, and a screen capture on the clipboard with the password
 // typed, left out or mistyped. What the user sees: the status line, the
 // files on disk, the picture in the display, the clipboard unchanged.
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/e2e/clipboard_picture.h"
 #include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"

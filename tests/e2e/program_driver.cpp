@@ -1,6 +1,6 @@
 #include "tests/e2e/program_driver.h"
 
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/e2e/scenario_files.h"
 
 void type_into(HWND edit, const std::string& text)

@@ -2,8 +2,8 @@
 // answers, then the right one and a new baton file named in the save dialog,
 // read back as the Linux tool and the baton reader see it; a second right
 // answer on the same file is refused and leaves the file as it was.
-#include "app/resources/resource_ids.h"
 #include "riddle/baton_file.h"
+#include "shared/resource_ids.h"
 #include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"

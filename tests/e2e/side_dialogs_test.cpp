@@ -2,7 +2,7 @@
 // " H\xE9ros du jour" or from the display, that only " Ok je vote !" closes;
 // the riddle with its wrong, teasing and right answers, the baton file made
 // in the save dialog, and a second award refused.
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"

@@ -1,7 +1,7 @@
 // The program as it starts and as it ends: its title and status, the display
 // sitting in its frame and animating, and the exit code 57005 seen by the
 // parent whichever way the user quits.
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 #include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"

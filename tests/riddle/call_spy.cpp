@@ -1,6 +1,6 @@
 #include "tests/riddle/call_spy.h"
 
-#include "app/resources/resource_ids.h"
+#include "shared/resource_ids.h"
 
 #include <commdlg.h>
 

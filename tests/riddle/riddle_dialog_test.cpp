@@ -4,9 +4,8 @@
 // of a stand-in main dialog and the files on disk.
 #include "riddle/riddle_dialog.h"
 
-#include "app/main_dialog_handle.h"
-#include "app/resources/resource_ids.h"
 #include "riddle/baton_file.h"
+#include "shared/resource_ids.h"
 #include "tests/riddle/baton_bytes.h"
 #include "tests/riddle/call_spy.h"
 #include "tests/riddle/stand_in_ids.h"
@@ -21,9 +20,10 @@
 #include <thread>
 #include <vector>
 
-HWND main_dialog = nullptr;
-
 namespace {
+
+// The stand-in main dialog, handed to the riddle as the main dialog does.
+HWND main_dialog = nullptr;
 
 constexpr char riddle_caption[] = "Enigme ={)";
 constexpr char initial_status[] = "avant";
@@ -167,7 +167,7 @@ protected:
         std::atomic<bool> returned{ false };
         std::thread driver([&] { drive(play, folder, outcome, returned); });
         outcome.result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr,
-                                         riddle_dialog_proc, 0);
+                                         riddle_dialog_proc, reinterpret_cast<LPARAM>(main_dialog));
         returned = true;
         driver.join();
         outcome.status = dialog_item_text(main_dialog, IDC_STATUS);
@@ -520,7 +520,8 @@ bool with_open_riddle(Inspect inspect)
                 close_all_dialogs(main_dialog);
         }
     });
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr, riddle_dialog_proc, 0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr, riddle_dialog_proc,
+                    reinterpret_cast<LPARAM>(main_dialog));
     returned = true;
     driver.join();
     return found;

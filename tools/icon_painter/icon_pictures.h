@@ -7,7 +7,7 @@
 #include <vector>
 
 struct IconPicture {
-    int id;                 // resource id in app/resources/resource_ids.h
+    int id;                 // resource id in shared/resource_ids.h
     const char* file_name;  // under app/resources/icons/
     int width;
     int height;

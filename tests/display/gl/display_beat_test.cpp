@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "app/resources/resource_ids.h"
 #include "display/cracktro_scene.h"
 #include "display/scene_setup.h"
 #include "platform/bassmod/bassmod.h"
+#include "shared/resource_ids.h"
 #include "tests/display/gl/gl_harness.h"
 
 namespace {

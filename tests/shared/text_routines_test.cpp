@@ -1,4 +1,4 @@
-#include "app/text_routines.h"
+#include "shared/text_routines.h"
 
 #include <gtest/gtest.h>
 
