@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bassmod/xm_envelope.h"
 #include "platform/bassmod/xm_module.h"
 
 // Status bits FT2 sets on a channel when its voice must follow.
@@ -58,10 +59,7 @@ struct XmChannel {
     bool sustained = true; // false once keyed off
     uint16_t fadeout_speed = 0;
     int32_t fadeout_amplitude = 0; // 0..32768
-    uint16_t volume_envelope_tick = 0, panning_envelope_tick = 0;
-    uint8_t volume_envelope_point = 0, panning_envelope_point = 0;
-    int32_t volume_envelope_value = 0, panning_envelope_value = 0; // 8.8 fixed
-    int32_t volume_envelope_step = 0, panning_envelope_step = 0;
+    EnvelopeState volume_envelope, panning_envelope;
     uint8_t auto_vibrato_position = 0;
     uint16_t auto_vibrato_amplitude = 0, auto_vibrato_sweep = 0;
 };
@@ -88,22 +86,34 @@ public:
     std::vector<XmChannel>& channels() { return channels_; }
 
 private:
+    // The song's position (xm_replayer.cpp).
     const ReplayPattern* current_pattern() const;
     void read_row(std::vector<XmStrikeEvent>& strikes);
-    void new_note(XmChannel& ch, const ReplayCell& cell, std::vector<XmStrikeEvent>& strikes);
+    void next_position();
+    void enter_order(int order);
+    void all_volumes_changed();
+    void strike(const XmChannel& ch, std::vector<XmStrikeEvent>& strikes) const;
+
+    // Notes, instruments and key-off on a row (xm_replayer.cpp). The bool
+    // results say whether a sample was struck.
+    bool new_note(XmChannel& ch, const ReplayCell& cell);
     void tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t instrument);
     bool start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t param);
     void retrig_volume(XmChannel& ch);
     void retrig_envelopes(XmChannel& ch);
     void key_off(XmChannel& ch);
+
+    // Effects on the row's first tick (xm_row_effects.cpp).
     void row_effects(XmChannel& ch);
     void volume_column_row_effects(XmChannel& ch);
     void global_row_effects(XmChannel& ch);
     void extended_row_effects(XmChannel& ch);
     void set_envelope_position(XmChannel& ch);
-    void tick_effects(XmChannel& ch, std::vector<XmStrikeEvent>& strikes);
+
+    // Effects on the row's other ticks (xm_tick_effects.cpp).
+    bool tick_effects(XmChannel& ch);
     void volume_column_tick_effects(XmChannel& ch);
-    void extended_tick_effects(XmChannel& ch, std::vector<XmStrikeEvent>& strikes);
+    bool extended_tick_effects(XmChannel& ch);
     void arpeggio(XmChannel& ch);
     void tone_portamento(XmChannel& ch);
     void vibrato(XmChannel& ch);
@@ -115,15 +125,11 @@ private:
     void multi_retrig(XmChannel& ch);
     void tremor(XmChannel& ch);
     uint16_t snap_to_note(const XmChannel& ch, uint16_t period, int add_notes) const;
+
+    // What the voice hears after each tick (xm_voice_update.cpp).
     void update_voice(XmChannel& ch);
     void update_fadeout(XmChannel& ch);
-    int32_t update_envelope(XmChannel& ch, const ReplayEnvelope& env, uint16_t& tick, uint8_t& point,
-                            int32_t& value, int32_t& step);
     void update_auto_vibrato(XmChannel& ch);
-    void next_position();
-    void enter_order(int order);
-    void all_volumes_changed();
-    void strike(const XmChannel& ch, std::vector<XmStrikeEvent>& strikes);
 
     const ReplayModule& module_;
     std::vector<XmChannel> channels_;
