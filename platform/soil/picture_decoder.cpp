@@ -9,26 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Only the decoders the original library has: every other one is attack
-// surface for pictures that come from the web. Files are read by the caller
-// (in binary mode), so stb_image needs no stdio.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_ONLY_BMP
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_TGA
-#define STBI_ONLY_PSD
-#define STBI_ONLY_HDR
-// stb_image 2.27 reads state it never wrote from hostile JPEG files (the
-// quantisation tables a frame names but no DQT segment defines, among
-// others) and turns it into pixels. Its memory starts zeroed, so such a file
-// decodes the same on every run instead of showing leftover heap bytes.
-#define STBI_MALLOC(size) std::calloc(1, size)
-#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
-#define STBI_FREE(pointer) std::free(pointer)
-#include <stb_image.h>
+#include "platform/soil/stb_image_config.h"
 
 namespace soil_standin {
 namespace {
@@ -168,7 +149,51 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
     return picture;
 }
 
+uint32_t u32le_at(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The best case of each format's compression, in pixels per file byte:
+// 1-bit BMP rows (8); TGA and PSD runs of 128 one-byte pixels in 2 bytes
+// (64), which also covers Radiance runs; JPEG blocks of 64 grey pixels coded
+// in 2 bits (256), with room for progressive end-of-band runs; deflate's
+// limit of 1032 bytes from one, times 8 one-bit PNG pixels per byte (8256);
+// DXT1's 16 pixels in 8 bytes (DDS, whose reader checks its data anyway).
+uint32_t best_pixels_per_byte(const uint8_t* bytes, size_t length)
+{
+    static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length >= 8 && std::memcmp(bytes, png_signature, 8) == 0) return 8256;
+    if (looks_like_jpeg(bytes, length)) return 1024;
+    if (starts_with(bytes, length, "BM")) return 8;
+    return 64;
+}
+
 }  // namespace
+
+bool read_claimed_size(const uint8_t* bytes, size_t length, ClaimedSize& size)
+{
+    if (bytes == nullptr) return false;
+    if (looks_like_dds(bytes, length)) {
+        if (length < 20) return false;
+        size.height = u32le_at(bytes + 12);
+        size.width = u32le_at(bytes + 16);
+        size.pixels_per_byte = 2;
+        return true;
+    }
+    // A file a guard refuses is left to the decoder, which refuses it.
+    if (looks_like_jpeg(bytes, length) ? jpeg_table_fault(bytes, length) != nullptr
+                                       : png_data_fault(bytes, length) != nullptr)
+        return false;
+    int width = 0, height = 0, channels = 0;
+    if (length > size_t(INT_MAX) ||
+        !stbi_info_from_memory(bytes, int(length), &width, &height, &channels))
+        return false;
+    size.width = uint32_t(width);
+    size.height = uint32_t(height);
+    size.pixels_per_byte = best_pixels_per_byte(bytes, length);
+    return true;
+}
 
 unsigned char* convert_channels(unsigned char* pixels, int from, int to, int width, int height)
 {

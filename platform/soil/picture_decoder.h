@@ -20,6 +20,19 @@ struct DecodedPicture {
 // force_channels: 0 keeps the picture's layout, 1 to 4 ask for L, LA, RGB, RGBA.
 DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels);
 
+// The size a picture's header claims, read without decoding a pixel (DDS by
+// its own header fields, the other formats by stb_image's probe), and the
+// most pixels one byte of that format can stand for, its best compression:
+// a file that claims more pixels than its bytes can hold lies about its size.
+struct ClaimedSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t pixels_per_byte = 0;
+};
+
+// False when no decoder knows the header.
+bool read_claimed_size(const uint8_t* bytes, size_t length, ClaimedSize& size);
+
 // Converts width x height pixels from `from` to `to` channels (1 to 4) with
 // stb_image's rules (grey = (77 R + 150 G + 29 B) >> 8, alpha 255 when added).
 // Takes ownership of `pixels` (freed in every case) and returns a new malloc'd
