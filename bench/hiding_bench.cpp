@@ -12,7 +12,7 @@
 #include "engine/rect_scanner.h"
 #include "tests/encoder/bmp_files.h"
 
-#include <SOIL/SOIL.h>
+#include "platform/soil/SOIL.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -155,8 +155,7 @@ RgbImage decode(const Bytes& encoded)
     image.width = static_cast<uint32_t>(w);
     image.height = static_cast<uint32_t>(h);
     image.channels = channels;
-    image.rgb.assign(rgb, rgb + size_t(w) * size_t(h) * 3);
-    SOIL_free_image_data(rgb);
+    image.rgb.reset(rgb);
     return image;
 }
 
@@ -213,7 +212,7 @@ int extract_into_place(const RgbImage& picture)
 {
     const fs::path back = fs::current_path();
     fs::current_path(place().dir);
-    const int count = extract_rects(picture.rgb.data(), picture.width, picture.height, nullptr);
+    const int count = extract_rects(picture.rgb.get(), picture.width, picture.height, nullptr);
     fs::current_path(back);
     return count;
 }
@@ -247,9 +246,9 @@ void BM_ScanAloneOnTheJoinedPicture(benchmark::State& state)
     const RgbImage& all = joined();
     for (auto _ : state) {
         FoundRectList list;
-        benchmark::DoNotOptimize(scan_rects(all.rgb.data(), all.width, all.height, list));
+        benchmark::DoNotOptimize(scan_rects(all.rgb.get(), all.width, all.height, list));
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(all.rgb.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(all.size()));
 }
 
 BENCHMARK(BM_HideFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

@@ -73,7 +73,7 @@ int extract_one(const RgbImage& picture, const std::string& source, const Extrac
             print_error(options.output_dir + ": cannot enter the output directory");
             return exit_usage;
         }
-        count = extract_rects(picture.rgb.data(), picture.width, picture.height,
+        count = extract_rects(picture.rgb.get(), picture.width, picture.height,
                               options.password ? options.password->c_str() : nullptr);
         std::fflush(stdout);
     }
@@ -83,10 +83,10 @@ int extract_one(const RgbImage& picture, const std::string& source, const Extrac
 
 bool load_or_report(const std::string& path, RgbImage& picture)
 {
-    std::string status;
-    if (load_rgb_picture(path, Colours::required, picture, status))
+    std::string reason;
+    if (load_rgb_picture(path, Colours::required, picture, reason))
         return true;
-    print_error(path + ": " + cp1252_to_utf8(status));
+    print_error(path + ": " + reason);
     return false;
 }
 

@@ -234,11 +234,13 @@ int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& byt
 int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
 {
     RgbImage cover;
-    std::string status;
-    if (!load_rgb_picture(*options.cover, Colours::any, cover, status)) {
-        print_error(*options.cover + ": " + cp1252_to_utf8(status));
+    std::string reason;
+    if (!load_rgb_picture(*options.cover, Colours::any, cover, reason)) {
+        print_error(*options.cover + ": " + reason);
         return exit_usage;
     }
+    std::vector<uint8_t> carrier(cover.rgb.get(), cover.rgb.get() + cover.size());
+    cover.rgb.reset();
     auto rect = build_rect(options.input_name.c_str(), bytes.data(),
                            static_cast<uint32_t>(bytes.size()), cover_layout_max,
                            cover_layout_max, 0);
@@ -249,7 +251,7 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
     encipher_for_password(*rect, options.input_name.c_str(),
                           options.password ? options.password->c_str() : nullptr);
     const uint64_t needed = uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
-    if (hide_payload(rect.get(), cover.rgb, cover.width, cover.height) < 0) {
+    if (hide_payload(rect.get(), carrier, cover.width, cover.height) < 0) {
         print_error(options.file + ": does not fit in the cover " + *options.cover + " (" +
                     std::to_string(cover.width) + "x" + std::to_string(cover.height) +
                     " pixels): it needs one of at least " + std::to_string(needed) + " bytes");

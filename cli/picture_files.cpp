@@ -1,23 +1,26 @@
 #include "cli/picture_files.h"
 
 #include "cli/status_text.h"
-
-#include <SOIL/SOIL.h>
-#include <SOIL/stb_image_aug.h>
+#include "platform/soil/SOIL.h"
+#include "platform/soil/picture_decoder.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
 constexpr uint32_t scanned_min_width = 31;  // the scanner skips pictures 30 wide or less
 constexpr uint32_t scanned_min_height = 3;  // and 2 rows high or less
+// Any file may claim this many pixels whatever its length: small enough to
+// decode in a moment, large enough for every honest small picture.
+constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 
-struct SoilFree {
-    void operator()(unsigned char* p) const { SOIL_free_image_data(p); }
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 int write_with_soil(void* context, const char* path, uint32_t width, uint32_t height,
@@ -39,27 +42,80 @@ int write_with_soil(void* context, const char* path, uint32_t width, uint32_t he
     return picture.written ? 1 : 0;
 }
 
+// The whole file; false with the system's reason (a folder reads as "Is a
+// directory").
+bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    uint8_t chunk[1 << 16];
+    size_t got;
+    errno = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    if (std::ferror(file.get())) {
+        reason = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+std::string pixels_text(const soil_standin::ClaimedSize& size)
+{
+    return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+}
+
+// Refuses, before any decoding, a header that claims more pixels than the
+// tool decodes or than the file's bytes can hold: such a file would cost
+// memory and time for pixels that are not there.
+bool claimed_size_acceptable(const std::vector<uint8_t>& bytes, std::string& reason)
+{
+    soil_standin::ClaimedSize size;
+    if (!soil_standin::read_claimed_size(bytes.data(), bytes.size(), size))
+        return true;  // the decoder refuses what its probe does not know
+    const uint64_t pixels = uint64_t{size.width} * size.height;
+    if (pixels > max_decoded_pixels) {
+        reason = "the picture claims " + pixels_text(size) + ", more than the " +
+                 std::to_string(max_decoded_pixels) + " pixels the tool decodes";
+        return false;
+    }
+    if (pixels > pixels_any_file_may_claim &&
+        pixels / size.pixels_per_byte > bytes.size()) {
+        reason = "the picture claims " + pixels_text(size) + ", more than its " +
+                 std::to_string(bytes.size()) + " bytes can hold";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
-                      std::string& status)
+                      std::string& reason)
 {
-    int width = 0, height = 0, channels = 3;
-    std::unique_ptr<unsigned char, SoilFree> pixels(
-        SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB));
-    if (!pixels || width <= 0 || height <= 0) {
-        status = status_text::not_a_picture;
+    std::vector<uint8_t> bytes;
+    if (!read_picture_bytes(path, bytes, reason) || !claimed_size_acceptable(bytes, reason))
+        return false;
+    soil_standin::DecodedPicture picture =
+        soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB);
+    std::unique_ptr<uint8_t, MallocFree> pixels(picture.pixels);
+    if (!pixels || picture.width <= 0 || picture.height <= 0) {
+        reason = cp1252_to_utf8(status_text::not_a_picture);
+        if (picture.failure)
+            reason += std::string(" (") + picture.failure + ")";
         return false;
     }
-    if (channels <= 2 && colours == Colours::required) {
-        status = status_text::no_colours;
+    if (picture.channels <= 2 && colours == Colours::required) {
+        reason = cp1252_to_utf8(status_text::no_colours);
         return false;
     }
-    image.width = static_cast<uint32_t>(width);
-    image.height = static_cast<uint32_t>(height);
-    image.channels = channels;
-    const size_t size = size_t{image.width} * image.height * 3;
-    image.rgb.assign(pixels.get(), pixels.get() + size);
+    image.width = static_cast<uint32_t>(picture.width);
+    image.height = static_cast<uint32_t>(picture.height);
+    image.channels = picture.channels;
+    image.rgb = std::move(pixels);
     return true;
 }
 
@@ -74,13 +130,16 @@ RgbImage join_pictures(const std::vector<RgbImage>& pictures)
     canvas.width = std::max(canvas.width, scanned_min_width);
     canvas.height = std::max(canvas.height, scanned_min_height);
     const size_t stride = size_t{canvas.width} * 3;
-    canvas.rgb.assign(stride * canvas.height, 0xFF);
+    canvas.rgb.reset(static_cast<uint8_t*>(std::malloc(canvas.size())));
+    if (!canvas.rgb)
+        throw std::bad_alloc();
+    std::fill_n(canvas.rgb.get(), canvas.size(), 0xFF);
     size_t left = 0;
     for (const RgbImage& p : pictures) {
         const size_t row_bytes = size_t{p.width} * 3;
         for (uint32_t y = 0; y < p.height; ++y)
-            std::copy_n(p.rgb.data() + y * row_bytes, row_bytes,
-                        canvas.rgb.data() + y * stride + left);
+            std::copy_n(p.rgb.get() + y * row_bytes, row_bytes,
+                        canvas.rgb.get() + y * stride + left);
         left += row_bytes;
     }
     return canvas;

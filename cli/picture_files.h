@@ -1,28 +1,45 @@
-// Pictures on disk for the Linux tool: decoded with SOIL forced to RGB, as
-// the desktop program's file source decodes them, and written as 24-bit BMP
-// with SOIL's stbi_write_bmp through the hiding engine's PictureWriter.
+// Pictures on disk for the Linux tool: decoded forced to RGB by the
+// program's own hardened decoders (platform/soil), as the desktop program's
+// file source decodes them, and written through the hiding engine's
+// PictureWriter.
 #pragma once
 
 #include "encoder/picture_writer.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct MallocFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
 
 struct RgbImage {
     uint32_t width = 0;
     uint32_t height = 0;
-    int channels = 0;          // the file's own channel count (1 to 4)
-    std::vector<uint8_t> rgb;  // width * height * 3 bytes, rows top first
+    int channels = 0;  // the file's own channel count (1 to 4)
+    // width * height * 3 bytes, rows top first: the decoder's own buffer,
+    // scanned where it lies.
+    std::unique_ptr<uint8_t, MallocFree> rgb;
+
+    size_t size() const { return size_t{width} * height * 3; }
 };
 
 enum class Colours { required, any };
 
-// Decodes `path`. On failure gives false and the status text the program
-// would show (Windows-1252) in `status`. With Colours::required a grey
-// picture is refused, as the program refuses it for extraction.
+// The most pixels the tool decodes: 16384 x 16384, 768 MiB of RGB.
+constexpr uint64_t max_decoded_pixels = uint64_t{1} << 28;
+
+// Reads and decodes `path`. On failure gives false and one line in
+// `reason`, UTF-8, without the path: the system's reason when the file
+// cannot be read ("No such file or directory"), the size a lying or too
+// large header claims, or the program's own status text. With
+// Colours::required a grey picture is refused, as the program refuses it for
+// extraction.
 bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
-                      std::string& status);
+                      std::string& reason);
 
 // Lays the pictures side by side, tops aligned, on white, as a screen capture
 // that shows them all would. The result is at least 31 x 3 pixels, the

@@ -6,7 +6,7 @@
 #include "tests/engine/log_capture.h"
 #include "tests/support/temp_directory.h"
 
-#include <SOIL/SOIL.h>
+#include "platform/soil/picture_decoder.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -142,6 +142,7 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
     const Bytes white(40 * 10 * 3, 0xFF);
     ASSERT_TRUE(stbi_write_png("white.png", 40, 10, 3, white.data(), 120));
     write_file("pw", "x\n");
+    fs::create_directory("folder.png");
 
     struct Case {
         const char* args;
@@ -149,9 +150,10 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
         const char* err;
     } const cases[] = {
         {"extract notes.txt", 2,
-         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
-        {"extract missing.png", 2,
-         "gravulon: missing.png: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
+         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9 (unknown image type)\n"},
+        {"extract missing.png", 2, "gravulon: missing.png: No such file or directory\n"},
+        {"extract folder.png", 2, "gravulon: folder.png: Is a directory\n"},
+        {"hide --cover folder.png notes.txt", 2, "gravulon: folder.png: Is a directory\n"},
         {"extract grey.png", 2, "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n"},
         {"extract white.png", 1, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"},
         {"extract --password-file pw white.png", 1, "Echec : Aucuns fichiers trouv\xC3\xA9 =(\n"},
@@ -168,11 +170,12 @@ TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)
 {
     write_file("song.xm", random_text(4000, 5));
     ASSERT_EQ(run("hide song.xm").status, 0);
-    int w = 0, h = 0, channels = 0;
-    unsigned char* rgba = SOIL_load_image("song.xm.png", &w, &h, &channels, SOIL_LOAD_RGBA);
-    ASSERT_TRUE(rgba);
-    ASSERT_TRUE(stbi_write_png("capture.png", w, h, 4, rgba, w * 4));
-    SOIL_free_image_data(rgba);
+    const std::string picture = slurp("song.xm.png");
+    const auto rgba = soil_standin::decode_picture(
+        reinterpret_cast<const uint8_t*>(picture.data()), picture.size(), 4);
+    ASSERT_TRUE(rgba.pixels);
+    ASSERT_TRUE(stbi_write_png("capture.png", rgba.width, rgba.height, 4, rgba.pixels, rgba.width * 4));
+    std::free(rgba.pixels);
     const ToolRun r = run("extract --output-dir out capture.png");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(slurp("out/song.xm") == slurp("song.xm")) << "out/song.xm";

@@ -39,7 +39,7 @@ struct Canvas {
         for (uint32_t j = 0; j < image.height && y + j < height; ++j)
             for (uint32_t i = 0; i < image.width && x + i < width; ++i)
                 std::memcpy(&rgb[(size_t{y + j} * width + x + i) * 3],
-                            &image.rgb[(size_t{j} * image.width + i) * 3], 3);
+                            image.rgb.get() + (size_t{j} * image.width + i) * 3, 3);
     }
     bool save(const char* path) const
     {
