@@ -2,8 +2,10 @@
 // the dialog templates field by field, the icons, the manifest, the version
 // texts and the data resources.
 #include "shared/resource_ids.h"
+#include "gravulon_version.h"
 #include "tests/app/window_driver.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/version_resource.h"
 #include "tests/support/wine_path.h"
 
 #include <windows.h>
@@ -292,27 +294,18 @@ TEST(Manifest, AsksForCommonControls6AsInvokerWithoutUiAccess)
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 
-TEST(VersionResource, NamesTheProductAndItsMakers)
+TEST(VersionResource, NamesTheProductItsMakersAndTheProjectVersion)
 {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
-    auto value = [&](const char* name) {
-        char* text = nullptr;
-        UINT length = 0;
-        const std::string key = std::string("\\StringFileInfo\\040C04E4\\") + name;
-        if (!VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length))
-            return std::string();
-        return std::string(text);
-    };
-    EXPECT_EQ(value("ProductName"), "Gravulon");
-    EXPECT_EQ(value("CompanyName"), "ZED KR404");
-    EXPECT_NE(value("LegalCopyright").find("Rotwang"), std::string::npos);
-    EXPECT_NE(value("LegalCopyright").find("Mandrel"), std::string::npos);
+    const VersionResource version = read_version_resource(module_path(nullptr));
+    ASSERT_TRUE(version.loaded());
+    EXPECT_EQ(version.text("ProductName"), "Gravulon");
+    EXPECT_EQ(version.text("CompanyName"), "ZED KR404");
+    EXPECT_NE(version.text("LegalCopyright").find("Rotwang"), std::string::npos);
+    EXPECT_NE(version.text("LegalCopyright").find("Mandrel"), std::string::npos);
+    const std::string project_version = GRAVULON_VERSION ".0";
+    EXPECT_EQ(version.file_version_numbers(), project_version);
+    EXPECT_EQ(version.text("FileVersion"), project_version);
+    EXPECT_EQ(version.text("ProductVersion"), project_version);
 }
 
 TEST(DataResources, HoldTheAssetFilesUnderTheNamedTypeRcData)

@@ -3,6 +3,8 @@
 // calls out of order, bad modules and syncs, and the sync calls of the
 // no-sound device (-2), which plays in real time.
 #include "tests/bassmod/bassmod_fixture.h"
+#include "tests/support/version_resource.h"
+#include "gravulon_version.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,18 @@ protected:
         ASSERT_TRUE(BASSMOD_MusicLoad(TRUE, module.data(), 0, DWORD(module.size()), flags)) << BASSMOD_ErrorGetCode();
     }
 };
+
+TEST(BassmodVersion, CarriesTheProjectVersionAndNamesTheLibrary)
+{
+    const VersionResource version = read_version_resource(module_path(GetModuleHandleA("bassmod.dll")));
+    ASSERT_TRUE(version.loaded());
+    const std::string project_version = GRAVULON_VERSION ".0";
+    EXPECT_EQ(version.file_version_numbers(), project_version);
+    EXPECT_EQ(version.text("FileVersion"), project_version);
+    EXPECT_EQ(version.text("ProductVersion"), project_version);
+    EXPECT_EQ(version.text("OriginalFilename"), "bassmod.dll");
+    EXPECT_EQ(version.text("ProductName"), "Gravulon");
+}
 
 TEST(BassmodExports, CarryThePlainNamesOnly)
 {
