@@ -167,7 +167,7 @@ int report_pictures(PictureLog& log)
         if (!p.written) {
             print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
             failed = true;
-        } else if (std::error_code ec; !std::filesystem::is_regular_file(p.path, ec)) {
+        } else if (std::error_code ec; !std::filesystem::is_regular_file(std::filesystem::u8path(p.path), ec)) {
             // Written under its temporary name, but something else holds the
             // final name.
             print_error(p.path + ": cannot write the picture: the name is taken by something "

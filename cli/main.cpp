@@ -4,17 +4,15 @@
 // GRAVULON_COMMAND_NAME for every pair it finds.
 #include "cli/command_extract.h"
 #include "cli/command_hide.h"
+#include "cli/console_text.h"
 #include "cli/tool_output.h"
+#include "gravulon_version.h"
 #ifdef GRAVULON_COMMAND_BATON
 #include "cli/command_baton.h"
 #endif
 
 #include <cstdio>
 #include <cstring>
-
-#ifndef GRAVULON_VERSION
-#define GRAVULON_VERSION "1.0.0"
-#endif
 
 namespace {
 
@@ -45,6 +43,7 @@ void print_help(FILE* out)
 
 int main(int argc, char** argv)
 {
+    const Utf8Console console;
     if (argc < 2) {
         print_help(stderr);
         return exit_usage;

@@ -1,7 +1,6 @@
 #include "cli/password_file.h"
 
-#include <termios.h>
-#include <unistd.h>
+#include "cli/terminal_echo.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,34 +18,6 @@ std::string first_line(FILE* f)
         line.pop_back();
     return line;
 }
-
-// While the password is typed at a terminal, the terminal does not show it.
-class EchoOff {
-public:
-    EchoOff()
-    {
-        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0)
-            return;
-        termios quiet = saved_;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-        if (active_)
-            std::fputs("Password: ", stderr);
-    }
-    ~EchoOff()
-    {
-        if (!active_)
-            return;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-        std::fputs("\n", stderr);
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    termios saved_{};
-    bool active_ = false;
-};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // into the current directory, so the tool moves there for the call and back.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // Creates `path` (and its parents) when missing. False with a one-line reason.
@@ -17,6 +18,6 @@ public:
     bool ok() const { return entered_; }
 
 private:
-    int previous_ = -1;  // descriptor of the directory to come back to
+    std::filesystem::path previous_;  // the directory to come back to
     bool entered_ = false;
 };

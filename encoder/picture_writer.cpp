@@ -21,7 +21,7 @@ bool replace_file(const std::string& from, const char* to)
     if (std::rename(from.c_str(), to) == 0)
         return true;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(to, ec))
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(to), ec))
         return false;
     std::remove(to);
     return std::rename(from.c_str(), to) == 0;

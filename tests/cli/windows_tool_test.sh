@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs gravulon-cli.exe under Wine as a Windows user runs it: the samples
+# extract as samples/README.md says, a file hidden and taken back comes back
+# whole, exit statuses are the Linux tool's, and accented names (the
+# pictures', the folders', the stored ones) reach the file system as typed.
+# Environment: GRAVULON_SOURCE_DIR, GRAVULON_TOOL (the exe), GRAVULON_VERSION.
+set -euo pipefail
+src=$GRAVULON_SOURCE_DIR
+samples=$src/samples
+sources=$samples/sources
+exe=$GRAVULON_TOOL
+wine_run=$src/scripts/wine-run
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME EXPECTED-STATUS ARGS...: runs the tool in $work, standard output
+# in $work/NAME.log, standard error in $work/NAME.err (Windows line ends
+# turned into Linux ones, so that the texts compare with the Linux tool's).
+run() {
+  local name=$1 expected=$2
+  shift 2
+  local status=0
+  (cd "$work" && "$wine_run" "$exe" "$@") >"$work/$name.log.crlf" 2>"$work/$name.err.crlf" </dev/null \
+    || status=$?
+  tr -d '\r' <"$work/$name.log.crlf" >"$work/$name.log"
+  tr -d '\r' <"$work/$name.err.crlf" >"$work/$name.err"
+  [ "$status" = "$expected" ] || fail "$name: exit status $status, expected $expected: $(cat "$work/$name.err")"
+}
+same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
+says() { grep -qxF "$2" "$work/$1.err" || fail "$1: no line '$2' on standard error: $(cat "$work/$1.err")"; }
+
+run version 0 --version
+[ "$(cat "$work/version.log")" = "gravulon $GRAVULON_VERSION" ] || fail "--version: $(cat "$work/version.log")"
+run usage 2 extract
+run unknown 2 unpack "$samples/welcome.png"
+
+# The samples, as the Linux tool extracts them.
+run welcome 0 extract --output-dir welcome "$samples/welcome.png"
+same "$work/welcome/welcome.txt" "$sources/welcome.txt"
+says welcome "1 fichier(s) extraits depuis welcome.png"
+grep -q "welcome.txt succefull extracted" "$work/welcome.log" || fail "welcome: no log on standard output"
+run poem 0 extract --join --output-dir poem "$samples/poem0.png" "$samples/poem1.png"
+same "$work/poem/poem.txt" "$sources/poem.txt"
+run secret 0 extract --password-file "$sources/password.txt" --output-dir secret "$samples/secret.png"
+same "$work/secret/secret.txt" "$sources/secret.txt"
+grep -q "Gravulon rocks" "$work/secret.log" "$work/secret.err" && fail "the password is shown"
+run secret-without 1 extract --output-dir secret-without "$samples/secret.png"
+[ ! -e "$work/secret-without/secret.txt" ] || fail "secret.png gives a file without its password"
+run hidden 0 extract --output-dir hidden "$samples/cover-hidden.png"
+same "$work/hidden/hidden.txt" "$sources/hidden.txt"
+run missing 2 extract --output-dir missing "$work/no-such-picture.png"
+
+# The password read from standard input, as a pipe gives it.
+status=0
+(cd "$work" && printf 'Gravulon rocks\r\n' | "$wine_run" "$exe" extract --password-file - \
+  --output-dir piped "$samples/secret.png") >/dev/null 2>&1 || status=$?
+[ "$status" = 0 ] || fail "password on standard input: exit status $status"
+same "$work/piped/secret.txt" "$sources/secret.txt"
+
+# Accented names: a picture, a folder and a stored name, each one UTF-8 on
+# the Linux side of Wine exactly as typed.
+cp "$samples/welcome.png" "$work/accentué.png"
+run accented-picture 0 extract --output-dir "trouvés à l'été" accentué.png
+same "$work/trouvés à l'été/welcome.txt" "$sources/welcome.txt"
+head -c 3000 /dev/urandom >"$work/données été.bin"
+run accented-hide 0 hide --output-dir "images à moi" --max-width 40 --max-height 20 "données été.bin"
+[ -e "$work/images à moi/données été.bin0.png" ] || fail "hide: $(ls "$work/images à moi" 2>&1)"
+parts=()
+for picture in "$work/images à moi"/*.png; do parts+=("images à moi/$(basename "$picture")"); done
+run accented-extract 0 extract --join --output-dir "rendus" "${parts[@]}"
+same "$work/rendus/données été.bin" "$work/données été.bin"
+[ "$(ls "$work/rendus")" = "données été.bin" ] || fail "stored name written as: $(ls "$work/rendus")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "gravulon-cli.exe: samples, round trip, statuses and accented names as on Linux"
