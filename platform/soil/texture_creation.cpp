@@ -73,6 +73,27 @@ void clear_gl_errors()
     }
 }
 
+// Binds the texture for its upload with no earlier error pending; false (the
+// last result said) when no name could be had.
+bool bind_for_upload(const TextureName& name)
+{
+    if (name.id() == 0) {
+        set_last_result("Failed to generate an OpenGL texture name; missing OpenGL context?");
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, name.id());
+    clear_gl_errors();
+    return true;
+}
+
+// After the upload's calls: false (the last result said) when GL refused them.
+bool gl_took_upload()
+{
+    if (glGetError() == GL_NO_ERROR) return true;
+    set_last_result("OpenGL refused the texture data");
+    return false;
+}
+
 GLenum pixel_format(int channels)
 {
     switch (channels) {
@@ -188,20 +209,12 @@ unsigned int create_texture_unguarded(const uint8_t* data, int width, int height
         return 0;
     }
     TextureName name(reuse_texture_id);
-    if (name.id() == 0) {
-        set_last_result("Failed to generate an OpenGL texture name; missing OpenGL context?");
-        return 0;
-    }
-    glBindTexture(GL_TEXTURE_2D, name.id());
-    clear_gl_errors();
+    if (!bind_for_upload(name)) return 0;
     if (!upload_level0(up, flags, caps)) {
         set_last_result("Out of memory");
         return 0;
     }
-    if (glGetError() != GL_NO_ERROR) {
-        set_last_result("OpenGL refused the texture data");
-        return 0;
-    }
+    if (!gl_took_upload()) return 0;
     set_sampling(flags, false);
     set_last_result("Image loaded as an OpenGL texture");
     return name.keep();
@@ -265,12 +278,7 @@ unsigned int upload_dds_unguarded(const uint8_t* bytes, size_t length,
         return 0;
     }
     TextureName name(reuse_texture_id);
-    if (name.id() == 0) {
-        set_last_result("Failed to generate an OpenGL texture name; missing OpenGL context?");
-        return 0;
-    }
-    glBindTexture(GL_TEXTURE_2D, name.id());
-    clear_gl_errors();
+    if (!bind_for_upload(name)) return 0;
     const uint8_t* level_bytes = s.data;
     for (uint32_t level = 0; level < s.levels; ++level) {
         if (!upload_dds_level(s, caps, level, level_bytes)) {
@@ -279,10 +287,7 @@ unsigned int upload_dds_unguarded(const uint8_t* bytes, size_t length,
         }
         level_bytes += dds_level_size(s, level);
     }
-    if (glGetError() != GL_NO_ERROR) {
-        set_last_result("OpenGL refused the texture data");
-        return 0;
-    }
+    if (!gl_took_upload()) return 0;
     set_sampling(flags, s.levels > 1);
     // A chain that stops before 1 x 1 is still complete with its last level
     // named (OpenGL 1.2; an OpenGL 1.1 context ignores the call).
