@@ -4,17 +4,13 @@
 #include "cli/tool_output.h"
 #include "riddle/baton_file.h"
 #include "riddle/baton_messages.h"
+#include "shared/file_handle.h"
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* stream) const { std::fclose(stream); }
-};
 
 // A baton file's texts as UTF-8 for a terminal. The file is outside data:
 // control bytes are shown as \xNN so that they cannot drive the terminal.
@@ -65,7 +61,7 @@ int run_baton(int argc, char** argv)
         print_error("baton takes one file; try 'gravulon baton --help'");
         return exit_usage;
     }
-    std::unique_ptr<FILE, FileCloser> stream(std::fopen(argv[1], "rb"));
+    FileHandle stream(std::fopen(argv[1], "rb"));
     if (!stream) {
         print_error(std::string("cannot open ") + argv[1] + ": " + std::strerror(errno));
         return exit_usage;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <string>
 
 #if !defined(_WIN32)
@@ -103,33 +102,6 @@ long file_length(std::FILE* file)
     const long length = std::ftell(file);
     std::fseek(file, position, SEEK_SET);
     return length;
-}
-
-bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data)
-{
-    data.clear();
-    const long length = file_length(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-        return false;
-    // The buffer grows with what is actually read, not with the length the
-    // seek claimed: a directory, for one, claims a huge length and reads nothing.
-    const size_t chunk = 1 << 20;
-    try {
-        while (data.size() < static_cast<unsigned long>(length)) {
-            const size_t want = std::min<size_t>(chunk, static_cast<unsigned long>(length) - data.size());
-            const size_t at = data.size();
-            data.resize(at + want);
-            const size_t got = std::fread(data.data() + at, 1, want, file);
-            if (got != want) {
-                data.clear();
-                return false;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        data.clear();
-        return false;
-    }
-    return true;
 }
 
 bool replace_file(const char* name, const uint8_t* data, size_t size)

@@ -1,16 +1,14 @@
-// Files of the engine, always in binary mode: an owning FILE handle, checked
-// writes, and a whole-file replacement that never leaves a half-written file.
+// Files of the engine, always in binary mode: checked writes and a
+// whole-file replacement that never leaves a half-written file, over the
+// shared owning FILE handle and whole-file reader.
 #pragma once
+
+#include "shared/file_handle.h"
+#include "shared/whole_file.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens `name` in `mode` ("rb", "wb" or "ab"); empty on failure.
 FileHandle open_binary(const char* name, const char* mode);
@@ -25,11 +23,6 @@ bool close_file(FileHandle& file);
 // The open file's length in bytes, found by seeking to its end; its position
 // is restored. -1 when the length cannot be had.
 long file_length(std::FILE* file);
-
-// Reads the whole open file, from its start, into `data`; false (data
-// emptied) when its length is unknown, too large for memory, or it cannot be
-// read in full.
-bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data);
 
 // Makes `size` bytes the whole contents of `name`: they are written to a new
 // file beside it, which then takes its place. On any failure `name` keeps its

@@ -3,6 +3,7 @@
 #include "riddle/baton_file.h"
 #include "riddle/baton_messages.h"
 #include "riddle/riddle_ui.h"
+#include "shared/file_handle.h"
 #include "shared/text_routines.h"
 
 #include <commdlg.h>
@@ -48,11 +49,6 @@ constexpr char created_end[] =
 constexpr DWORD open_file_name_size = 76;
 static_assert(sizeof(void*) != 4 || offsetof(OPENFILENAMEA, pvReserved) == open_file_name_size,
               "OPENFILENAMEA layout");
-
-struct FileCloser {
-    void operator()(FILE* stream) const { std::fclose(stream); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // Releases what a BatonFile owns when the award ends, on every path.
 class BatonFileOwner {

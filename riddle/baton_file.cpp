@@ -1,6 +1,7 @@
 #include "riddle/baton_file.h"
 
 #include "engine/key_stream.h"
+#include "shared/little_endian.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,24 +17,6 @@ constexpr uint8_t end_marker = 0;
 bool read_exact(FILE* stream, uint8_t* data, size_t count)
 {
     return std::fread(data, 1, count, stream) == count;
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void put_le16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_le32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Whether `length` more bytes can still be in the stream. A stream that
@@ -90,19 +73,19 @@ void decode_time(const uint8_t* p, BatonTime* when)
     uint16_t* members[8] = { &when->wYear, &when->wMonth, &when->wDayOfWeek, &when->wDay,
                              &when->wHour, &when->wMinute, &when->wSecond, &when->wMilliseconds };
     for (int i = 0; i < 8; ++i)
-        *members[i] = static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8);
+        *members[i] = read_u16le(p + 2 * i);
 }
 
 void encode_time(const BatonTime& when, uint8_t* p)
 {
-    put_le16(p + 0, when.wYear);
-    put_le16(p + 2, when.wMonth);
-    put_le16(p + 4, when.wDayOfWeek);
-    put_le16(p + 6, when.wDay);
-    put_le16(p + 8, when.wHour);
-    put_le16(p + 10, when.wMinute);
-    put_le16(p + 12, when.wSecond);
-    put_le16(p + 14, when.wMilliseconds);
+    write_u16le(p + 0, when.wYear);
+    write_u16le(p + 2, when.wMonth);
+    write_u16le(p + 4, when.wDayOfWeek);
+    write_u16le(p + 6, when.wDay);
+    write_u16le(p + 8, when.wHour);
+    write_u16le(p + 10, when.wMinute);
+    write_u16le(p + 12, when.wSecond);
+    write_u16le(p + 14, when.wMilliseconds);
 }
 
 char* copy_text(const char* text)
@@ -156,7 +139,7 @@ char* baton_text_read(FILE* stream)
     if (!read_exact(stream, raw, sizeof raw))
         return nullptr;
     decipher_bytes(raw, sizeof raw);
-    const uint32_t length = le32(raw);
+    const uint32_t length = read_u32le(raw);
     if (!may_hold(stream, length))
         return nullptr;
     char* text = read_text_bytes(stream, length);
@@ -175,7 +158,7 @@ void baton_text_write(FILE* stream, const char* text)
 {
     const size_t length = std::strlen(text);
     uint8_t raw[4];
-    put_le32(raw, static_cast<uint32_t>(length));
+    write_u32le(raw, static_cast<uint32_t>(length));
     encipher_bytes(raw, sizeof raw);
     std::fwrite(raw, 1, sizeof raw, stream);
 
@@ -294,7 +277,7 @@ void baton_file_write(FILE* stream, const BatonFile* file)
     std::fwrite(file->magic, 1, sizeof file->magic, stream);
     key_stream_seed_home();
     uint8_t raw[2];
-    put_le16(raw, file->year);
+    write_u16le(raw, file->year);
     encipher_bytes(raw, sizeof raw);
     std::fwrite(raw, 1, sizeof raw, stream);
     baton_text_write(stream, file->nickname ? file->nickname : "");

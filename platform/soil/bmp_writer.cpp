@@ -3,6 +3,8 @@
 // rather than written as the 32-bit BMP of newer stb_image_write versions.
 #include "platform/soil/SOIL.h"
 
+#include "shared/file_handle.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,10 +17,6 @@
 #include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -60,7 +58,7 @@ int stbi_write_bmp(char const* filename, int x, int y, int comp, void* data)
         pixels = composited.get();
         comp = 3;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename, "wb"));
+    FileHandle file(std::fopen(filename, "wb"));
     if (!file) return 0;
     const int written = stbi_write_bmp_to_func(write_to_file, file.get(), x, y, comp, pixels);
     return written != 0 && std::fflush(file.get()) == 0 ? 1 : 0;

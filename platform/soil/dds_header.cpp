@@ -1,5 +1,7 @@
 #include "platform/soil/dds_header.h"
 
+#include "shared/little_endian.h"
+
 namespace soil_standin {
 namespace {
 
@@ -19,12 +21,6 @@ constexpr uint32_t ddscaps2_cubemap = 0x200;
 
 // Decoded pictures are handed out with int sizes and int byte counts.
 constexpr uint64_t max_decoded_bytes = 0x7FFFFFFF;
-
-uint32_t u32_at(const uint8_t* bytes, size_t offset)
-{
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
-           uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
-}
 
 constexpr uint32_t fourcc(char a, char b, char c, char d)
 {
@@ -52,19 +48,19 @@ struct HeaderFields {
 HeaderFields decode_fields(const uint8_t* bytes)
 {
     HeaderFields f{};
-    f.magic = u32_at(bytes, 0);
-    f.size = u32_at(bytes, 4);
-    f.flags = u32_at(bytes, 8);
-    f.height = u32_at(bytes, 12);
-    f.width = u32_at(bytes, 16);
-    f.mip_count = u32_at(bytes, 28);
-    f.pf_size = u32_at(bytes, 76);
-    f.pf_flags = u32_at(bytes, 80);
-    f.pf_fourcc = u32_at(bytes, 84);
-    f.pf_bit_count = u32_at(bytes, 88);
-    for (int i = 0; i < 4; ++i) f.pf_masks[i] = u32_at(bytes, 92 + 4 * size_t(i));
-    f.caps1 = u32_at(bytes, 108);
-    f.caps2 = u32_at(bytes, 112);
+    f.magic = read_u32le(bytes + 0);
+    f.size = read_u32le(bytes + 4);
+    f.flags = read_u32le(bytes + 8);
+    f.height = read_u32le(bytes + 12);
+    f.width = read_u32le(bytes + 16);
+    f.mip_count = read_u32le(bytes + 28);
+    f.pf_size = read_u32le(bytes + 76);
+    f.pf_flags = read_u32le(bytes + 80);
+    f.pf_fourcc = read_u32le(bytes + 84);
+    f.pf_bit_count = read_u32le(bytes + 88);
+    for (int i = 0; i < 4; ++i) f.pf_masks[i] = read_u32le(bytes + 92 + 4 * size_t(i));
+    f.caps1 = read_u32le(bytes + 108);
+    f.caps2 = read_u32le(bytes + 112);
     return f;
 }
 
@@ -153,8 +149,8 @@ const char* check_sizes(const HeaderFields& f, DdsSurface& s)
 
 bool looks_like_dds(const uint8_t* bytes, size_t length)
 {
-    return bytes != nullptr && length >= 8 && u32_at(bytes, 0) == fourcc('D', 'D', 'S', ' ') &&
-           u32_at(bytes, 4) == 124;
+    return bytes != nullptr && length >= 8 && read_u32le(bytes) == fourcc('D', 'D', 'S', ' ') &&
+           read_u32le(bytes + 4) == 124;
 }
 
 uint64_t dds_level_size(const DdsSurface& surface, uint32_t level)

@@ -1,9 +1,9 @@
 // SOIL_load_image, SOIL_load_image_from_memory and SOIL_free_image_data.
 #include "platform/soil/SOIL.h"
 
-#include "platform/soil/file_bytes.h"
 #include "platform/soil/last_result.h"
 #include "platform/soil/picture_decoder.h"
+#include "shared/whole_file.h"
 
 #include <cstdlib>
 #include <vector>
@@ -30,7 +30,7 @@ unsigned char* SOIL_load_image(const char* filename, int* width, int* height, in
                                int force_channels)
 {
     std::vector<uint8_t> bytes;
-    if (!soil_standin::read_file_bytes(filename, bytes)) {
+    if (!read_whole_file(filename, bytes)) {
         soil_standin::set_last_result("can't fopen");
         return nullptr;
     }

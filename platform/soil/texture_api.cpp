@@ -2,10 +2,10 @@
 // SOIL_create_OGL_texture (Windows only).
 #include "platform/soil/SOIL.h"
 
-#include "platform/soil/file_bytes.h"
 #include "platform/soil/last_result.h"
 #include "platform/soil/picture_decoder.h"
 #include "platform/soil/texture_creation.h"
+#include "shared/whole_file.h"
 
 #include <cstdlib>
 #include <memory>
@@ -45,7 +45,7 @@ unsigned int SOIL_load_OGL_texture(const char* filename, int force_channels,
                                    unsigned int reuse_texture_ID, unsigned int flags)
 {
     std::vector<uint8_t> bytes;
-    if (!soil_standin::read_file_bytes(filename, bytes)) {
+    if (!read_whole_file(filename, bytes)) {
         soil_standin::set_last_result("can't fopen");
         return 0;
     }

@@ -1,0 +1,85 @@
+#include "shared/whole_file.h"
+
+#include "shared/file_handle.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+constexpr size_t chunk = 1 << 20;  // what the reader asks for at a time
+
+// Bytes that differ from one position to the next across chunk edges.
+std::vector<uint8_t> pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+std::string path_in(const TempDirectory& folder, const char* name)
+{
+    return (folder.path() / name).string();
+}
+
+}  // namespace
+
+TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileItRewinds)
+{
+    TempDirectory folder;
+    for (size_t size : { size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk + 5 }) {
+        SCOPED_TRACE(size);
+        const std::string path = path_in(folder, "payload.bin");
+        const std::vector<uint8_t> bytes = pattern(size);
+        ASSERT_TRUE(write_file(path, bytes));
+
+        std::vector<uint8_t> by_path{ 9, 9 };
+        EXPECT_TRUE(read_whole_file(path.c_str(), by_path));
+        EXPECT_EQ(by_path, bytes);
+
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        ASSERT_TRUE(file);
+        std::fseek(file.get(), 0, SEEK_END);
+        std::vector<uint8_t> from_file{ 9, 9 };
+        EXPECT_TRUE(read_whole_file(file.get(), from_file));
+        EXPECT_EQ(from_file, bytes);
+    }
+}
+
+TEST(WholeFile, RefusesAMissingFileNoPathAndAFolderWithNothingLeftInTheBuffer)
+{
+    TempDirectory folder;
+    const std::string missing = path_in(folder, "missing.bin");
+    const std::string folder_path = folder.path().string();
+    for (const char* path : { missing.c_str(), static_cast<const char*>(nullptr), folder_path.c_str() }) {
+        SCOPED_TRACE(path ? path : "nullptr");
+        std::vector<uint8_t> data{ 1, 2, 3 };
+        EXPECT_FALSE(read_whole_file(path, data));
+        EXPECT_TRUE(data.empty());
+    }
+}
+
+#if !defined(_WIN32)
+TEST(WholeFile, ReadsAPipeByPathToItsEnd)
+{
+    TempDirectory folder;
+    const std::string path = path_in(folder, "pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const std::vector<uint8_t> bytes = pattern(2 * chunk + 3);
+    std::thread writer([&] { write_file(path, bytes); });
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(read_whole_file(path.c_str(), data));
+    writer.join();
+    EXPECT_EQ(data, bytes);
+}
+#endif
