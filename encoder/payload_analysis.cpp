@@ -3,6 +3,7 @@
 #include "engine/known_headers.h"
 #include "engine/log.h"
 #include "engine/rect_header.h"
+#include "shared/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,32 +15,14 @@ constexpr uint8_t pe_stamp[10] = {'Z', 'E', 'D', ' ', 'K', 'R', '4', '0', '4', '
 constexpr uint32_t pe_stamp_offset = 2;
 constexpr uint32_t pe_offset_field = 60;  // 32-bit little-endian offset of "PE"
 
-uint32_t read_u32le(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Length of template `id` without the log lines that known_header_length
-// writes for id 1: matching is not taking off.
-uint32_t template_length(uint16_t id)
-{
-    switch (id) {
-    case known_header_kkrunchy: return kkrunchy_header_template.size();
-    case known_header_mingw: return mingw_header_template.size();
-    case known_header_mz: return mz_header_template.size();
-    case known_header_ips: return ips_header_template.size();
-    default: return 0;
-    }
-}
-
-// True when the payload is longer than template `id` and begins with it:
-// a known header is only taken off when at least one byte remains.
+// True when the payload is longer than known header `id` and begins with it:
+// a known header is only taken off when at least one byte remains. Looks the
+// header up without known_header_length's log lines: matching is not taking off.
 bool begins_with_template(uint16_t id, const uint8_t* bytes, uint32_t size)
 {
-    const uint32_t length = template_length(id);
-    return length > 0 && size > length &&
-           std::memcmp(bytes, known_header_bytes(id), length) == 0;
+    const KnownHeader* header = find_known_header(id);
+    return header && size > header->length &&
+           std::memcmp(bytes, header->bytes, header->length) == 0;
 }
 
 // Logs the executable kind and adds EXECUTABLE; tells whether a PE's DOS

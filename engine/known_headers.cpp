@@ -1,6 +1,7 @@
 #include "engine/known_headers.h"
 
 #include "engine/log.h"
+#include "engine/rect_header.h"
 
 const std::array<uint8_t, 14> kkrunchy_header_template = {
     'M', 'Z', 'Z', 'E', 'D', ' ', 'K', 'R', '4', '0', '4', ' ', 'P', 'E'};
@@ -25,31 +26,39 @@ const std::array<uint8_t, 2> mz_header_template = {'M', 'Z'};
 
 const std::array<uint8_t, 5> ips_header_template = {'P', 'A', 'T', 'C', 'H'};
 
+const std::array<KnownHeader, 4> known_headers = {{
+    {known_header_kkrunchy, kkrunchy_header_template.data(), kkrunchy_header_template.size(),
+     " copy farbrausch header\n"},
+    {known_header_mingw, mingw_header_template.data(), mingw_header_template.size(),
+     " copy mingwin win32 header\n"},
+    {known_header_mz, mz_header_template.data(), mz_header_template.size(),
+     " copy mz header yeah ! save 2 bytes ;)\n"},
+    {known_header_ips, ips_header_template.data(), ips_header_template.size(),
+     " copy ips 'PATCH' header yeah ! save 5 bytes ;)\n"},
+}};
+
+const KnownHeader* find_known_header(uint16_t id)
+{
+    for (const KnownHeader& header : known_headers)
+        if (header.id == id)
+            return &header;
+    return nullptr;
+}
+
 int known_header_length(uint16_t id)
 {
-    switch (id) {
-    case 1:
+    const KnownHeader* header = find_known_header(id);
+    if (!header)
+        return 0;
+    if (id == known_header_kkrunchy) {
         log_message("You use :\n");
         log_message("kkrunchy best compressor ever ;) ZED KR404 Newbies on the scene !\n");
-        return static_cast<int>(kkrunchy_header_template.size());
-    case 2:
-        return static_cast<int>(mingw_header_template.size());
-    case 3:
-        return static_cast<int>(mz_header_template.size());
-    case 4:
-        return static_cast<int>(ips_header_template.size());
-    default:
-        return 0;
     }
+    return static_cast<int>(header->length);
 }
 
 const uint8_t* known_header_bytes(uint16_t id)
 {
-    switch (id) {
-    case 1: return kkrunchy_header_template.data();
-    case 2: return mingw_header_template.data();
-    case 3: return mz_header_template.data();
-    case 4: return ips_header_template.data();
-    default: return nullptr;
-    }
+    const KnownHeader* header = find_known_header(id);
+    return header ? header->bytes : nullptr;
 }

@@ -15,6 +15,21 @@ extern const std::array<uint8_t, 2> mz_header_template;
 // Id 4: "PATCH", the IPS signature.
 extern const std::array<uint8_t, 5> ips_header_template;
 
+// One known header: what analysis matches, the writer puts back and
+// known_header_length measures.
+struct KnownHeader {
+    uint16_t id;             // 1 to 4 (rect_header.h's known_header_* names)
+    const uint8_t* bytes;    // the template
+    uint32_t length;         // its size in bytes
+    const char* copy_log;    // the writer's log line, after the output file's name
+};
+
+// Ids 1 to 4, in id order.
+extern const std::array<KnownHeader, 4> known_headers;
+
+// The row of `id`, nullptr for any other id; logs nothing.
+const KnownHeader* find_known_header(uint16_t id);
+
 // 14, 130, 2 or 5 for ids 1 to 4, 0 for any other id. For id 1 it logs the
 // two kkrunchy lines first, every time.
 int known_header_length(uint16_t id);

@@ -22,28 +22,15 @@ int cannot_write(const std::string& name)
 // Writes the known header of `id` with its log lines; false for an unknown id.
 bool write_known_header(std::FILE* file, uint16_t id, const char* name, bool& written)
 {
-    switch (id) {
-    case known_header_kkrunchy:
-        known_header_length(id);
-        written = write_bytes(file, kkrunchy_header_template.data(), kkrunchy_header_template.size());
-        log_message("%s copy farbrausch header\n", name);
-        return true;
-    case known_header_mingw:
-        written = write_bytes(file, mingw_header_template.data(), mingw_header_template.size());
-        log_message("%s copy mingwin win32 header\n", name);
-        return true;
-    case known_header_mz:
-        log_message("%s copy mz header yeah ! save 2 bytes ;)\n", name);
-        written = write_bytes(file, mz_header_template.data(), mz_header_template.size());
-        return true;
-    case known_header_ips:
-        log_message("%s copy ips 'PATCH' header yeah ! save 5 bytes ;)\n", name);
-        written = write_bytes(file, ips_header_template.data(), ips_header_template.size());
-        return true;
-    default:
+    const KnownHeader* header = find_known_header(id);
+    if (!header) {
         log_message("Error : unknow header id\n");
         return false;
     }
+    known_header_length(id);   // id 1 logs its kkrunchy lines first
+    written = write_bytes(file, header->bytes, header->length);
+    log_message("%s%s", name, header->copy_log);
+    return true;
 }
 
 bool appends_to_earlier_parts(const RectHeader& h)
