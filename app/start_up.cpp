@@ -6,6 +6,7 @@
 #include "display/scene_setup.h"
 #include "engine/key_stream.h"
 #include "platform/bassmod/bassmod.h"
+#include "platform/win32/handle_owners.h"
 #include "shared/resource_ids.h"
 
 #include <cstdlib>
@@ -35,12 +36,13 @@ int run_program(HINSTANCE instance)
     quit_requested = 0;
     srand(static_cast<unsigned>(time(nullptr)));
     const clock_t previous = clock();
-    HDC display_dc = nullptr;
-    HGLRC gl_context = nullptr;
-    create_gl_context(display, &display_dc, &gl_context);
+    // The display window's own DC (its class has CS_OWNDC): every frame is
+    // copied onto it.
+    WindowDc display_dc(display);
+    create_gl_context(forced_render_target());
     build_scene();
-    run_main_loop(display_dc, previous);
+    run_main_loop(display_dc.get(), previous);
     BASSMOD_Free();
-    release_gl_context(display, display_dc, gl_context);
+    release_gl_context();
     return program_exit_code;
 }

@@ -1,5 +1,7 @@
 #include "display/display_window.h"
 
+#include "display/gl_context.h"
+
 int32_t view_width = 0;
 int32_t view_height = 0;
 
@@ -26,6 +28,18 @@ LRESULT on_close() {
     return 0;
 }
 
+// The last frame again, so an exposed view (a dialog or message box moved
+// away, while the main loop waits on it) shows the animation where it stood.
+LRESULT on_paint(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (!copy_last_frame(dc))
+        FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EndPaint(window, &paint);
+    return 0;
+}
+
 }  // namespace
 
 void create_display_window(HINSTANCE instance, HWND host) {
@@ -47,6 +61,12 @@ LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, L
         return 0;
     case WM_CLOSE:
         return on_close();
+    case WM_PAINT:
+        return on_paint(window);
+    // WM_PAINT covers the whole view, black before the first frame: erasing
+    // first would only flash black.
+    case WM_ERASEBKGND:
+        return 1;
     // The view covers the whole of its frame (control 200), whose click
     // opens the vote dialog: the mouse passes through to the frame, else no
     // click could ever reach it.

@@ -7,6 +7,7 @@
 #include "display/cracktro_scene.h"
 #include "display/display_window.h"
 #include "display/frame_layout.h"
+#include "display/gl_context.h"
 
 FrameClock frame_clock;
 
@@ -130,7 +131,8 @@ void render_frame(HDC device_context) {
                                  cracktro_scene.letter_count, view_width);
     advance_bounce_timer(cracktro_scene.bounce_timer, dt);
     draw_frame();
-    SwapBuffers(device_context);
+    finish_frame();
+    copy_last_frame(device_context);
     end_frame(frame_clock);
 }
 

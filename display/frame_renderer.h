@@ -1,6 +1,6 @@
-// Draws one frame of the display into the back buffer and presents it: the
-// tinted background (picture or colours), the bouncing logo with two fading
-// copies, and the sine scroller. Also the picture slot the image sources use.
+// Draws one frame of the display into the off-screen target and copies it
+// into the display window: the tinted background (picture or colours), the
+// bouncing logo with two fading copies, and the sine scroller. Also the picture slot the image sources use.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,8 @@
 
 extern FrameClock frame_clock;
 
-// One frame at the current clock() reading, presented on device_context.
+// One frame at the current clock() reading, copied onto device_context (the
+// display window's DC).
 void render_frame(HDC device_context);
 
 // The drawing of one frame at the clock's current state, without timing and

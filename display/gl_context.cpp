@@ -1,10 +1,67 @@
 #include "display/gl_context.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/display_window.h"
+#include "platform/win32/handle_owners.h"
+
 namespace {
+
+constexpr char context_class_name[] = "CracktroContext";
+
+// The FBO calls, from wglGetProcAddress: OpenGL 1.1's import library has none.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSEXTPROC gen_framebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC delete_framebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFEREXTPROC bind_framebuffer = nullptr;
+    PFNGLGENRENDERBUFFERSEXTPROC gen_renderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSEXTPROC delete_renderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFEREXTPROC bind_renderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEEXTPROC renderbuffer_storage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebuffer_renderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC check_framebuffer_status = nullptr;
+};
+
+// Everything the target holds, in the order it is made; members go in the
+// reverse order, so the context goes before the DC and the DC before its bitmap.
+struct OffscreenTarget {
+    std::optional<RenderTarget> kind;
+    OwnedWindow hidden_window;
+    WindowDc window_dc;
+    Bitmap dib_section;
+    MemoryDc memory_dc;
+    GlContext context;
+    FramebufferCalls calls;
+    GLuint framebuffer = 0;
+    GLuint colour_buffer = 0;
+    std::vector<uint8_t> read_back;   // the FBO's pixels; the DIB section has its own
+    FramePixels pixels;
+    bool has_frame = false;
+};
+
+OffscreenTarget target;
+
+BITMAPINFOHEADER frame_header()
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = view_width;
+    header.biHeight = view_height;   // positive: bottom row first, as GL reads
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return header;
+}
 
 // Double-buffered RGBA with 24 colour and 16 depth bits, main plane; no
 // alpha, accumulation or stencil bits. Depth testing is never enabled.
-PIXELFORMATDESCRIPTOR display_pixel_format() {
+PIXELFORMATDESCRIPTOR window_pixel_format()
+{
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof(request);
     request.nVersion = 1;
@@ -16,24 +73,220 @@ PIXELFORMATDESCRIPTOR display_pixel_format() {
     return request;
 }
 
+// Single-buffered, into the 32-bit DIB section selected in the memory DC.
+PIXELFORMATDESCRIPTOR bitmap_pixel_format()
+{
+    PIXELFORMATDESCRIPTOR request = window_pixel_format();
+    request.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI;
+    request.cColorBits = 32;
+    return request;
+}
+
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the request's nSize");
+
+GlContext context_on(HDC dc, const PIXELFORMATDESCRIPTOR& request)
+{
+    const int format = ChoosePixelFormat(dc, &request);
+    if (format == 0 || !SetPixelFormat(dc, format, &request))
+        return GlContext();
+    GlContext context(wglCreateContext(dc));
+    if (context && !wglMakeCurrent(dc, context.get()))
+        context.reset();
+    return context;
+}
+
+bool has_extension(const char* name)
+{
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const size_t length = std::strlen(name);
+    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
+// Some drivers answer 1, 2, 3 or -1 instead of null for a missing call.
+template <typename Call>
+bool load_call(Call& call, const char* name)
+{
+    const PROC found = wglGetProcAddress(name);
+    const intptr_t value = reinterpret_cast<intptr_t>(found);
+    if (value >= -1 && value <= 3)
+        return false;
+    // Through void (*)(): the one pointer-to-function type GCC lets any
+    // other be cast to and from without a warning.
+    call = reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+    return true;
+}
+
+bool load_framebuffer_calls(FramebufferCalls& calls)
+{
+    return has_extension("GL_EXT_framebuffer_object")
+           && load_call(calls.gen_framebuffers, "glGenFramebuffersEXT")
+           && load_call(calls.delete_framebuffers, "glDeleteFramebuffersEXT")
+           && load_call(calls.bind_framebuffer, "glBindFramebufferEXT")
+           && load_call(calls.gen_renderbuffers, "glGenRenderbuffersEXT")
+           && load_call(calls.delete_renderbuffers, "glDeleteRenderbuffersEXT")
+           && load_call(calls.bind_renderbuffer, "glBindRenderbufferEXT")
+           && load_call(calls.renderbuffer_storage, "glRenderbufferStorageEXT")
+           && load_call(calls.framebuffer_renderbuffer, "glFramebufferRenderbufferEXT")
+           && load_call(calls.check_framebuffer_status, "glCheckFramebufferStatusEXT");
+}
+
+void register_context_class()
+{
+    WNDCLASSA window_class{};
+    window_class.style = CS_OWNDC;   // the context's DC for its whole life
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = context_class_name;
+    RegisterClassA(&window_class);
+}
+
+// A colour renderbuffer of the view's size on a new FBO, left bound; no
+// depth buffer, as depth testing is never on.
+bool make_framebuffer(OffscreenTarget& t)
+{
+    t.calls.gen_framebuffers(1, &t.framebuffer);
+    t.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, t.framebuffer);
+    t.calls.gen_renderbuffers(1, &t.colour_buffer);
+    t.calls.bind_renderbuffer(GL_RENDERBUFFER_EXT, t.colour_buffer);
+    t.calls.renderbuffer_storage(GL_RENDERBUFFER_EXT, GL_RGBA8, view_width, view_height);
+    t.calls.framebuffer_renderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                     t.colour_buffer);
+    return t.calls.check_framebuffer_status(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+bool make_framebuffer_target(OffscreenTarget& t)
+{
+    register_context_class();
+    // Never shown: it only lends its DC to the context.
+    t.hidden_window.reset(CreateWindowExA(0, context_class_name, "KRKR", WS_POPUP, 0, 0, view_width,
+                                          view_height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                          nullptr));
+    if (!t.hidden_window)
+        return false;
+    t.window_dc = WindowDc(t.hidden_window.get());
+    t.context = context_on(t.window_dc.get(), window_pixel_format());
+    if (!t.context || !load_framebuffer_calls(t.calls) || !make_framebuffer(t))
+        return false;
+    t.read_back.assign(static_cast<size_t>(view_width) * view_height * 4, 0);
+    t.pixels.bits = t.read_back.data();
+    return true;
+}
+
+bool make_dib_section_target(OffscreenTarget& t)
+{
+    t.memory_dc.reset(CreateCompatibleDC(nullptr));
+    if (!t.memory_dc)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader = frame_header();
+    void* bits = nullptr;
+    t.dib_section.reset(CreateDIBSection(t.memory_dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!t.dib_section || !bits)
+        return false;
+    // Selected for the DC's whole life: the context draws into it.
+    SelectObject(t.memory_dc.get(), t.dib_section.get());
+    t.context = context_on(t.memory_dc.get(), bitmap_pixel_format());
+    if (!t.context)
+        return false;
+    t.pixels.bits = static_cast<uint8_t*>(bits);
+    return true;
+}
+
+// Releases in dependency order: the context before the DCs it draws on, a
+// DC before its bitmap and window.
+void clear_target(OffscreenTarget& t)
+{
+    t.context.reset();
+    t.memory_dc.reset();
+    t.dib_section.reset();
+    t.window_dc.reset();
+    t.hidden_window.reset();
+    t = OffscreenTarget();
+}
+
+bool make_target(RenderTarget kind)
+{
+    clear_target(target);
+    const bool made = kind == RenderTarget::framebuffer_object ? make_framebuffer_target(target)
+                                                               : make_dib_section_target(target);
+    if (!made) {
+        clear_target(target);
+        return false;
+    }
+    target.kind = kind;
+    target.pixels.header = frame_header();
+    // The hidden window's default viewport is its own size, not the FBO's:
+    // set it once, over the whole view, and both matrices stay identity, so
+    // -1..1 spans the view.
+    glViewport(0, 0, view_width, view_height);
+    return true;
+}
 
 }  // namespace
 
-void create_gl_context(HWND window, HDC* device_context_out, HGLRC* gl_context_out) {
-    HDC device_context = GetDC(window);
-    *device_context_out = device_context;
-    const PIXELFORMATDESCRIPTOR request = display_pixel_format();
-    SetPixelFormat(device_context, ChoosePixelFormat(device_context, &request), &request);
-    HGLRC gl_context = wglCreateContext(device_context);
-    *gl_context_out = gl_context;
-    // No viewport or projection is ever set: the default viewport is the
-    // whole child and both matrices stay identity, so -1..1 spans the view.
-    wglMakeCurrent(device_context, gl_context);
+std::optional<RenderTarget> forced_render_target()
+{
+    const char* choice = std::getenv("GRAVULON_DISPLAY_TARGET");
+    if (choice && std::strcmp(choice, "fbo") == 0)
+        return RenderTarget::framebuffer_object;
+    if (choice && std::strcmp(choice, "bitmap") == 0)
+        return RenderTarget::dib_section;
+    return std::nullopt;
 }
 
-void release_gl_context(HWND window, HDC device_context, HGLRC gl_context) {
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(gl_context);
-    ReleaseDC(window, device_context);
+bool create_gl_context(std::optional<RenderTarget> forced)
+{
+    if (forced)
+        return make_target(*forced);
+    return make_target(RenderTarget::framebuffer_object) || make_target(RenderTarget::dib_section);
+}
+
+void release_gl_context()
+{
+    if (target.framebuffer != 0 && target.context) {
+        target.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, 0);
+        target.calls.delete_renderbuffers(1, &target.colour_buffer);
+        target.calls.delete_framebuffers(1, &target.framebuffer);
+    }
+    clear_target(target);
+}
+
+std::optional<RenderTarget> current_render_target()
+{
+    return target.kind;
+}
+
+const FramePixels& frame_pixels()
+{
+    return target.pixels;
+}
+
+void finish_frame()
+{
+    if (!target.kind)
+        return;
+    if (*target.kind == RenderTarget::framebuffer_object) {
+        // Rows of 4-byte pixels are always 4-byte aligned: the default pack
+        // alignment holds.
+        glReadPixels(0, 0, view_width, view_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, target.pixels.bits);
+    } else {
+        glFinish();
+    }
+    target.has_frame = true;
+}
+
+bool copy_last_frame(HDC device_context)
+{
+    if (!target.has_frame || !target.pixels.bits)
+        return false;
+    return SetDIBitsToDevice(device_context, 0, 0, view_width, view_height, 0, 0, 0, view_height,
+                             target.pixels.bits, reinterpret_cast<const BITMAPINFO*>(&target.pixels.header),
+                             DIB_RGB_COLORS)
+           != 0;
 }

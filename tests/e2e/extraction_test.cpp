@@ -4,7 +4,6 @@
 // files on disk, the picture in the display, the clipboard unchanged.
 #include "shared/resource_ids.h"
 #include "tests/e2e/clipboard_picture.h"
-#include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
@@ -40,7 +39,7 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     ASSERT_TRUE(write_file(picture, read_file_or_empty(source_file("samples/cover-hidden.png"))));
     const TestPicture cover = load_picture(picture);
     ASSERT_GT(cover.width, 0);
-    const TestPicture before = view_of(user_view(program.display()), program.display());
+    const TestPicture before = view_of(root_window_screenshot(), program.display());
 
     program.click(IDC_FROM_FILE);
     ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, picture));
@@ -62,7 +61,7 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     TestPicture best;
     for (int shot = 0; shot < 3; ++shot) {
         Sleep(300);
-        const TestPicture screen = user_view(program.display());
+        const TestPicture screen = root_window_screenshot();
         const double alike = likeness(view_of(screen, program.display()), cover);
         if (alike > shown) {
             shown = alike;
@@ -199,7 +198,7 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
         EXPECT_TRUE(after.rgb == page.rgb) << "the clipboard's picture changed";
         if (first) {
             Sleep(300);
-            save_screenshot(user_view(program.display()), "pasted-capture-shown");
+            save_screenshot(root_window_screenshot(), "pasted-capture-shown");
             first = false;
         }
     }

@@ -4,7 +4,6 @@
 // answer on the same file is refused and leaves the file as it was.
 #include "riddle/baton_file.h"
 #include "shared/resource_ids.h"
-#include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
@@ -108,7 +107,7 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
     ASSERT_NE(riddle, nullptr) << "the riddle did not open";
     EXPECT_EQ(dialog_item_text(riddle, IDC_ANSWER), "");
     Sleep(300);
-    save_screenshot(user_view(program.display()), "riddle");
+    save_screenshot(root_window_screenshot(), "riddle");
 
     for (const WrongAnswer& w : wrong_answers) {
         SCOPED_TRACE(w.typed);

@@ -1,33 +1,21 @@
 #include "tests/e2e/screen_pictures.h"
 
+#include "tests/e2e/host_command.h"
 #include "tests/e2e/scenario_files.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 namespace {
-
-struct ScreenDc {
-    HDC dc = GetDC(nullptr);
-    ~ScreenDc() { ReleaseDC(nullptr, dc); }
-};
-
-struct MemoryDc {
-    HDC dc;
-    explicit MemoryDc(HDC like) : dc(CreateCompatibleDC(like)) {}
-    ~MemoryDc() { DeleteDC(dc); }
-};
-
-struct Bitmap {
-    HBITMAP handle;
-    explicit Bitmap(HBITMAP h) : handle(h) {}
-    ~Bitmap() { DeleteObject(handle); }
-};
 
 bool inside(const RECT& r, int x, int y)
 {
@@ -68,37 +56,29 @@ std::vector<double> cell_colours(const TestPicture& p, int columns, int rows)
 
 }  // namespace
 
-TestPicture capture_screen()
+TestPicture root_window_screenshot()
 {
-    TestPicture shot;
-    shot.width = GetSystemMetrics(SM_CXSCREEN);
-    shot.height = GetSystemMetrics(SM_CYSCREEN);
-    ScreenDc screen;
-    MemoryDc memory(screen.dc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;   // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    Bitmap bitmap(CreateDIBSection(screen.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap.handle || !bits)
+    static int taken = 0;
+    const std::string png = unix_scratch("root-" + std::to_string(GetCurrentProcessId()) + "-"
+                                         + std::to_string(++taken) + ".png");
+    if (!run_host("import -window root " + quoted(png + ".part.png") + " && mv " + quoted(png + ".part.png") + " "
+                      + quoted(png),
+                  png))
         return TestPicture{};
-    HGDIOBJ previous = SelectObject(memory.dc, bitmap.handle);
-    BitBlt(memory.dc, 0, 0, shot.width, shot.height, screen.dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    SelectObject(memory.dc, previous);
-    const auto* bgra = static_cast<const uint8_t*>(bits);
-    const size_t pixels = size_t(shot.width) * shot.height;
-    shot.rgb.resize(pixels * 3);
-    for (size_t i = 0; i < pixels; ++i) {
-        shot.rgb[3 * i] = bgra[4 * i + 2];
-        shot.rgb[3 * i + 1] = bgra[4 * i + 1];
-        shot.rgb[3 * i + 2] = bgra[4 * i];
-    }
+    TestPicture shot = load_picture(wine_path(png));
+    DeleteFileA(wine_path(png).c_str());
     return shot;
+}
+
+size_t colours_inside(const TestPicture& picture, const RECT& area)
+{
+    std::set<uint32_t> seen;
+    for (int y = std::max(0, int(area.top)); y < std::min(picture.height, int(area.bottom)); ++y)
+        for (int x = std::max(0, int(area.left)); x < std::min(picture.width, int(area.right)); ++x) {
+            const uint8_t* p = &picture.rgb[(size_t(y) * picture.width + x) * 3];
+            seen.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    return seen.size();
 }
 
 std::string save_screenshot(const TestPicture& shot, const std::string& name)
@@ -188,4 +168,16 @@ RECT client_on_screen(HWND window)
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
     MapWindowPoints(window, nullptr, corners, 2);
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void expect_animation(const TestPicture& first, const TestPicture& second, const RECT& view,
+                      const std::string& when)
+{
+    // The colour background alone gives thousands of colours over the view;
+    // a blank or frozen view has a handful.
+    constexpr size_t many_colours = 500;
+    const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
+    EXPECT_GT(colours_inside(first, view), many_colours) << when << ": the view is blank";
+    EXPECT_GT(colours_inside(second, view), many_colours) << when << ": the view is blank";
+    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20) << when << ": the view stands still";
 }

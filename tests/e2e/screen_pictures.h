@@ -1,6 +1,7 @@
-// Pictures a scenario looks at: screenshots of the virtual display (BitBlt
-// from the screen), sample pictures decoded from disk, and the measures that
-// compare them. Pictures are TestPicture (rows top first, RGB).
+// Pictures a scenario looks at: screenshots of the X display's root window
+// (what a person sees, read by ImageMagick's import on the host), sample
+// pictures decoded from disk, and the measures that compare them. Pictures
+// are TestPicture (rows top first, RGB).
 #pragma once
 
 #include "tests/app/rect_fixture.h"
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
-TestPicture capture_screen();
+// The whole root window; an empty picture when the host's tool failed.
+TestPicture root_window_screenshot();
+// Distinct colours inside `area`.
+size_t colours_inside(const TestPicture& picture, const RECT& area);
 // Saves `shot` as a PNG artifact of this name and prints its path.
 std::string save_screenshot(const TestPicture& shot, const std::string& name);
 
@@ -31,3 +35,9 @@ double likeness(const TestPicture& shown, const TestPicture& picture);
 
 // The screen rectangle of a window's client area.
 RECT client_on_screen(HWND window);
+
+// The display animating as a person sees it in two screenshots taken about
+// half a second apart: many colours in `view` (not a flat grey or black) in
+// both, and a good part of it changed between them.
+void expect_animation(const TestPicture& first, const TestPicture& second, const RECT& view,
+                      const std::string& when);

@@ -3,7 +3,6 @@
 // the riddle with its wrong, teasing and right answers, the baton file made
 // in the save dialog, and a second award refused.
 #include "shared/resource_ids.h"
-#include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
@@ -56,7 +55,7 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
     ASSERT_NE(vote, nullptr) << "the vote dialog did not open";
     if (GetParam().screenshot) {
         Sleep(300);
-        save_screenshot(user_view(program.display()), "vote-dialog");
+        save_screenshot(root_window_screenshot(), "vote-dialog");
     }
 
     PostMessageA(vote, WM_CLOSE, 0, 0);
@@ -79,6 +78,16 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
     expect_box(pid, "Merci !", " Merci Mec (ou Meuf on sait jamais ^^)");
     EXPECT_TRUE(window_gone(vote)) << "the vote dialog stayed after the thanks";
     EXPECT_EQ(program.status(), running_status);
+
+    // The animation goes on where the dialog was.
+    Sleep(300);
+    const RECT view = client_on_screen(program.display());
+    const TestPicture first = root_window_screenshot();
+    Sleep(500);
+    const TestPicture second = root_window_screenshot();
+    if (GetParam().screenshot)
+        save_screenshot(second, "after-the-vote-dialog");
+    expect_animation(first, second, view, "after the vote dialog");
     quit_program();
 }
 

@@ -2,7 +2,6 @@
 // sitting in its frame and animating, and the exit code 57005 seen by the
 // parent whichever way the user quits.
 #include "shared/resource_ids.h"
-#include "tests/e2e/gl_view_capture.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
@@ -47,19 +46,18 @@ TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     EXPECT_TRUE(same_rect(frame, view)) << "frame's client area " << describe(frame) << ", display "
                                         << describe(view);
 
-    // Frames are drawn: a second apart, the view has moved on and nothing
-    // else on the screen has (the password field's caret may blink).
+    // What a person sees: half a second apart, the view holds many colours
+    // and has moved on, and nothing else on the screen has (the password
+    // field's caret may blink).
     Sleep(500);
-    const TestPicture first = user_view(display);
-    Sleep(1000);
-    const TestPicture second = user_view(display);
-    ASSERT_FALSE(first.rgb.empty());
-    ASSERT_FALSE(gl_view_pixels(view.right - view.left, view.bottom - view.top).pixels.rgb.empty())
-        << "the display's frames could not be read from the X server (is libxcomposite1:i386 there?)";
+    const TestPicture first = root_window_screenshot();
+    Sleep(500);
+    const TestPicture second = root_window_screenshot();
+    ASSERT_FALSE(first.rgb.empty()) << "no screenshot of the root window (is ImageMagick there?)";
+    ASSERT_FALSE(second.rgb.empty());
     save_screenshot(first, "start-up");
-    save_screenshot(second, "start-up-1s-later");
-    const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
-    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20) << "the display stands still";
+    save_screenshot(second, "start-up-half-a-second-later");
+    expect_animation(first, second, view, "at start-up");
     EXPECT_EQ(differences_outside(first, second, {view, window_on_screen(program.control(IDC_PASSWORD))}), 0u)
         << "something outside the display changed";
 

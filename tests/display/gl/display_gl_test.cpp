@@ -1,6 +1,7 @@
 // The display drawn for real (Wine's or Windows' GL) and read back: window,
 // context, background, picture, noise, logo bounce and scroller window.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "display/display_window.h"
 #include "display/frame_layout.h"
 #include "display/frame_renderer.h"
+#include "display/gl_context.h"
 #include "display/noise.h"
 #include "display/scene_textures.h"
 #include "tests/display/gl/gl_harness.h"
@@ -47,6 +49,40 @@ std::vector<uint8_t> checkerboard(int width, int height) {
         }
     }
     return rgba;
+}
+
+// The display window's pixels (GDI) against the target's (GL): the same
+// frame, pixel for pixel, where the last frame was copied in whole.
+void expect_window_shows_the_frame(HWND display, const std::string& when) {
+    const ViewPixels drawn = ViewPixels::read();
+    HDC window_dc = GetDC(display);
+    HDC memory = CreateCompatibleDC(window_dc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 340;
+    info.bmiHeader.biHeight = 180;  // bottom row first, as GL reads
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, copy);
+    BitBlt(memory, 0, 0, 340, 180, window_dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    int differing = 0;
+    const auto* bgrx = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 340; ++x) {
+            const uint8_t* p = bgrx + (static_cast<size_t>(y) * 340 + x) * 4;
+            const Rgba want = drawn.at(x, y);
+            if (p[2] != want.red || p[1] != want.green || p[0] != want.blue) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0) << when << ": the window does not hold the frame";
+    SelectObject(memory, previous);
+    DeleteObject(copy);
+    DeleteDC(memory);
+    ReleaseDC(display, window_dc);
 }
 
 TEST_F(DisplayGl, ChildCoversTheFramesClientArea) {
@@ -91,25 +127,49 @@ TEST_F(DisplayGl, CloseQuitsTheProgramAndCreateDestroyAreSwallowed) {
     EXPECT_TRUE(IsWindow(harness_->display));  // closing destroys nothing
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 0u);
-    // Other messages get the default handling: erasing returns non-zero.
+    // Erasing is left to the paint, which covers the whole view: non-zero.
     HDC dc = GetDC(harness_->display);
     EXPECT_NE(display_window_proc(harness_->display, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
     ReleaseDC(harness_->display, dc);
 }
 
-TEST_F(DisplayGl, ContextIsCurrentDoubleBufferedOverTheWholeView) {
+// The child is a plain GDI window: Wine never shows a GL child. The context
+// draws into the target the run forces, over the whole view.
+TEST_F(DisplayGl, ContextDrawsOffScreenOverTheWholeView) {
     EXPECT_EQ(wglGetCurrentContext(), harness_->gl_context);
-    EXPECT_EQ(wglGetCurrentDC(), harness_->device_context);
+    EXPECT_EQ(harness_->display_pixel_format, 0) << "the display window has a pixel format";
+    ASSERT_TRUE(current_render_target().has_value());
+    if (forced_render_target()) {
+        EXPECT_EQ(current_render_target(), forced_render_target());
+    }
+    HDC target_dc = wglGetCurrentDC();
+    ASSERT_NE(target_dc, nullptr);
+    EXPECT_NE(target_dc, harness_->device_context);
     PIXELFORMATDESCRIPTOR format{};
-    const int index = GetPixelFormat(harness_->device_context);
-    ASSERT_GT(index, 0);
-    DescribePixelFormat(harness_->device_context, index, sizeof(format), &format);
-    EXPECT_TRUE(format.dwFlags & PFD_DOUBLEBUFFER);
+    DescribePixelFormat(target_dc, GetPixelFormat(target_dc), sizeof(format), &format);
     EXPECT_TRUE(format.dwFlags & PFD_SUPPORT_OPENGL);
-    EXPECT_TRUE(format.dwFlags & PFD_DRAW_TO_WINDOW);
-    EXPECT_GE(format.cColorBits, 24);
+    if (current_render_target() == RenderTarget::framebuffer_object) {
+        // A hidden top-level window lends the context its DC.
+        HWND owner = WindowFromDC(target_dc);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(GetParent(owner), nullptr);
+        EXPECT_FALSE(IsWindowVisible(owner));
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+        EXPECT_NE(bound, 0) << "no FBO bound";
+    } else {
+        EXPECT_EQ(GetObjectType(target_dc), static_cast<DWORD>(OBJ_MEMDC));
+        EXPECT_TRUE(format.dwFlags & PFD_DRAW_TO_BITMAP);
+        BITMAP bitmap{};
+        GetObjectA(GetCurrentObject(target_dc, OBJ_BITMAP), sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, 340);
+        EXPECT_EQ(bitmap.bmHeight, 180);
+        EXPECT_EQ(bitmap.bmBitsPixel, 32);
+    }
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], 340);
     EXPECT_EQ(viewport[3], 180);
 }
@@ -315,6 +375,21 @@ TEST_F(DisplayGl, RenderFrameAdvancesByTheClockAndPresents) {
     EXPECT_FLOAT_EQ(frame_clock.scroll_position, 10 * dt);
     EXPECT_FLOAT_EQ(frame_clock.colour_phase, dt);
     EXPECT_FLOAT_EQ(cracktro_scene.bounce_timer.load(), dt);
+    expect_window_shows_the_frame(harness_->display, "after render_frame");
+}
+
+// A side dialog over the view and gone again: the paint puts the last frame
+// back, with no new frame drawn.
+TEST_F(DisplayGl, PaintCopiesTheLastFrameAgain) {
+    frame_clock.colour_phase = 2.0f;
+    render_frame(harness_->device_context);
+    HDC dc = GetDC(harness_->display);
+    RECT all{0, 0, 340, 180};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(harness_->display, dc);
+    InvalidateRect(harness_->display, nullptr, TRUE);
+    UpdateWindow(harness_->display);
+    expect_window_shows_the_frame(harness_->display, "after WM_PAINT");
 }
 
 }  // namespace

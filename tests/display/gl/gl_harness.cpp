@@ -22,7 +22,16 @@ DisplayHarness make_harness() {
                                    182, harness.top, reinterpret_cast<HMENU>(200), instance, nullptr);
     create_display_window(instance, harness.host);
     harness.display = FindWindowExA(harness.host, nullptr, "Cracktro", "KRKR");
-    create_gl_context(harness.display, &harness.device_context, &harness.gl_context);
+    // The child's own DC (CS_OWNDC), kept for the run; the context is the
+    // display's, on the target GRAVULON_DISPLAY_TARGET names.
+    harness.device_context = GetDC(harness.display);
+    if (create_gl_context(forced_render_target())) harness.gl_context = wglGetCurrentContext();
+    // Looked at once, here: Wine's first pixel-format call on a window sets
+    // up its GLX side, which leaves an OSMesa (DIB section) context no longer
+    // current on the thread; it is made current again.
+    HDC target_dc = wglGetCurrentDC();
+    harness.display_pixel_format = GetPixelFormat(harness.device_context);
+    if (harness.gl_context != nullptr) wglMakeCurrent(target_dc, harness.gl_context);
     return harness;
 }
 
@@ -39,7 +48,6 @@ ViewPixels ViewPixels::read() {
     pixels.height_ = view_height;
     pixels.bytes_.resize(static_cast<size_t>(view_width) * view_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, view_width, view_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bytes_.data());
     return pixels;
 }

@@ -1,6 +1,8 @@
 // A real display under Wine or Windows for the GL tests: a top-level window
 // holding a 342 x 182 static frame with a one-pixel edge, the display child
-// inside it and its current GL context; plus textures and pixel reads.
+// inside it and the display's current GL context, on the off-screen target
+// GRAVULON_DISPLAY_TARGET forces (the FBO, else the DIB section, without it);
+// plus textures and pixel reads.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +17,7 @@ struct DisplayHarness {
     HWND display = nullptr;
     HDC device_context = nullptr;
     HGLRC gl_context = nullptr;
+    int display_pixel_format = 0;  // of the display window's DC, after the context was made
 };
 
 // Made on first use, kept for the whole test run.
@@ -24,7 +27,8 @@ struct Rgba {
     int red, green, blue, alpha;
 };
 
-// The view's back buffer, rows from the bottom (as GL reads them).
+// The target's pixels as GL reads them (the FBO, or the DIB section's
+// single buffer), rows from the bottom.
 class ViewPixels {
 public:
     static ViewPixels read();
