@@ -1,5 +1,8 @@
-// Command 406: the clipboard bitmap, read as 32-bit top-down pixels. The
-// clipboard stays open, and unchanged, for the whole command.
+// Command 406: the clipboard bitmap, read as 32-bit top-down pixels; without
+// a bitmap, the registered format "PNG" (what Wine offers for an X clipboard
+// holding only image/png, and what browsers add beside their bitmap), decoded
+// by the image library. The clipboard stays open, and unchanged, for the
+// whole command.
 #include "app/image_sources.h"
 
 #include "app/extraction_report.h"
@@ -9,11 +12,16 @@
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr unsigned texture_flags = 176;   // NTSC_SAFE_RGB | COMPRESS_TO_DXT | INVERT_Y
+
+const char* const retrieval_failed_status =
+    "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier";
+const char* const no_access_status = "L'acc\xE9s au presse papier est impossible !";
 
 struct OpenClipboardGuard {
     ~OpenClipboardGuard() { CloseClipboard(); }
@@ -64,12 +72,12 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
     HeapBuffer<uint8_t> pixels(static_cast<uint8_t*>(pixel_bytes ? std::malloc(pixel_bytes) : nullptr));
     if (!pixels) {
         set_status(dialog, pixel_bytes ? out_of_memory_status
-                                       : "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier");
+                                       : retrieval_failed_status);
         return picture;
     }
     if (GetDIBits(memory.dc, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
                   reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
-        set_status(dialog, "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier");
+        set_status(dialog, retrieval_failed_status);
         return picture;
     }
     picture.rgb.reset(static_cast<uint8_t*>(std::malloc(rgb_bytes)));
@@ -82,6 +90,49 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
                         static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
     picture.width = info.bmWidth;
     picture.height = info.bmHeight;
+    return picture;
+}
+
+ClipboardPicture read_bitmap_picture(HWND dialog)
+{
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info;
+    if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) {
+        set_status(dialog, no_access_status);
+        return ClipboardPicture();
+    }
+    return read_clipboard_picture(dialog, bitmap, info);
+}
+
+// The bytes of a PNG file, decoded to RGB by the hardened decoders; a file
+// they refuse is reported as data that could not be had.
+ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
+{
+    ClipboardPicture picture;
+    HANDLE data = GetClipboardData(png_format);
+    if (!data) {
+        set_status(dialog, no_access_status);
+        return picture;
+    }
+    const SIZE_T size = GlobalSize(data);
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(data));
+    if (!bytes || size == 0 || size > INT_MAX) {
+        if (bytes)
+            GlobalUnlock(data);
+        set_status(dialog, retrieval_failed_status);
+        return picture;
+    }
+    set_status(dialog, "Convertion des pixels...");
+    int width = 0, height = 0, channels = 0;
+    picture.rgb.reset(SOIL_load_image_from_memory(bytes, static_cast<int>(size), &width, &height, &channels,
+                                                  SOIL_LOAD_RGB));
+    GlobalUnlock(data);
+    if (!picture.rgb) {
+        set_status(dialog, retrieval_failed_status);
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
     return picture;
 }
 
@@ -106,22 +157,18 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
 
 void extract_from_clipboard(HWND dialog)
 {
-    if (!IsClipboardFormatAvailable(CF_BITMAP)) {
+    const UINT png_format = RegisterClipboardFormatA("PNG");
+    const bool has_bitmap = IsClipboardFormatAvailable(CF_BITMAP);
+    if (!has_bitmap && (png_format == 0 || !IsClipboardFormatAvailable(png_format))) {
         set_status(dialog, "Il n'y a pas d'image dans le presse papier !!!");
         return;
     }
     if (!OpenClipboard(dialog)) {
-        set_status(dialog, "L'acc\xE9s au presse papier est impossible !");
+        set_status(dialog, no_access_status);
         return;
     }
     OpenClipboardGuard close_at_end;
-    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
-    BITMAP info;
-    if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) {
-        set_status(dialog, "L'acc\xE9s au presse papier est impossible !");
-        return;
-    }
-    ClipboardPicture picture = read_clipboard_picture(dialog, bitmap, info);
+    const ClipboardPicture picture = has_bitmap ? read_bitmap_picture(dialog) : read_png_picture(dialog, png_format);
     if (picture.rgb)
         extract_picture(dialog, picture);
 }

@@ -394,6 +394,61 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, ClipboardSource, ::testing::Values(
     PasteCase{"BottomUpWithPassword", false, "k", 3}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
+// The bytes of a PNG file under the registered format "PNG" (what Wine makes
+// of an X clipboard holding image/png), with or without a bitmap beside it.
+void put_png_on_clipboard(HWND owner, const std::vector<uint8_t>& png, const TestPicture* beside)
+{
+    if (beside)
+        put_picture_on_clipboard(owner, *beside, true);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, png.size());
+    std::memcpy(GlobalLock(memory), png.data(), png.size());
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(owner));
+    if (!beside)
+        EmptyClipboard();
+    SetClipboardData(RegisterClipboardFormatA("PNG"), memory);
+    CloseClipboard();
+}
+
+struct PngPasteCase {
+    const char* name;
+    std::vector<uint8_t> png;
+    bool bitmap_beside;                 // a bitmap without rects, which is the one read
+    std::vector<std::string> statuses;
+};
+
+std::vector<uint8_t> cut_short(std::vector<uint8_t> bytes)
+{
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+class PngPaste : public ImageSources, public ::testing::WithParamInterface<PngPasteCase> {};
+
+TEST_P(PngPaste, ExtractsFromThePngBytesOnlyWithoutABitmap)
+{
+    const PngPasteCase& c = GetParam();
+    const TestPicture no_rects = noise_picture(120, 50, 9);
+    put_png_on_clipboard(dialog, c.png, c.bitmap_beside ? &no_rects : nullptr);
+    click(IDC_PASTE);
+    EXPECT_EQ(history, c.statuses);
+    if (c.statuses.back() == std::string("2") + pasted)
+        expect_plain_files_in(work);
+    else
+        EXPECT_TRUE(work.files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, PngPaste, ::testing::Values(
+    PngPasteCase{"Alone", png_file(picture_with_rects(), false), false, paste_statuses(std::string("2") + pasted)},
+    PngPasteCase{"WithAlpha", png_file(picture_with_rects(), true), false, paste_statuses(std::string("2") + pasted)},
+    PngPasteCase{"BesideABitmapThatWins", png_file(picture_with_rects(), false), true,
+                 paste_statuses(none_no_password)},
+    PngPasteCase{"CutShort", cut_short(png_file(picture_with_rects(), false)), false,
+                 {"Convertion des pixels...", "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier"}},
+    PngPasteCase{"NotAPicture", std::vector<uint8_t>(64, 'x'), false,
+                 {"Convertion des pixels...", "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier"}}),
+    [](const ::testing::TestParamInfo<PngPasteCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ImageSources, PasteWithoutAPictureSaysSoAndTouchesNothing)
 {
     const std::string no_picture = "Il n'y a pas d'image dans le presse papier !!!";

@@ -4,6 +4,7 @@
 // files on disk, the picture in the display, the clipboard unchanged.
 #include "shared/resource_ids.h"
 #include "tests/e2e/clipboard_picture.h"
+#include "tests/e2e/host_command.h"
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
@@ -202,6 +203,37 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
             first = false;
         }
     }
+    empty_clipboard();
+    quit_program();
+}
+
+// A screenshot tool or a browser on Linux puts only image/png on the X
+// clipboard; Wine offers those bytes as the registered format "PNG".
+TEST_F(PasteExtraction, ReadsAPngThatALinuxProgramPutOnTheXClipboard)
+{
+    start_program();
+    const std::string png = unix_scratch("x-clipboard.png");
+    ASSERT_TRUE(write_file(wine_path(png), png_file(capture_of_page({{"welcome.png", 60, 80}}), false)));
+    const std::string done = unix_scratch("x-clipboard.done");
+    ASSERT_TRUE(run_host("xclip -selection clipboard -t image/png -i " + quoted(png) + " && echo > "
+                             + quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " + quoted(done),
+                         done))
+        << "xclip did not run";
+    const UINT png_format = RegisterClipboardFormatA("PNG");
+    for (int i = 0; i < 250 && !IsClipboardFormatAvailable(png_format); ++i)
+        Sleep(20);
+    ASSERT_TRUE(IsClipboardFormatAvailable(png_format)) << "Wine offers no \"PNG\" for the X clipboard's image/png";
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+
+    program.click(IDC_PASTE);
+    const std::string status = std::string("1") + from_clipboard;
+    EXPECT_EQ(program.wait_for_status(status), status);
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"welcome.txt"});
+    EXPECT_EQ(read_file_or_empty(folder + "\\welcome.txt"),
+              read_file_or_empty(source_file("samples/sources/welcome.txt")));
+    Sleep(300);
+    save_screenshot(root_window_screenshot(), "pasted-x-clipboard-png");
+    // Taking the clipboard back ends xclip, which serves it until then.
     empty_clipboard();
     quit_program();
 }
