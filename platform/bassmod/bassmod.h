@@ -21,12 +21,14 @@ typedef DWORD HSYNC;
 #define BASS_MUSIC_LOOP     4
 
 // BASSMOD_MusicSetSync types
-#define BASS_SYNC_MUSICINST 1   // param: LOWORD instrument (from 1), HIWORD note (0..119, 0xFFFF any)
-                                // data given to the callback: LOWORD note, HIWORD volume (0..64)
+// Param: LOWORD instrument (from 1), HIWORD note (0..119, 0xFFFF any); data
+// given to the callback: LOWORD note, HIWORD volume (0..64).
+#define BASS_SYNC_MUSICINST 1
 
 // Error codes of BASSMOD_ErrorGetCode
 #define BASS_OK             0
-#define BASS_ERROR_UNKNOWN  -1  // out of memory, no thread, or a call that a sync procedure may not make
+// Out of memory, no thread, or a call that a sync procedure may not make.
+#define BASS_ERROR_UNKNOWN  -1
 #define BASS_ERROR_FILEOPEN 2   // a module file that cannot be opened or read
 #define BASS_ERROR_DRIVER   3
 #define BASS_ERROR_FORMAT   6   // an output rate the device does not take
