@@ -1,0 +1,40 @@
+# cmake -DSOURCE_DIR=... -P readme_layout.cmake: fails when a top-level folder
+# that git tracks is not named as `name/` in the README's Layout section, so
+# the map cannot fall behind the tree.
+execute_process(COMMAND git -C ${SOURCE_DIR} ls-files
+                OUTPUT_VARIABLE tracked RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "git could not list the files of ${SOURCE_DIR}")
+endif()
+string(REPLACE "\n" ";" tracked "${tracked}")
+set(folders "")
+foreach(path IN LISTS tracked)
+  if(path MATCHES "^([^/]+)/")
+    list(APPEND folders ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Layout\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "README.md has no Layout section")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 layout)
+# The section ends where the next one starts.
+string(SUBSTRING "${layout}" 1 -1 layout)
+string(FIND "${layout}" "\n## " next)
+if(NOT next EQUAL -1)
+  string(SUBSTRING "${layout}" 0 ${next} layout)
+endif()
+
+set(missing "")
+foreach(folder IN LISTS folders)
+  string(FIND "${layout}" "`${folder}/`" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${folder})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "README.md's Layout section does not name: ${missing}")
+endif()
