@@ -1,9 +1,11 @@
 #include "engine/extract_rects.h"
 
 #include "engine/log.h"
+#include "engine/output_name.h"
 #include "engine/payload_decoding.h"
 #include "engine/rect_scanner.h"
 #include "engine/rect_writer.h"
+#include "engine/shown_name.h"
 
 #include <cstring>
 #include <new>
@@ -12,7 +14,7 @@
 namespace {
 
 struct Run {
-    FoundRectList rects;
+    FoundRectList& rects;
     const char* password;   // nullptr when the user gave none
     std::string masked;     // the password as "*" characters, for the log
     int count = 0;
@@ -30,7 +32,7 @@ uint16_t part_number(const FoundRect& rect)
 }
 
 // The password step of one rect or part; false when the rect needs a
-// password and there is none.
+// password and there is none. `name` is the name as the log shows it.
 bool decipher(Run& run, FoundRect& rect, const std::string& name)
 {
     if (rect.header.flags & CRYPTED) {
@@ -59,16 +61,26 @@ uint32_t find_part(const Run& run, const std::string& name, uint16_t part)
     return run.rects.size();
 }
 
-// Writes parts 0, 1, ... of `name` in order, up to the first missing one.
-void assemble_parted_file(Run& run, const FoundRect& first, const std::string& name)
+// Says under which name a file whose stored name holds bytes a file name
+// cannot take is written.
+void log_name_used(const FoundRect& rect, const std::string& shown)
 {
+    if (output_name_replaces_bytes(rect.header))
+        log_message("%s written as %s\n", shown.c_str(), output_file_name(rect.header).c_str());
+}
+
+// Writes parts 0, 1, ... of `stored` in order, up to the first missing one.
+void assemble_parted_file(Run& run, const FoundRect& first, const std::string& stored)
+{
+    const std::string name = shown_name(stored);
     if (part_number(first) != 0) {
         log_message("Skip %s part %u\n", name.c_str(), part_number(first));
         return;
     }
     log_message("Found %s as parted file search for other parts...\n", name.c_str());
+    log_name_used(first, name);
     for (uint16_t part = 0;; ++part) {
-        const uint32_t c = find_part(run, name, part);
+        const uint32_t c = find_part(run, stored, part);
         if (c == run.rects.size())
             break;
         FoundRect& q = run.rects[c];
@@ -96,7 +108,8 @@ void process_rect(Run& run, FoundRect& rect)
         log_incompatible();
         return;
     }
-    const std::string name = rect_file_name(rect.header);
+    const std::string stored = rect_file_name(rect.header);
+    const std::string name = shown_name(stored);
     if (rect.header.flags & HIDED) {
         const int bits = unhide_payload(&rect);
         if (bits <= 0) {
@@ -108,12 +121,13 @@ void process_rect(Run& run, FoundRect& rect)
     const uint16_t flags = rect.header.flags;
     if (!(flags & FORCE)) {
         if (flags & PARTED_FILE) {
-            assemble_parted_file(run, rect, name);
+            assemble_parted_file(run, rect, stored);
             return;
         }
         if (!decipher(run, rect, name))
             return;
     }
+    log_name_used(rect, name);
     if (write_rect_file(&rect) >= 0) {
         log_message("%s succefull extracted\n", name.c_str());
         ++run.count;
@@ -122,19 +136,28 @@ void process_rect(Run& run, FoundRect& rect)
 
 }  // namespace
 
-int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password)
+int extract_found_rects(FoundRectList& rects, const char* password)
 {
-    Run run;
+    Run run{rects, password && *password ? password : nullptr, {}, 0};
     // The callers are window procedures: no exception may leave. Memory that
     // runs out for a name or a log line ends the run with what was extracted.
     try {
-        run.password = password && *password ? password : nullptr;
         if (run.password)
             run.masked.assign(std::strlen(run.password), '*');
-        scan_rects(rgb, width, height, run.rects);
-        for (uint32_t i = 0; i < run.rects.size(); ++i)
-            process_rect(run, run.rects[i]);
+        for (uint32_t i = 0; i < rects.size(); ++i)
+            process_rect(run, rects[i]);
     } catch (const std::bad_alloc&) {
     }
     return run.count;
+}
+
+int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password)
+{
+    FoundRectList rects;
+    try {
+        scan_rects(rgb, width, height, rects);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return extract_found_rects(rects, password);
 }

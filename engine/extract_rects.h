@@ -4,6 +4,8 @@
 // current directory, logging every step.
 #pragma once
 
+#include "engine/rect_scanner.h"
+
 #include <cstdint>
 
 // Returns the number of files extracted. `rgb` is only read, neither kept nor
@@ -11,3 +13,10 @@
 // (its byte indexes are 32-bit). `password` is a zero-terminated text, or nullptr (an empty text
 // counts as none) when the user gave none.
 int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password);
+
+// The second pass alone, for a caller that ran scan_rects itself (the Linux
+// tool scans its pictures on several threads, then extracts them in order):
+// decodes and writes the rects of `rects`, in list order, and returns the
+// number of files extracted. The rects are changed in place; they stay the
+// caller's.
+int extract_found_rects(FoundRectList& rects, const char* password);

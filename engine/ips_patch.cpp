@@ -3,6 +3,7 @@
 #include "engine/known_headers.h"
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
+#include "engine/shown_name.h"
 
 #include <cstdio>
 #include <new>
@@ -33,7 +34,8 @@ uint32_t read_u16be(const uint8_t* p)
 int save_patch_file(const FoundRect& rect, const char* name)
 {
     const std::string patch_name = std::string("patch_") + name + ".ips";
-    log_message("%s not found writing %s...\n", name, patch_name.c_str());
+    log_message("%s not found writing %s...\n", shown_name(name).c_str(),
+                shown_name(patch_name).c_str());
     FileHandle file = open_binary(patch_name.c_str(), "wb");
     if (!file)
         return -2;
@@ -98,7 +100,7 @@ int patch_target(const FoundRect& rect, const char* name, FileHandle target_file
     target_file.reset();
     if (!read)
         return -2;
-    log_message("%s found patching...\n", name);
+    log_message("%s found patching...\n", shown_name(name).c_str());
     const RectHeader& h = rect.header;
     const uint64_t end = static_cast<uint64_t>(h.data_offset) + h.file_size;
     const uint64_t pos = static_cast<uint64_t>(h.data_offset) +

@@ -6,8 +6,8 @@
 
 namespace {
 
-LogSink current_sink = nullptr;
-void* current_context = nullptr;
+thread_local LogSink current_sink = nullptr;
+thread_local void* current_context = nullptr;
 
 }  // namespace
 

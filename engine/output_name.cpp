@@ -1,5 +1,7 @@
 #include "engine/output_name.h"
 
+#include "engine/shown_name.h"
+
 namespace {
 
 bool is_drive_letter(char c)
@@ -35,9 +37,8 @@ bool is_port_name(const std::string& stem)
     return (n >= '0' && n <= '9') || n == 0xB9 || n == 0xB2 || n == 0xB3;
 }
 
-}  // namespace
-
-std::string output_file_name(const RectHeader& header)
+// The stored name's file part: after the last "/" or "\", without a drive.
+std::string stored_file_part(const RectHeader& header)
 {
     std::string name = rect_file_name(header);
     const size_t separator = name.find_last_of("/\\");
@@ -46,6 +47,24 @@ std::string output_file_name(const RectHeader& header)
     if (name.size() >= 2 && is_drive_letter(name[0]) && name[1] == ':')
         name.erase(0, 2);
     return name;
+}
+
+}  // namespace
+
+std::string output_file_name(const RectHeader& header)
+{
+    std::string name = stored_file_part(header);
+#if !defined(_WIN32)
+    for (char& c : name)
+        if (is_control_byte(static_cast<unsigned char>(c)))
+            c = '_';
+#endif
+    return name;
+}
+
+bool output_name_replaces_bytes(const RectHeader& header)
+{
+    return output_file_name(header) != stored_file_part(header);
 }
 
 bool is_reserved_device_name(const std::string& name)

@@ -1,6 +1,6 @@
 // The name an extracted file is written under: the stored name with every
 // directory part and a drive prefix dropped, so that it always names a file
-// of the current directory.
+// of the output directory.
 #pragma once
 
 #include "engine/rect_header.h"
@@ -8,8 +8,14 @@
 #include <string>
 
 // The stored name (at most 42 bytes, ended at its first zero) after the last
-// "/" or "\", then without a leading drive prefix such as "C:".
+// "/" or "\", then without a leading drive prefix such as "C:". Outside
+// Windows (which refuses them in a name itself) every control byte, 0x01 to
+// 0x1F and 0x7F, becomes "_": a file name that a listing would show as
+// terminal commands is never made.
 std::string output_file_name(const RectHeader& header);
+
+// True when output_file_name replaced bytes of the stored name's file part.
+bool output_name_replaces_bytes(const RectHeader& header);
 
 // True for a name that Windows takes as a device rather than a file, in any
 // letter case, with or without an extension, with trailing spaces before the

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/magic_search.h"
+#include "engine/shown_name.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,7 @@ void log_found_rect(const FoundRect& rect, uint32_t index)
     log_message("Found magic at 0x%X (%u;%u)\n", index, rect.column, rect.row);
     log_message(" Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
                 " Stub added size : %u\n",
-                rect_file_name(h).c_str(), h.rect_width, h.rect_height, h.file_size,
+                shown_name(rect_file_name(h)).c_str(), h.rect_width, h.rect_height, h.file_size,
                 h.stub_size);
     log_message(" Flags : ");
     for (const FlagWord& f : flag_words)

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/output_name.h"
 #include "engine/payload_decoding.h"
+#include "engine/shown_name.h"
 
 #include <cstdio>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 
 int cannot_write(const std::string& name)
 {
-    log_message("Cannot write %s I/O error...\n", name.c_str());
+    log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
     return -2;
 }
 

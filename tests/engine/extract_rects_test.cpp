@@ -1,6 +1,7 @@
 #include "engine/extract_rects.h"
 
 #include "engine/key_stream.h"
+#include "engine/rect_scanner.h"
 #include "tests/engine/log_capture.h"
 #include "tests/engine/rect_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -80,6 +81,44 @@ TEST_F(Extraction, APictureWithoutRectsGivesNothing)
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(directory_entries().empty());
+}
+
+TEST_F(Extraction, TheSecondPassAloneDoesWhatExtractRectsDoesAfterItsOwnScan)
+{
+    TestPicture picture(4 * 40, 4 * 6);
+    picture.fill_noise(3);
+    picture.place(part_of("notes.txt", bytes_of("second\n"), 1), 3, 1);
+    picture.place(spec_of("x.bin", bytes_of("whole")), 43, 1);
+    picture.place(part_of("notes.txt", bytes_of("first\n"), 0), 83, 7);
+    ASSERT_EQ(extract_rects(picture.data(), picture.width(), picture.height(), nullptr), 2);
+    const std::string whole_run = log.text();
+    const Bytes notes = read_file_or_empty("notes.txt");
+    std::remove("notes.txt");
+    std::remove("x.bin");
+
+    log.clear();
+    FoundRectList rects;
+    ASSERT_EQ(scan_rects(picture.data(), picture.width(), picture.height(), rects), 3u);
+    EXPECT_EQ(extract_found_rects(rects, nullptr), 2);
+    EXPECT_EQ(log.text(), whole_run);
+    EXPECT_EQ(read_file_or_empty("notes.txt"), notes);
+    EXPECT_EQ(read_file("x.bin"), bytes_of("whole"));
+}
+
+TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
+{
+    const int count = run({spec_of("a\x07" "b\x1B.txt", bytes_of("x"))});
+    EXPECT_NE(log.text().find(" Filename : a\\x07b\\x1B.txt\n"), std::string::npos) << log.text();
+#if defined(_WIN32)
+    // Windows takes no such name: the writer's refusal shows it the same way.
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pass2(), "Cannot write a\\x07b\\x1B.txt I/O error...\n");
+#else
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(pass2(), "a\\x07b\\x1B.txt written as a_b_.txt\n"
+                       "a\\x07b\\x1B.txt succefull extracted\n");
+    EXPECT_EQ(read_file("a_b_.txt"), bytes_of("x"));
+#endif
 }
 
 TEST_F(Extraction, AssemblesTheExampleParts)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(LogMessage, FormatsTheConversionsTheEngineUsesAndAddsNothing)
@@ -23,6 +25,24 @@ TEST(LogMessage, LongMessagesAreWrittenWhole)
     const std::string long_text(5000, 'x');
     log_message("%s|", long_text.c_str());
     EXPECT_EQ(log.text(), long_text + "|");
+}
+
+// The tool scans pictures on several threads, each keeping its log apart.
+TEST(LogMessage, EachThreadHasItsOwnSink)
+{
+    LogCapture here;
+    std::string there;
+    std::thread other([&there] {
+        set_log_sink([](const char* text, size_t length, void* context) {
+            static_cast<std::string*>(context)->append(text, length);
+        }, &there);
+        log_message("from %s\n", "the other thread");
+        set_log_sink(nullptr, nullptr);
+    });
+    log_message("from %s\n", "this thread");
+    other.join();
+    EXPECT_EQ(here.text(), "from this thread\n");
+    EXPECT_EQ(there, "from the other thread\n");
 }
 
 }  // namespace

@@ -93,6 +93,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputName, ::testing::Values(
     NameCase{"1:x", "1:x"},   // not a drive letter
     NameCase{"ab:c", "ab:c"}));
 
+// Windows refuses control bytes in a name itself; elsewhere the tool would
+// make a file whose name drives the terminal of whoever lists the folder.
+TEST(OutputName, ControlBytesBecomeUnderscoresOutsideWindows)
+{
+    struct Case {
+        const char* stored;
+        const char* elsewhere;
+    } const cases[] = {
+        {"a\x07" "b\x1B[31m\x7F.txt", "a_b_[31m_.txt"},
+        {"dir\x01/x\ty.bin", "x_y.bin"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const Case& c : cases) {
+        RectSpec spec;
+        spec.name = c.stored;
+        const RectHeader header = make_header(spec);
+        const std::string stored_part = std::string(c.stored).substr(
+            std::string(c.stored).find_last_of('/') + 1);
+#if defined(_WIN32)
+        EXPECT_EQ(output_file_name(header), stored_part) << c.elsewhere;
+        EXPECT_FALSE(output_name_replaces_bytes(header)) << c.elsewhere;
+#else
+        EXPECT_EQ(output_file_name(header), c.elsewhere);
+        EXPECT_EQ(output_name_replaces_bytes(header), stored_part != c.elsewhere) << c.elsewhere;
+#endif
+    }
+}
+
 TEST(OutputName, ReservedDeviceNamesInEveryForm)
 {
     const char* reserved[] = {"CON", "con", "Con.txt", "PRN", "aux.tar.gz", "NUL", "nul ",
