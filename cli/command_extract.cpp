@@ -1,59 +1,45 @@
 #include "cli/command_extract.h"
 
 #include "cli/command_line.h"
-#include "cli/password_file.h"
-#include "cli/picture_files.h"
+#include "cli/extraction_report.h"
+#include "cli/picture_commands.h"
 #include "cli/status_text.h"
 #include "cli/tool_output.h"
 #include "cli/work_directory.h"
 #include "engine/extract_rects.h"
+#include "engine/log.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
+constexpr const char* command = "extract";
+
 struct ExtractOptions {
-    std::optional<std::string> password;
+    PictureOptions pictures;
     std::string output_dir = ".";
-    bool join = false;
-    std::vector<std::string> pictures;
+    bool quiet = false;
 };
 
-int usage_error(const std::string& message)
-{
-    print_error(message);
-    std::fprintf(stderr, "Try 'gravulon extract --help'.\n");
-    return exit_usage;
-}
+void discard_log(const char*, size_t, void*) {}
 
 // Fills `options`; gives an exit status when the run must stop here.
 std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
 {
-    const ParsedArguments args =
-        parse_arguments(argc, argv, {"password-file", "output-dir"}, {"join", "help"});
+    const ParsedArguments args = parse_picture_command(argc, argv, {"output-dir"}, {"quiet"});
     if (!args.error.empty())
-        return usage_error(args.error);
+        return usage_error(command, args.error);
     if (args.has("help")) {
         print_extract_help(stdout);
         return exit_ok;
     }
-    if (args.positional.empty())
-        return usage_error("extract needs at least one picture");
-    options.pictures = args.positional;
-    options.join = args.has("join");
+    if (auto stop = read_picture_options(command, args, options.pictures))
+        return stop;
+    options.quiet = args.has("quiet");
     if (const std::string* dir = args.value("output-dir"))
         options.output_dir = *dir;
-    if (const std::string* file = args.value("password-file")) {
-        std::string error;
-        options.password = read_password_file(*file, error);
-        if (!options.password) {
-            print_error(error);
-            return exit_usage;
-        }
-    }
     std::string error;
     if (!make_directory(options.output_dir, error)) {
         print_error(error);
@@ -62,61 +48,47 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
     return std::nullopt;
 }
 
-// Runs the engine inside the output directory and shows the program's
-// status text; exit_failed when nothing came out.
-int extract_one(const RgbImage& picture, const std::string& source, const ExtractOptions& options)
+// Runs the second pass inside the output directory; the count of files.
+std::optional<int> extract_inside(ScannedPicture& picture, const ExtractOptions& options)
 {
-    int count = 0;
-    {
-        WorkDirectory inside(options.output_dir);
-        if (!inside.ok()) {
-            print_error(options.output_dir + ": cannot enter the output directory");
-            return exit_usage;
-        }
-        count = extract_rects(picture.rgb.get(), picture.width, picture.height,
-                              options.password ? options.password->c_str() : nullptr);
-        std::fflush(stdout);
+    WorkDirectory inside(options.output_dir);
+    if (!inside.ok()) {
+        print_error(options.output_dir + ": cannot enter the output directory");
+        return std::nullopt;
     }
-    print_status(extraction_status(count, options.password.has_value(), source));
-    return count > 0 ? exit_ok : exit_failed;
+    const std::optional<std::string>& password = options.pictures.password;
+    if (options.quiet)
+        set_log_sink(&discard_log, nullptr);
+    const int count = extract_found_rects(picture.rects, password ? password->c_str() : nullptr);
+    set_log_sink(nullptr, nullptr);
+    std::fflush(stdout);
+    return count;
 }
 
-bool load_or_report(const std::string& path, RgbImage& picture)
+// Prints the scan's log, extracts, and tells the result: the status line,
+// the parted files left incomplete, and the hints when nothing came out.
+int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
 {
-    std::string reason;
-    if (load_rgb_picture(path, Colours::required, picture, reason))
-        return true;
-    print_error(path + ": " + reason);
-    return false;
-}
-
-int extract_each(const ExtractOptions& options)
-{
-    int status = exit_ok;
-    for (const std::string& path : options.pictures) {
-        RgbImage picture;
-        const int result = load_or_report(path, picture)
-                               ? extract_one(picture, file_name_part(path), options)
-                               : exit_usage;
-        status = std::max(status, result);
+    if (!picture.error.empty()) {
+        print_error(picture.error);
+        return exit_usage;
     }
-    return status;
-}
-
-int extract_joined(const ExtractOptions& options)
-{
-    std::vector<RgbImage> pictures;
-    std::string names;
-    for (const std::string& path : options.pictures) {
-        RgbImage picture;
-        if (!load_or_report(path, picture))
-            return exit_usage;
-        pictures.push_back(std::move(picture));
-        names += (names.empty() ? "" : "+") + file_name_part(path);
-    }
-    const RgbImage joined = join_pictures(pictures);
-    pictures.clear();
-    return extract_one(joined, names, options);
+    if (!options.quiet)
+        std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), stdout);
+    if (picture.shrunk_by)
+        print_error(shrunk_note(picture));
+    const std::vector<std::string> gaps = parted_file_gaps(picture.rects);
+    const std::optional<int> count = extract_inside(picture, options);
+    if (!count)
+        return exit_usage;
+    const bool had_password = options.pictures.password.has_value();
+    print_line(extraction_status(*count, had_password, picture.source));
+    for (const std::string& gap : gaps)
+        print_error(gap);
+    if (*count == 0)
+        for (const std::string& hint : nothing_found_hints(picture, had_password))
+            print_error("hint: " + hint);
+    return *count > 0 && gaps.empty() ? exit_ok : exit_failed;
 }
 
 }  // namespace
@@ -124,25 +96,30 @@ int extract_joined(const ExtractOptions& options)
 void print_extract_help(FILE* out)
 {
     std::fprintf(out,
-        "Usage: gravulon extract [--password-file FILE] [--output-dir DIR] [--join] PICTURE...\n"
+        "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join] PICTURE...\n"
         "\n"
-        "Takes every file out of each picture (BMP, PNG, TGA, DDS, JPEG, ...) and writes\n"
-        "it into the current directory, or DIR (created when missing), under the name\n"
-        "stored in the picture. An IPS patch is applied to the file of its name there.\n"
+        "Takes every file out of each picture (BMP, PNG, TGA, DDS, JPEG, ...; '-' reads\n"
+        "one from standard input) and writes it into the current directory, or DIR\n"
+        "(created when missing), under the name stored in the picture. An IPS patch is\n"
+        "applied to the file of its name there.\n"
         "\n"
-        "  --password-file FILE  the password for enciphered files: the first line of\n"
-        "                        FILE, without its line end; '-' reads standard input\n"
-        "  --output-dir DIR      where the files go (default: the current directory)\n"
+        "  -p, --password-file FILE  the password for enciphered files: the first line\n"
+        "                        of FILE, without its line end; '-' reads standard input\n"
+        "  -d, --output-dir DIR  where the files go (default: the current directory)\n"
         "  --join                lay all pictures side by side into one picture first, as\n"
         "                        a screen capture showing them would be: a file split\n"
         "                        over several pictures comes back whole, and a picture\n"
         "                        smaller than 31 x 3 pixels is found\n"
-        "  --help                this text\n"
+        "  -j, --jobs N          read and scan N pictures at a time (default: one per\n"
+        "                        core); the output is the same for every N\n"
+        "  -q, --quiet           no extraction log on standard output\n"
+        "  -h, --help            this text\n"
         "\n"
         "Standard output carries the extraction log; standard error the result of each\n"
-        "picture, as the desktop program shows it.\n"
-        "Exit status: 0 every picture gave a file, 1 one gave none, 2 usage error or a\n"
-        "picture that cannot be read.\n");
+        "picture, as the desktop program shows it, a line for each parted file with a\n"
+        "part missing, and hints when a picture gave nothing.\n"
+        "Exit status: 0 every picture gave its files whole, 1 one gave none or a\n"
+        "parted file misses a part, 2 usage error or a picture that cannot be read.\n");
 }
 
 int run_extract(int argc, char** argv)
@@ -150,5 +127,9 @@ int run_extract(int argc, char** argv)
     ExtractOptions options;
     if (const auto stop = read_options(argc, argv, options))
         return *stop;
-    return options.join ? extract_joined(options) : extract_each(options);
+    int status = exit_ok;
+    scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
+        status = std::max(status, extract_scanned(picture, options));
+    });
+    return status;
 }

@@ -1,9 +1,11 @@
 #include "cli/command_hide.h"
 
 #include "cli/command_line.h"
+#include "cli/findable_pictures.h"
 #include "cli/password_file.h"
 #include "cli/picture_files.h"
 #include "cli/status_text.h"
+#include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 #include "cli/work_directory.h"
 #include "encoder/hide_driver.h"
@@ -31,8 +33,6 @@ constexpr uint64_t max_picture_bytes = uint64_t{1} << 30;
 // The rect laid out before it moves into a cover never becomes a picture of
 // its own, so its maxima only need to hold the payload.
 constexpr uint32_t cover_layout_max = 1u << 15;
-constexpr uint32_t scanned_min_width = 31;
-constexpr uint32_t scanned_min_height = 3;
 
 struct HideOptions {
     std::string file;
@@ -42,9 +42,17 @@ struct HideOptions {
     uint32_t max_height = default_max_height;
     uint32_t threshold = default_threshold;
     bool force = false;
+    bool quiet = false;
     std::optional<std::string> password;
     std::optional<std::string> cover;
 };
+
+// The hiding log on standard output, control bytes of names written out.
+void print_log_shown(const char* text, size_t length, void*)
+{
+    const std::string shown = log_text_shown(text, length);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
 
 int usage_error(const std::string& message)
 {
@@ -89,7 +97,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     const ParsedArguments args = parse_arguments(
         argc, argv,
         {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover"},
-        {"force", "help"});
+        {"force", "quiet", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
     if (args.has("help")) {
@@ -101,11 +109,14 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     if (auto stop = read_limits(args, options))
         return stop;
     options.file = args.positional[0];
-    options.input_name = file_name_part(options.file);
-    if (options.input_name.size() > rect_file_name_size)
-        std::fprintf(stderr, "%s: the pictures keep only the first %u bytes of its name\n",
-                     options.file.c_str(), rect_file_name_size);
+    const std::string full_name = file_name_part(options.file);
+    options.input_name = name_to_store(full_name);
+    if (options.input_name != full_name)
+        print_error(shown_text(full_name) + ": longer than the " +
+                    std::to_string(rect_file_name_size) + " bytes a picture stores: stored as " +
+                    shown_text(options.input_name));
     options.force = args.has("force");
+    options.quiet = args.has("quiet");
     if (const std::string* cover = args.value("cover"))
         options.cover = *cover;
     const std::string* output = args.value("output");
@@ -122,15 +133,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     } else {
         options.output_base = name;
     }
-    if (const std::string* file = args.value("password-file")) {
-        std::string error;
-        options.password = read_password_file(*file, error);
-        if (!options.password) {
-            print_error(error);
-            return exit_usage;
-        }
-    }
-    return std::nullopt;
+    return read_password_option(args, options.password);
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
@@ -157,9 +160,9 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::
     return !failed;
 }
 
-// Tells of every picture that could not be written and of pictures too small
-// to be found on their own. On failure removes the whole set: a run that did
-// not complete leaves no partial set of pictures behind.
+// Tells of every picture that could not be written. On failure removes the
+// whole set: a run that did not complete leaves no partial set of pictures
+// behind.
 int report_pictures(PictureLog& log)
 {
     bool failed = false;
@@ -182,13 +185,6 @@ int report_pictures(PictureLog& log)
                 std::remove(p.path.c_str());
         return exit_failed;
     }
-    for (const WrittenPicture& p : log.pictures) {
-        if (p.width < scanned_min_width || p.height < scanned_min_height)
-            std::fprintf(stderr,
-                         "%s: %ux%u pixels, too small to be found on its own: extract it with "
-                         "--join, or show it inside a larger picture\n",
-                         p.path.c_str(), p.width, p.height);
-    }
     std::fprintf(stderr, "%zu picture(s) written\n", log.pictures.size());
     return exit_ok;
 }
@@ -208,12 +204,13 @@ int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& byt
         return exit_failed;
     }
     PictureLog log;
+    PaddingWriter padding{soil_bmp_writer(log), {}};
     const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
                                  bytes.data(), static_cast<uint32_t>(bytes.size()),
                                  options.max_width, options.max_height,
                                  options.force ? FORCE : 0, options.threshold,
                                  options.password ? options.password->c_str() : nullptr,
-                                 soil_bmp_writer(log));
+                                 padding_writer(padding));
     std::fflush(stdout);
     if (result == -3 && options.force) {
         print_error(options.file + ": does not fit one " + std::to_string(options.max_width) +
@@ -260,7 +257,8 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
     const std::string name = options.output_base + ".png";
     log_message("Writing %s ...\n", name.c_str());
     PictureLog log;
-    write_rect_picture(rect.get(), name.c_str(), soil_bmp_writer(log));
+    PaddingWriter padding{soil_bmp_writer(log), {}};
+    write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
     return report_pictures(log);
 }
@@ -270,29 +268,32 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
 void print_hide_help(FILE* out)
 {
     std::fprintf(out,
-        "Usage: gravulon hide [--output NAME] [--output-dir DIR] [--max-width W]\n"
-        "                     [--max-height H] [--threshold T] [--password-file FILE]\n"
-        "                     [--force] FILE\n"
-        "       gravulon hide --cover PICTURE [--output NAME] [--output-dir DIR]\n"
-        "                     [--password-file FILE] FILE\n"
+        "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--max-width W]\n"
+        "                     [--max-height H] [--threshold T] [-p FILE] [--force] FILE\n"
+        "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [-p FILE] FILE\n"
         "\n"
         "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
         "into parts (24-bit BMP files, named .png). NAME defaults to FILE's name.\n"
         "\n"
         "  --output NAME         name of the pictures, without .png\n"
-        "  --output-dir DIR      where the pictures go (created when missing)\n"
+        "  -d, --output-dir DIR  where the pictures go (created when missing)\n"
         "  --max-width W         largest picture width in pixels, at least 27 (default %u)\n"
         "  --max-height H        largest picture height in pixels, at least 2 (default %u)\n"
         "  --threshold T         a run of more than T zero bytes ends a part, at least 80\n"
         "                        (default %u)\n"
-        "  --password-file FILE  encipher with the first line of FILE, without its line\n"
-        "                        end ('-' reads standard input); the home key's text\n"
-        "                        enciphers with the home key\n"
+        "  -p, --password-file FILE  encipher with the first line of FILE, without its\n"
+        "                        line end ('-' reads standard input); the home key's\n"
+        "                        text enciphers with the home key\n"
         "  --force               store the file whole and unchanged in one picture, never\n"
         "                        enciphered\n"
         "  --cover PICTURE       hide the file in the low bits of PICTURE instead (1, 2 or\n"
         "                        4 bits per byte, the fewest that fit)\n"
-        "  --help                this text\n"
+        "  -q, --quiet           no hiding log on standard output\n"
+        "  -h, --help            this text\n"
+        "\n"
+        "A picture smaller than 31 x 3 pixels is padded with white to that size, so that\n"
+        "extract finds it alone. A name longer than 42 bytes is shortened at a character\n"
+        "boundary, keeping its extension.\n"
         "\n"
         "Standard output carries the hiding log. Exit status: 0 done, 1 refused (the file\n"
         "does not fit, a picture cannot be written: no picture is left behind), 2 usage\n"
@@ -305,6 +306,10 @@ int run_hide(int argc, char** argv)
     HideOptions options;
     if (const auto stop = read_options(argc, argv, options))
         return *stop;
+    if (options.quiet)
+        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+    else
+        set_log_sink(&print_log_shown, nullptr);
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_whole_file(options.file, bytes, error)) {

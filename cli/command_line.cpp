@@ -2,48 +2,118 @@
 
 #include <cctype>
 
-ParsedArguments parse_arguments(int argc, char** argv, const std::set<std::string>& value_options,
-                                const std::set<std::string>& flag_options)
+namespace {
+
+struct ShortOption {
+    char letter;
+    const char* name;
+};
+
+// The same letter means the same thing in every command.
+constexpr ShortOption short_options[] = {
+    {'d', "output-dir"}, {'p', "password-file"}, {'j', "jobs"}, {'q', "quiet"}, {'h', "help"},
+};
+
+const char* long_name_of(char letter)
 {
-    ParsedArguments parsed;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_done || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            parsed.positional.push_back(arg);
-            continue;
+    for (const ShortOption& s : short_options)
+        if (s.letter == letter)
+            return s.name;
+    return nullptr;
+}
+
+class Reader {
+public:
+    Reader(int argc, char** argv, const std::set<std::string>& value_options,
+           const std::set<std::string>& flag_options)
+        : argc_(argc), argv_(argv), values_(value_options), flags_(flag_options)
+    {
+    }
+
+    ParsedArguments read()
+    {
+        bool options_done = false;
+        for (i_ = 1; i_ < argc_ && parsed_.error.empty(); ++i_) {
+            const std::string arg = argv_[i_];
+            if (options_done || arg.size() < 2 || arg[0] != '-')
+                parsed_.positional.push_back(arg);
+            else if (arg == "--")
+                options_done = true;
+            else if (arg[1] == '-')
+                read_long(arg);
+            else
+                read_short(arg);
         }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
+        return parsed_;
+    }
+
+private:
+    // --name, --name VALUE or --name=VALUE.
+    void read_long(const std::string& arg)
+    {
         std::string name = arg.substr(2);
         std::optional<std::string> inline_value;
         if (const auto eq = name.find('='); eq != std::string::npos) {
             inline_value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (flag_options.count(name) && !inline_value) {
-            parsed.flags.insert(name);
-        } else if (value_options.count(name)) {
-            if (parsed.values.count(name)) {
-                parsed.error = "--" + name + " is given twice";
-                return parsed;
+        if (flags_.count(name) && !inline_value)
+            parsed_.flags.insert(name);
+        else if (values_.count(name))
+            take_value(name, "--" + name, inline_value);
+        else
+            parsed_.error = "unknown option " + arg;
+    }
+
+    // -q, -qh (flags together), -d DIR, -dDIR, -j4.
+    void read_short(const std::string& arg)
+    {
+        for (size_t k = 1; k < arg.size(); ++k) {
+            const char* name = long_name_of(arg[k]);
+            const std::string shown = std::string("-") + arg[k];
+            if (name && values_.count(name)) {
+                const std::optional<std::string> rest =
+                    k + 1 < arg.size() ? std::optional<std::string>(arg.substr(k + 1))
+                                       : std::nullopt;
+                take_value(name, shown, rest);
+                return;
             }
-            if (inline_value) {
-                parsed.values[name] = *inline_value;
-            } else if (i + 1 < argc) {
-                parsed.values[name] = argv[++i];
-            } else {
-                parsed.error = "--" + name + " needs a value";
-                return parsed;
+            if (!name || !flags_.count(name)) {
+                parsed_.error = "unknown option " + shown;
+                return;
             }
-        } else {
-            parsed.error = "unknown option " + arg;
-            return parsed;
+            parsed_.flags.insert(name);
         }
     }
-    return parsed;
+
+    void take_value(const std::string& name, const std::string& shown,
+                    const std::optional<std::string>& inline_value)
+    {
+        if (parsed_.values.count(name)) {
+            parsed_.error = "--" + name + " is given twice";
+        } else if (inline_value) {
+            parsed_.values[name] = *inline_value;
+        } else if (i_ + 1 < argc_) {
+            parsed_.values[name] = argv_[++i_];
+        } else {
+            parsed_.error = shown + " needs a value";
+        }
+    }
+
+    int argc_;
+    char** argv_;
+    const std::set<std::string>& values_;
+    const std::set<std::string>& flags_;
+    int i_ = 1;
+    ParsedArguments parsed_;
+};
+
+}  // namespace
+
+ParsedArguments parse_arguments(int argc, char** argv, const std::set<std::string>& value_options,
+                                const std::set<std::string>& flag_options)
+{
+    return Reader(argc, argv, value_options, flag_options).read();
 }
 
 std::optional<uint32_t> parse_u32(const std::string& text)

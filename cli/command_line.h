@@ -1,6 +1,9 @@
 // A small reader of one command's arguments: options with a value
-// (--name VALUE or --name=VALUE), flag options, and positional arguments.
-// Anything it does not know is a usage error, reported in one line.
+// (--name VALUE or --name=VALUE), flag options, and positional arguments ("-"
+// alone is one: standard input). The short forms -d (--output-dir), -p
+// (--password-file), -j (--jobs), -q (--quiet) and -h (--help) mean the same
+// in every command that takes the long one: -d DIR or -dDIR, flags together
+// as in -qh. Anything it does not know is a usage error, reported in one line.
 #pragma once
 
 #include <cstdint>

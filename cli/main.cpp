@@ -4,6 +4,7 @@
 // GRAVULON_COMMAND_NAME for every pair it finds.
 #include "cli/command_extract.h"
 #include "cli/command_hide.h"
+#include "cli/command_list.h"
 #include "cli/console_text.h"
 #include "cli/tool_output.h"
 #include "gravulon_version.h"
@@ -24,6 +25,7 @@ struct Command {
 
 constexpr Command commands[] = {
     {"extract", "take the files out of pictures", &run_extract},
+    {"list", "tell what pictures hold, without writing anything", &run_list},
     {"hide", "turn a file into pictures, or hide it in a cover picture", &run_hide},
 #ifdef GRAVULON_COMMAND_BATON
     {"baton", "show the nickname and the records of a baton file", &run_baton},

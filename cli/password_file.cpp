@@ -1,6 +1,7 @@
 #include "cli/password_file.h"
 
 #include "cli/terminal_echo.h"
+#include "cli/tool_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -52,4 +53,19 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
         return std::nullopt;
     }
     return password;
+}
+
+std::optional<int> read_password_option(const ParsedArguments& args,
+                                        std::optional<std::string>& password)
+{
+    const std::string* file = args.value("password-file");
+    if (!file)
+        return std::nullopt;
+    std::string error;
+    password = read_password_file(*file, error);
+    if (!password) {
+        print_error(error);
+        return exit_usage;
+    }
+    return std::nullopt;
 }

@@ -42,8 +42,8 @@ int write_with_soil(void* context, const char* path, uint32_t width, uint32_t he
     return picture.written ? 1 : 0;
 }
 
-// The whole file; false with the system's reason (a folder reads as "Is a
-// directory").
+}  // namespace
+
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -62,6 +62,8 @@ bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, st
     }
     return true;
 }
+
+namespace {
 
 std::string pixels_text(const soil_standin::ClaimedSize& size)
 {
@@ -97,7 +99,14 @@ bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
                       std::string& reason)
 {
     std::vector<uint8_t> bytes;
-    if (!read_picture_bytes(path, bytes, reason) || !claimed_size_acceptable(bytes, reason))
+    return read_picture_bytes(path, bytes, reason) &&
+           decode_rgb_picture(bytes, colours, image, reason);
+}
+
+bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbImage& image,
+                        std::string& reason)
+{
+    if (!claimed_size_acceptable(bytes, reason))
         return false;
     soil_standin::DecodedPicture picture =
         soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB);

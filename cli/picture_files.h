@@ -40,6 +40,13 @@ constexpr uint64_t max_decoded_pixels = uint64_t{1} << 28;
 // extraction.
 bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
                       std::string& reason);
+// The whole file; false with the system's reason (a folder reads as "Is a
+// directory").
+bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
+
+// The same for a picture file already in memory (read from standard input).
+bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbImage& image,
+                        std::string& reason);
 
 // Lays the pictures side by side, tops aligned, on white, as a screen capture
 // that shows them all would. The result is at least 31 x 3 pixels, the

@@ -1,5 +1,7 @@
 #include "cli/status_text.h"
 
+#include "cli/terminal_text.h"
+
 #include <cstdint>
 
 namespace status_text {
@@ -59,6 +61,8 @@ std::string file_name_part(const std::string& path)
 std::string extraction_status(int count, bool had_password, const std::string& source)
 {
     if (count > 0)
-        return std::to_string(count) + status_text::extracted_from + source;
-    return had_password ? status_text::none_with_password : status_text::none_without_password;
+        return cp1252_to_utf8(std::to_string(count) + status_text::extracted_from) +
+               shown_text(source);
+    return cp1252_to_utf8(had_password ? status_text::none_with_password
+                                       : status_text::none_without_password);
 }

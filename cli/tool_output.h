@@ -11,5 +11,10 @@ constexpr int exit_usage = 2;   // bad arguments, or an input that cannot be rea
 
 // Writes a Windows-1252 status text as one UTF-8 line on standard error.
 void print_status(const std::string& cp1252_text);
-// Writes "gravulon: " + message as one line on standard error.
+// Writes "gravulon: " + message as one line on standard error. Control bytes
+// (of names from the command line or a picture) are written out as \xNN.
 void print_error(const std::string& message);
+// Writes one UTF-8 line on standard error, control bytes written out.
+void print_line(const std::string& utf8_text);
+// Writes the error line, then "Try 'gravulon COMMAND --help'."; gives exit_usage.
+int usage_error(const char* command, const std::string& message);

@@ -88,14 +88,17 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
 {
     write_file("data.bin", random_text(15000, 2));
     ASSERT_EQ(run("hide --max-width 64 --max-height 32 data.bin").status, 0);
-    // Part 0 alone writes its own part; parts 1 and 2 are only skipped.
+    // Part 0 alone writes its own part; parts 1 and 2 are only skipped, and
+    // the parts before them are named as missing.
     const ToolRun extract =
         run("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
     EXPECT_EQ(extract.status, 1);
     EXPECT_EQ(extract.err,
               "1 fichier(s) extraits depuis data.bin0.png\n"
               "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
-              "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n");
+              "gravulon: data.bin: part 0 missing, nothing of it was written\n"
+              "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+              "gravulon: data.bin: parts 0, 1 missing, nothing of it was written\n");
     EXPECT_NE(extract.out.find("Skip data.bin part 1\n"), std::string::npos);
 }
 
@@ -110,7 +113,9 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
 
     const ToolRun without = run("extract --output-dir a notes.txt.png");
     EXPECT_EQ(without.status, 1);
-    EXPECT_EQ(without.err, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n");
+    EXPECT_EQ(without.err, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+                           "gravulon: hint: notes.txt.png holds 1 enciphered rect(s): give the "
+                           "password with --password-file FILE\n");
     EXPECT_FALSE(fs::exists("a/notes.txt"));
 
     const ToolRun with = run("extract --password-file - --output-dir b notes.txt.png", secret + "\n");
@@ -298,8 +303,14 @@ TEST_F(Tool, HelpAndVersion)
         const char* starts;
     } const cases[] = {
         {"--help", "Usage: gravulon COMMAND"},
-        {"extract --help", "Usage: gravulon extract [--password-file FILE]"},
-        {"hide --help", "Usage: gravulon hide [--output NAME]"},
+        {"extract --help", "Usage: gravulon extract [-q]"},
+        {"extract -h", "Usage: gravulon extract [-q]"},
+        {"list --help", "Usage: gravulon list [--json]"},
+        {"list -h", "Usage: gravulon list [--json]"},
+        {"hide --help", "Usage: gravulon hide [-q]"},
+        {"hide -h", "Usage: gravulon hide [-q]"},
+        {"baton -h", "Usage: gravulon baton FILE"},
+        {"-h", "Usage: gravulon COMMAND"},
         {"--version", "gravulon "},
     };
     for (const Case& c : cases) {

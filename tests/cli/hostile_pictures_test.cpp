@@ -14,6 +14,7 @@
 #include <cctype>
 #include <fstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,12 @@ TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)
         const std::string args = std::string(command) + "'" + name + "'";
         const ToolRun r = run_tool(dir.path().string(), args);
         EXPECT_TRUE(r.status == 1 || r.status == 2) << args << ": status " << r.status;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        // One line says what happened; hints on what to do may follow it.
+        const size_t first_line_end = r.err.find('\n');
+        EXPECT_NE(first_line_end, std::string::npos) << args;
+        std::istringstream after(r.err.substr(first_line_end + 1));
+        for (std::string line; std::getline(after, line);)
+            EXPECT_EQ(line.rfind("gravulon: hint: ", 0), 0u) << args << ": " << r.err;
         if (command[0] == 'e') {
             EXPECT_EQ(r.out, "") << args;  // hiding logs its layout before it meets the cover
         }

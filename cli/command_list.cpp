@@ -1,0 +1,160 @@
+#include "cli/command_list.h"
+
+#include "cli/command_line.h"
+#include "cli/extraction_report.h"
+#include "cli/picture_commands.h"
+#include "cli/terminal_text.h"
+#include "cli/tool_output.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* command = "list";
+
+struct FlagWord {
+    uint16_t flag;
+    const char* word;
+};
+
+// The flags in the order and with the words the extraction log uses.
+constexpr FlagWord flag_words[] = {
+    {CRYPTED, "CRYPTED"},   {KR404_CRYPTED, "KR404_CRYPTED"}, {EXECUTABLE, "EXECUTABLE"},
+    {FORCE, "FORCE"},       {KNOW_HEADER, "KNOW_HEADER"},     {PARTED_FILE, "PARTED_FILE"},
+    {HIDED, "HIDED"},       {PATCH, "PATCH"},                 {VERSION_1, "VERSION_1"},
+};
+
+std::vector<const char*> flag_list(uint16_t flags)
+{
+    std::vector<const char*> words;
+    for (const FlagWord& f : flag_words)
+        if (flags & f.flag)
+            words.push_back(f.word);
+    return words;
+}
+
+bool is_parted(const RectHeader& h)
+{
+    return (h.flags & PARTED_FILE) != 0;
+}
+
+// picture: at X,Y, WxH pixels: NAME, SIZE bytes, stub S, flags ..., part N
+std::string text_line(const std::string& picture, const FoundRect& r)
+{
+    const RectHeader& h = r.header;
+    std::string flags;
+    for (const char* word : flag_list(h.flags))
+        flags += std::string(flags.empty() ? "" : " ") + word;
+    std::string line = shown_text(picture) + ": at " + std::to_string(r.column / 3) + "," +
+                       std::to_string(r.row) + ", " + std::to_string(h.rect_width) + "x" +
+                       std::to_string(h.rect_height) + " pixels: " +
+                       shown_text(rect_file_name(h)) + ", " + std::to_string(h.file_size) +
+                       " bytes, stub " + std::to_string(h.stub_size) + ", flags " +
+                       (flags.empty() ? "none" : flags);
+    if (is_parted(h))
+        line += ", part " + std::to_string(params_low(h.params));
+    return line;
+}
+
+std::string json_object(const std::string& picture, const FoundRect& r)
+{
+    const RectHeader& h = r.header;
+    std::string flags;
+    for (const char* word : flag_list(h.flags))
+        flags += std::string(flags.empty() ? "" : ", ") + "\"" + word + "\"";
+    const char* enciphered = (h.flags & (CRYPTED | KR404_CRYPTED)) ? "true" : "false";
+    return "{\"picture\": " + json_string(picture) + ", \"name\": " +
+           json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(r.column / 3) +
+           ", \"y\": " + std::to_string(r.row) + ", \"width\": " +
+           std::to_string(h.rect_width) + ", \"height\": " + std::to_string(h.rect_height) +
+           ", \"size\": " + std::to_string(h.file_size) + ", \"stub\": " +
+           std::to_string(h.stub_size) + ", \"part\": " +
+           (is_parted(h) ? std::to_string(params_low(h.params)) : "null") +
+           ", \"enciphered\": " + enciphered + ", \"patch\": " +
+           ((h.flags & PATCH) ? "true" : "false") + ", \"flags\": [" + flags + "]}";
+}
+
+struct ListRun {
+    bool json = false;
+    bool had_password = false;
+    bool any_rect = false;
+    int status = exit_ok;
+    size_t objects = 0;  // JSON objects written so far
+};
+
+void list_scanned(ScannedPicture& picture, ListRun& run)
+{
+    if (!picture.error.empty()) {
+        print_error(picture.error);
+        run.status = std::max(run.status, exit_usage);
+        return;
+    }
+    if (picture.shrunk_by)
+        print_error(shrunk_note(picture));
+    for (uint32_t i = 0; i < picture.rects.size(); ++i) {
+        if (run.json)
+            std::printf("%s  %s", run.objects++ ? ",\n" : "", json_object(picture.source,
+                                                                       picture.rects[i]).c_str());
+        else
+            std::printf("%s\n", text_line(picture.source, picture.rects[i]).c_str());
+    }
+    if (picture.rects.size() > 0) {
+        run.any_rect = true;
+        return;
+    }
+    print_error(shown_text(picture.source) + ": no rect found");
+    for (const std::string& hint : nothing_found_hints(picture, run.had_password))
+        print_error("hint: " + hint);
+}
+
+}  // namespace
+
+void print_list_help(FILE* out)
+{
+    std::fprintf(out,
+        "Usage: gravulon list [--json] [-j N] [-p FILE] [--join] PICTURE...\n"
+        "\n"
+        "Tells what each picture holds ('-' reads one from standard input), one line\n"
+        "per rect: the picture, the rect's position in pixels (x,y from the top left),\n"
+        "its size in pixels, the stored name, the stored size in bytes, the stub (zero\n"
+        "bytes added back at the end), the flags, and the part number of a parted\n"
+        "file. Nothing is written: no file, no log.\n"
+        "\n"
+        "  --json                a JSON array instead, one object per rect with the keys\n"
+        "                        picture, name, x, y, width, height, size, stub, part\n"
+        "                        (null when the file is not parted), enciphered, patch\n"
+        "                        and flags (an array of words)\n"
+        "  -p, --password-file FILE  as for extract (read, not needed to list)\n"
+        "  --join                list the pictures laid side by side as one, as extract\n"
+        "                        --join reads them\n"
+        "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"
+        "  -h, --help            this text\n"
+        "\n"
+        "Exit status: 0 a rect was found, 1 none was, 2 usage error or a picture that\n"
+        "cannot be read.\n");
+}
+
+int run_list(int argc, char** argv)
+{
+    const ParsedArguments args = parse_picture_command(argc, argv, {}, {"json"});
+    if (!args.error.empty())
+        return usage_error(command, args.error);
+    if (args.has("help")) {
+        print_list_help(stdout);
+        return exit_ok;
+    }
+    PictureOptions options;
+    if (auto stop = read_picture_options(command, args, options))
+        return *stop;
+    ListRun run;
+    run.json = args.has("json");
+    run.had_password = options.password.has_value();
+    if (run.json)
+        std::printf("[\n");
+    scan_pictures_in_order(options, [&](ScannedPicture& picture) { list_scanned(picture, run); });
+    if (run.json)
+        std::printf("%s]\n", run.objects ? "\n" : "");
+    return std::max(run.status, run.any_rect ? exit_ok : exit_failed);
+}

@@ -1,0 +1,94 @@
+#include "cli/picture_commands.h"
+
+#include "cli/ordered_work.h"
+#include "cli/password_file.h"
+#include "cli/picture_input.h"
+#include "cli/tool_output.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The paths the workers open. The extraction still runs inside the output
+// directory while later pictures are being read, so a relative path is made
+// absolute first.
+std::string path_to_open(const std::string& path)
+{
+    if (is_standard_input(path))
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::u8path(path), ec);
+    return ec ? path : absolute.u8string();
+}
+
+std::optional<int> read_jobs(const char* command, const ParsedArguments& args,
+                             PictureOptions& options)
+{
+    options.threads = default_thread_count();
+    const std::string* text = args.value("jobs");
+    if (!text)
+        return std::nullopt;
+    const auto jobs = parse_u32(*text);
+    if (!jobs || *jobs == 0)
+        return usage_error(command, "--jobs must be a whole number of at least 1, not '" +
+                                        *text + "'");
+    options.threads = *jobs;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ParsedArguments parse_picture_command(int argc, char** argv, std::set<std::string> value_options,
+                                      std::set<std::string> flag_options)
+{
+    value_options.insert({"password-file", "jobs"});
+    flag_options.insert({"join", "help"});
+    return parse_arguments(argc, argv, value_options, flag_options);
+}
+
+std::optional<int> read_picture_options(const char* command, const ParsedArguments& args,
+                                        PictureOptions& options)
+{
+    if (args.positional.empty())
+        return usage_error(command, std::string(command) + " needs at least one picture");
+    options.pictures = args.positional;
+    options.join = args.has("join");
+    const auto from_stdin = std::count_if(options.pictures.begin(), options.pictures.end(),
+                                          is_standard_input);
+    const std::string* password_file = args.value("password-file");
+    if (from_stdin > 1 || (from_stdin == 1 && password_file && is_standard_input(*password_file)))
+        return usage_error(command, "standard input gives one thing: one picture, or the "
+                                    "password");
+    if (auto stop = read_jobs(command, args, options))
+        return stop;
+    return read_password_option(args, options.password);
+}
+
+void scan_pictures_in_order(const PictureOptions& options,
+                            const std::function<void(ScannedPicture&)>& consume)
+{
+    std::vector<std::vector<PicturePath>> jobs;
+    std::vector<std::string> sources;
+    if (options.join) {
+        std::vector<PicturePath> all;
+        std::string names;
+        for (const std::string& path : options.pictures) {
+            all.push_back({path, path_to_open(path)});
+            names += (names.empty() ? "" : "+") + picture_name(path);
+        }
+        jobs.push_back(all);
+        sources.push_back(names);
+    } else {
+        for (const std::string& path : options.pictures) {
+            jobs.push_back({{path, path_to_open(path)}});
+            sources.push_back(picture_name(path));
+        }
+    }
+    run_in_order<std::unique_ptr<ScannedPicture>>(
+        jobs.size(), options.threads,
+        [&](size_t i) { return scan_picture(jobs[i], sources[i], options.join); },
+        [&](size_t, std::unique_ptr<ScannedPicture> scanned) { consume(*scanned); });
+}

@@ -1,0 +1,69 @@
+#include "cli/picture_input.h"
+
+#include "cli/status_text.h"
+#include "cli/terminal_text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+bool read_stream(std::FILE* f, std::vector<uint8_t>& bytes)
+{
+    uint8_t chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return std::ferror(f) == 0;
+}
+
+bool starts_as_jpeg(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+}  // namespace
+
+bool is_standard_input(const std::string& path)
+{
+    return path == "-";
+}
+
+std::string picture_name(const std::string& path)
+{
+    return is_standard_input(path) ? path : file_name_part(path);
+}
+
+bool read_standard_input(std::vector<uint8_t>& bytes)
+{
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    return read_stream(stdin, bytes);
+}
+
+PictureInput read_picture(const PicturePath& path)
+{
+    PictureInput input;
+    std::vector<uint8_t> bytes;
+    if (is_standard_input(path.given)) {
+        if (!read_standard_input(bytes)) {
+            input.error = std::string("standard input: ") + std::strerror(errno ? errno : EIO);
+            return input;
+        }
+    } else if (std::string reason; !read_picture_bytes(path.open, bytes, reason)) {
+        input.error = shown_text(path.given) + ": " + reason;
+        return input;
+    }
+    input.jpeg = starts_as_jpeg(bytes);
+    std::string reason;
+    if (!decode_rgb_picture(bytes, Colours::required, input.image, reason))
+        input.error = shown_text(path.given) + ": " + reason;
+    return input;
+}

@@ -1,0 +1,87 @@
+#include "cli/picture_scan.h"
+
+#include "cli/picture_input.h"
+#include "engine/log.h"
+
+#include <new>
+
+namespace {
+
+void append_to(const char* text, size_t length, void* context)
+{
+    static_cast<std::string*>(context)->append(text, length);
+}
+
+// The scan's log goes into `log` for the life of this object, on this thread.
+class KeptLog {
+public:
+    explicit KeptLog(std::string& log) { set_log_sink(&append_to, &log); }
+    ~KeptLog() { set_log_sink(nullptr, nullptr); }
+    KeptLog(const KeptLog&) = delete;
+    KeptLog& operator=(const KeptLog&) = delete;
+};
+
+// A picture enlarged by a whole factor: shrunk back on each grid where a
+// magic shows enlarged, the rects of every grid taken in turn.
+void scan_enlarged(const RgbImage& picture, ScannedPicture& scanned)
+{
+    for (const Enlargement& grid : find_enlargements(picture)) {
+        const RgbImage small = shrink(picture, grid);
+        FoundRectList found;
+        scan_rects(small.rgb.get(), small.width, small.height, found);
+        for (uint32_t i = 0; i < found.size() && !scanned.rects.full(); ++i) {
+            FoundRectPtr rect(new FoundRect(std::move(found[i])));
+            scanned.rects.add(std::move(rect));
+        }
+        if (scanned.rects.size() > 0 && scanned.shrunk_by == 0) {
+            scanned.shrunk_by = grid.factor;
+            scanned.shrunk_width = small.width;
+            scanned.shrunk_height = small.height;
+        }
+    }
+}
+
+}  // namespace
+
+void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
+{
+    scanned.width = picture.width;
+    scanned.height = picture.height;
+    KeptLog kept(scanned.scan_log);
+    scan_rects(picture.rgb.get(), picture.width, picture.height, scanned.rects);
+    if (scanned.rects.size() > 0)
+        return;
+    scan_enlarged(picture, scanned);
+    if (scanned.rects.size() == 0)
+        scanned.zoom = find_resampled_magic(picture);
+}
+
+std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
+                                             const std::string& source, bool join)
+{
+    auto scanned = std::make_unique<ScannedPicture>();
+    scanned->source = source;
+    try {
+        std::vector<RgbImage> pictures;
+        for (const PicturePath& path : paths) {
+            PictureInput input = read_picture(path);
+            if (!input.error.empty()) {
+                scanned->error = input.error;
+                return scanned;
+            }
+            scanned->jpeg = scanned->jpeg || input.jpeg;
+            pictures.push_back(std::move(input.image));
+        }
+        if (!join) {
+            scan_decoded(pictures[0], *scanned);
+        } else {
+            const RgbImage joined = join_pictures(pictures);
+            pictures.clear();
+            scan_decoded(joined, *scanned);
+        }
+    } catch (const std::bad_alloc&) {
+        scanned->error = source + ": not enough memory to read it";
+        scanned->rects = FoundRectList();
+    }
+    return scanned;
+}

@@ -1,0 +1,38 @@
+// The first half of an extraction, for one picture or for pictures joined into
+// one: read, decode and scan, with the scan's log kept aside. This part runs
+// on any thread: it touches neither the key stream nor the process's log
+// sink, and writes nothing. What it finds (the rects, the log, the clues for
+// the hints) is small; the pixels are let go before it returns.
+#pragma once
+
+#include "cli/picture_input.h"
+#include "cli/resampling_clues.h"
+#include "engine/rect_scanner.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScannedPicture {
+    std::string source;       // the name it is reported under ("a.png", "a.png+b.png")
+    std::string error;        // UTF-8, set when a picture could not be read or decoded
+    uint32_t width = 0;       // as decoded (joined pictures: the canvas)
+    uint32_t height = 0;
+    bool jpeg = false;        // one of its files is a JPEG
+    std::string scan_log;     // what scan_rects logged, to print before the extraction
+    FoundRectList rects;
+    uint32_t shrunk_by = 0;   // the whole factor the rects were found after shrinking by
+    uint32_t shrunk_width = 0;
+    uint32_t shrunk_height = 0;
+    std::optional<ZoomClue> zoom;  // when nothing was found: signs of resampling
+};
+
+// Reads `paths` and scans the result: one picture, or with `join` all of
+// them laid side by side as join_pictures does. `source` is the name the
+// picture is reported under.
+std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
+                                             const std::string& source, bool join);
+
+// Scans a decoded picture: the rects, or when there are none the clues.
+void scan_decoded(const RgbImage& picture, ScannedPicture& scanned);

@@ -1,0 +1,308 @@
+#include "cli/resampling_clues.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+namespace {
+
+using Colour = std::array<uint8_t, 3>;
+
+// The magic's three pixels (FF 00 F8 'K' 'R' '4' '0' '4' 99).
+constexpr Colour magic_pixels[3] = {{0xFF, 0x00, 0xF8}, {0x4B, 0x52, 0x34}, {0x30, 0x34, 0x99}};
+
+constexpr uint32_t largest_factor = 8;
+constexpr size_t most_grids = 8;
+// Places looked at before the search gives up: a picture full of magic-like
+// colours costs a bounded time.
+constexpr size_t most_candidates = 4096;
+
+const uint8_t* pixel_at(const RgbImage& p, uint32_t x, uint32_t y)
+{
+    return p.rgb.get() + (size_t{y} * p.width + x) * 3;
+}
+
+bool is_colour(const RgbImage& p, uint32_t x, uint32_t y, const Colour& c)
+{
+    const uint8_t* px = pixel_at(p, x, y);
+    return px[0] == c[0] && px[1] == c[1] && px[2] == c[2];
+}
+
+// Pixels equal to `c` from (x, y) on towards the right.
+uint32_t run_right(const RgbImage& p, uint32_t x, uint32_t y, const Colour& c)
+{
+    uint32_t n = 0;
+    while (x + n < p.width && is_colour(p, x + n, y, c))
+        ++n;
+    return n;
+}
+
+// True when rows top .. top + k - 1 each show the magic's pixels k times
+// from column x0, and the rows just above and below do not.
+bool enlarged_magic_at(const RgbImage& p, uint32_t x0, uint32_t top, uint32_t k)
+{
+    if (top + k > p.height)
+        return false;
+    for (uint32_t y = top; y < top + k; ++y)
+        for (uint32_t m = 0; m < 3; ++m)
+            if (run_right(p, x0 + m * k, y, magic_pixels[m]) < k)
+                return false;
+    const bool above = top > 0 && is_colour(p, x0, top - 1, magic_pixels[0]);
+    const bool below = top + k < p.height && is_colour(p, x0, top + k, magic_pixels[0]);
+    return !above && !below;
+}
+
+// The grid of an enlarged magic whose first pixel's last copy is at (x, y),
+// followed by the magic's second pixel.
+std::optional<Enlargement> enlargement_at(const RgbImage& p, uint32_t x, uint32_t y)
+{
+    const uint32_t k = run_right(p, x + 1, y, magic_pixels[1]);
+    if (k < 2 || k > largest_factor || x + 1 < k)
+        return std::nullopt;
+    if (run_right(p, x + 1 + k, y, magic_pixels[2]) != k)
+        return std::nullopt;
+    const uint32_t x0 = x + 1 - k;
+    if (!is_colour(p, x0, y, magic_pixels[0]))
+        return std::nullopt;
+    uint32_t top = y;
+    while (top > 0 && y - top < k && is_colour(p, x0, top - 1, magic_pixels[0]))
+        --top;
+    if (!enlarged_magic_at(p, x0, top, k))
+        return std::nullopt;
+    return Enlargement{k, x0 % k, top % k};
+}
+
+}  // namespace
+
+std::vector<Enlargement> find_enlargements(const RgbImage& picture)
+{
+    std::vector<Enlargement> grids;
+    // The magic's first pixel's blue byte and its second pixel, back to back.
+    static const uint8_t seam[] = {0xF8, 0x4B, 0x52, 0x34};
+    const std::boyer_moore_horspool_searcher<const uint8_t*> searcher(seam, seam + sizeof seam);
+    const uint8_t* begin = picture.rgb.get();
+    const uint8_t* end = begin + picture.size();
+    size_t candidates = 0;
+    for (const uint8_t* hit = std::search(begin, end, searcher);
+         hit != end && grids.size() < most_grids && candidates++ < most_candidates;
+         hit = std::search(hit + 1, end, searcher)) {
+        const size_t index = static_cast<size_t>(hit - begin);
+        if (index < 2 || (index - 2) % 3 != 0)
+            continue;
+        const size_t pixel = (index - 2) / 3;
+        const auto grid = enlargement_at(picture, static_cast<uint32_t>(pixel % picture.width),
+                                         static_cast<uint32_t>(pixel / picture.width));
+        if (grid && std::find(grids.begin(), grids.end(), *grid) == grids.end())
+            grids.push_back(*grid);
+    }
+    return grids;
+}
+
+RgbImage shrink(const RgbImage& picture, const Enlargement& grid)
+{
+    RgbImage small;
+    small.channels = 3;
+    if (grid.factor == 0 || grid.x_offset >= picture.width || grid.y_offset >= picture.height)
+        return small;
+    small.width = (picture.width - grid.x_offset) / grid.factor;
+    small.height = (picture.height - grid.y_offset) / grid.factor;
+    small.rgb.reset(static_cast<uint8_t*>(std::malloc(small.size())));
+    if (!small.rgb)
+        throw std::bad_alloc();
+    uint8_t* out = small.rgb.get();
+    for (uint32_t y = 0; y < small.height; ++y)
+        for (uint32_t x = 0; x < small.width; ++x, out += 3) {
+            const uint8_t* from = pixel_at(picture, grid.x_offset + x * grid.factor,
+                                           grid.y_offset + y * grid.factor);
+            std::copy_n(from, 3, out);
+        }
+    return small;
+}
+
+namespace {
+
+// A smoothly resampled picture is modelled as bilinear interpolation of the
+// original: the source row holds the page background, the magic's three
+// pixels and the header's fourth pixel, whose red (reserved byte 9, 0) and
+// blue (the flags' high byte, 0x10 for VERSION_1) are known. The scale s and
+// the position of the rect's left edge are searched for; each output row is
+// taken as a mix of the rect's top row and the background above it.
+struct SourceRow {
+    float red[6];
+    float blue[6];  // index 0 and 1: background; 2 to 4: the magic; 5: pixel 3
+};
+
+struct Fit {
+    double scale = 0;
+    double error = 1e30;  // root mean square, in colour levels
+    double weight = 0;    // share of the rect's top row in the output row
+};
+
+constexpr double smallest_scale = 0.5;
+constexpr double largest_scale = 4.0;
+constexpr double coarse_step = 0.02;
+constexpr double fine_step = 0.0025;
+// The fit a resampled magic must reach, and the share of its row it must
+// have, to be believed.
+constexpr double largest_error = 10.0;
+constexpr double least_weight = 0.3;
+
+SourceRow source_row(const uint8_t* background)
+{
+    SourceRow row{};
+    for (int i = 0; i < 2; ++i) {
+        row.red[i] = background[0];
+        row.blue[i] = background[2];
+    }
+    for (int m = 0; m < 3; ++m) {
+        row.red[2 + m] = magic_pixels[m][0];
+        row.blue[2 + m] = magic_pixels[m][2];
+    }
+    row.red[5] = 0x00;
+    row.blue[5] = 0x10;
+    return row;
+}
+
+// Fits scale `s` and left edge `edge` to output row `y` from column `x`
+// (a magic-coloured pixel); `bg` is the background.
+Fit fit_row(const RgbImage& p, uint32_t y, const SourceRow& row, const uint8_t* bg, double s,
+            double edge)
+{
+    // Predicted and observed values of the pixels whose source position lies
+    // within the modelled row (source pixels -2 .. 3, as indexes 0 .. 5).
+    double predicted[64], observed[64], background[64];
+    int n = 0;
+    const int first = std::max(0, static_cast<int>(std::floor(edge - 1.5 * s)));
+    for (int x = first; x < static_cast<int>(p.width) && n + 2 <= 64; ++x) {
+        const double u = (x + 0.5 - edge) / s - 0.5 + 2.0;  // +2: index 0 is pixel -2
+        if (u < 0.5)
+            continue;
+        if (u >= 5.0)
+            break;
+        const int i = static_cast<int>(u);
+        const double f = u - i;
+        const uint8_t* px = pixel_at(p, static_cast<uint32_t>(x), y);
+        predicted[n] = row.red[i] + (row.red[i + 1] - row.red[i]) * f;
+        observed[n] = px[0];
+        background[n++] = bg[0];
+        predicted[n] = row.blue[i] + (row.blue[i + 1] - row.blue[i]) * f;
+        observed[n] = px[2];
+        background[n++] = bg[2];
+    }
+    Fit fit;
+    if (n < 8)
+        return fit;
+    // observed = a * predicted + (1 - a) * background, a by least squares.
+    double num = 0, den = 0;
+    for (int k = 0; k < n; ++k) {
+        num += (observed[k] - background[k]) * (predicted[k] - background[k]);
+        den += (predicted[k] - background[k]) * (predicted[k] - background[k]);
+    }
+    const double a = den > 0 ? std::clamp(num / den, 0.0, 1.0) : 0.0;
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+        const double e = observed[k] - (a * predicted[k] + (1 - a) * background[k]);
+        sum += e * e;
+    }
+    fit.scale = s;
+    fit.error = std::sqrt(sum / n);
+    fit.weight = a;
+    return fit;
+}
+
+// The best fit over scales [from, to] in steps of `step`, edges in steps of
+// step * 4, on rows y - 4 .. y + 4.
+Fit search_fits(const RgbImage& p, uint32_t x, uint32_t y, double from, double to, double step)
+{
+    const uint8_t* bg = pixel_at(p, x >= 6 ? x - 6 : 0, y);
+    const SourceRow row = source_row(bg);
+    Fit best;
+    const uint32_t first_row = y >= 4 ? y - 4 : 0;
+    const uint32_t last_row = std::min(p.height - 1, y + 4);
+    for (uint32_t r = first_row; r <= last_row; ++r)
+        for (double s = from; s <= to; s += step)
+            for (double edge = x - s - 1.0; edge <= x + 1.0; edge += step * 4) {
+                const Fit f = fit_row(p, r, row, bg, s, edge);
+                if (f.weight >= least_weight && f.error < best.error)
+                    best = f;
+            }
+    return best;
+}
+
+// Coarse first, then finely around the best coarse scale.
+Fit best_fit_near(const RgbImage& p, uint32_t x, uint32_t y)
+{
+    const Fit coarse = search_fits(p, x, y, smallest_scale, largest_scale, coarse_step);
+    if (coarse.weight == 0)
+        return coarse;
+    return search_fits(p, x, y, std::max(smallest_scale, coarse.scale - coarse_step),
+                       coarse.scale + coarse_step, fine_step);
+}
+
+// The magic's first pixel, even when half blended with a white row above it.
+bool looks_magenta(const uint8_t* px)
+{
+    return px[0] >= px[1] + 80 && px[2] >= px[1] + 80;
+}
+
+// Its third pixel, blended as much.
+bool looks_blue(const uint8_t* px)
+{
+    return px[2] >= px[0] + 30 && px[2] >= px[1] + 20;
+}
+
+// A magenta pixel with a blue one a few pixels to its right, as the magic's
+// first and third pixels show at any zoom from 50 % to 400 %.
+bool magic_like_at(const RgbImage& p, uint32_t x, uint32_t y)
+{
+    if (!looks_magenta(pixel_at(p, x, y)))
+        return false;
+    for (uint32_t d = 1; d <= 12 && x + d < p.width; ++d)
+        if (looks_blue(pixel_at(p, x + d, y)))
+            return true;
+    return false;
+}
+
+// Common zoom levels of browsers and display settings, in percent: an
+// estimate this close to one is given as that one.
+constexpr uint32_t zoom_levels[] = {50, 67, 75, 80, 90, 110, 125, 133, 150, 175, 200, 250, 300, 400};
+
+uint32_t zoom_percent(double scale)
+{
+    const double percent = scale * 100;
+    for (const uint32_t level : zoom_levels)
+        if (std::fabs(percent - level) <= level * 0.03)
+            return level;
+    return static_cast<uint32_t>(std::lround(percent / 5) * 5);
+}
+
+}  // namespace
+
+std::optional<ZoomClue> find_resampled_magic(const RgbImage& picture)
+{
+    constexpr size_t most_magics = 4;
+    Fit best;
+    std::vector<std::pair<uint32_t, uint32_t>> seen;  // magics already fitted
+    for (uint32_t y = 0; y < picture.height && seen.size() < most_magics; ++y)
+        for (uint32_t x = 0; x < picture.width && seen.size() < most_magics; ++x) {
+            if (!magic_like_at(picture, x, y))
+                continue;
+            const bool known = std::any_of(seen.begin(), seen.end(), [&](const auto& m) {
+                return y - m.second <= 8 && x + 12 >= m.first && x <= m.first + 12;
+            });
+            if (known)
+                continue;
+            seen.emplace_back(x, y);
+            const Fit f = best_fit_near(picture, x, y);
+            if (f.error < best.error)
+                best = f;
+        }
+    // Only a fit this close is taken as a resampled magic: magenta next to
+    // blue also occurs in photographs.
+    if (best.error > largest_error || std::fabs(best.scale - 1.0) <= 0.03)
+        return std::nullopt;
+    return ZoomClue{zoom_percent(best.scale)};
+}

@@ -1,0 +1,230 @@
+// What extraction says beside its status line: parted files that come back
+// incomplete, and why a picture gave nothing (a JPEG, too small, enciphered,
+// zoomed), a pixel-doubled page scaled back and extracted; and the names the
+// tool shows and writes for stored names it cannot take as they are.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "tests/cli/page_pictures.h"
+#include "tests/cli/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using page_pictures::blank;
+using page_pictures::load;
+using page_pictures::paste;
+using page_pictures::write_png;
+
+const std::string nothing_found = "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n";
+
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(fs::u8path(path), std::ios::binary) << text;
+}
+
+std::string letters(size_t size, uint32_t seed)
+{
+    std::string s(size, 'a');
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    return s;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    ToolRun run(const std::string& args, const std::string& input = "")
+    {
+        return run_tool(dir_.path().string(), args, input);
+    }
+    // A white page showing notes.txt's picture at (37, 21), as a browser at
+    // 100 % would.
+    RgbPicture page_with_notes()
+    {
+        write_text("notes.txt", letters(3000, 7));
+        EXPECT_EQ(run("hide -q notes.txt").status, 0);
+        RgbPicture page = blank(420, 260);
+        paste(page, load("notes.txt.png"), 37, 21);
+        return page;
+    }
+    TempDirectory dir_;
+};
+
+TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
+{
+    write_text("data.txt", letters(4000, 3));
+    ASSERT_EQ(run("hide -q --max-width 40 --max-height 10 data.txt").status, 0);
+    ASSERT_TRUE(fs::exists("data.txt3.png"));
+    struct Case {
+        const char* pictures;
+        const char* err;
+    } const cases[] = {
+        {"data.txt0.png data.txt2.png",
+         "1 fichier(s) extraits depuis data.txt0.png+data.txt2.png\n"
+         "gravulon: data.txt: part 1 missing, the file written stops before part 1 and is "
+         "incomplete\n"},
+        {"data.txt0.png data.txt3.png data.txt1.png",
+         "1 fichier(s) extraits depuis data.txt0.png+data.txt3.png+data.txt1.png\n"
+         "gravulon: data.txt: part 2 missing, the file written stops before part 2 and is "
+         "incomplete\n"},
+        {"data.txt3.png data.txt1.png",
+         "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+         "gravulon: data.txt: parts 0, 2 missing, nothing of it was written\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("out");
+        const ToolRun r = run(std::string("extract -q --join -d out ") + c.pictures);
+        EXPECT_EQ(r.status, 1) << c.pictures;
+        EXPECT_EQ(r.err, c.err) << c.pictures;
+    }
+    const ToolRun whole = run("extract -q --join -d out data.txt0.png data.txt1.png "
+                              "data.txt2.png data.txt3.png");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(slurp("out/data.txt"), slurp("data.txt"));
+}
+
+TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
+{
+    const RgbPicture page = page_with_notes();
+    ASSERT_TRUE(page_pictures::write_jpeg("page.jpg", page, 92));
+    ASSERT_TRUE(write_png("page-125.png", page_pictures::zoomed(page, 1.25)));
+    ASSERT_TRUE(write_png("page-150.png", page_pictures::zoomed(page, 1.5)));
+    write_text("tiny.txt", "0123456789");
+    ASSERT_EQ(run("hide -q tiny.txt").status, 0);
+    // The 27 x 2 rect alone, as hide wrote it before it padded small pictures.
+    const RgbPicture padded = load("tiny.txt.png");
+    RgbPicture cut = blank(27, 2);
+    for (uint32_t y = 0; y < 2; ++y)
+        std::copy_n(padded.rgb.data() + y * padded.width * 3, 27 * 3,
+                    cut.rgb.data() + y * 27 * 3);
+    ASSERT_TRUE(write_png("tiny.png", cut));
+
+    const std::string zoomed =
+        ": its rects are resampled, as in a page captured at a browser zoom or display scaling "
+        "other than 100 %; a capture at 100 % will work\n";
+    struct Case {
+        const char* args;
+        std::string err;
+    } const cases[] = {
+        {"page.jpg", nothing_found +
+                         "gravulon: hint: page.jpg is a JPEG picture: its lossy compression "
+                         "changed the pixels, and the files with them; use the PNG or BMP "
+                         "picture itself\n"},
+        {"page-125.png",
+         nothing_found + "gravulon: hint: page-125.png looks zoomed, to about 125 %" + zoomed},
+        {"page-150.png",
+         nothing_found + "gravulon: hint: page-150.png looks zoomed, to about 150 %" + zoomed},
+        {"tiny.png", nothing_found +
+                         "gravulon: hint: tiny.png is 27x2 pixels: a picture 30 pixels wide or "
+                         "less, or 2 rows high or less, is never scanned on its own; extract it "
+                         "with --join\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(std::string("extract -q -d out ") + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    EXPECT_FALSE(fs::exists("out/notes.txt"));
+    const ToolRun joined = run("extract -q --join -d out tiny.png");
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(slurp("out/tiny.txt"), "0123456789");
+}
+
+TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
+{
+    const RgbPicture page = page_with_notes();
+    for (const uint32_t factor : {2u, 3u}) {
+        RgbPicture big = blank(page.width * factor + 1, page.height * factor + 2);
+        // Off the picture's origin: the grid of pixel blocks starts at (1, 2),
+        // and the picture is shrunk from (1 % factor, 2 % factor) on.
+        paste(big, page_pictures::enlarged(page, factor), 1, 2);
+        ASSERT_TRUE(write_png("big.png", big));
+        fs::remove_all("out");
+        const ToolRun r = run("extract -q -d out big.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "gravulon: big.png is enlarged " + std::to_string(factor * 100) +
+                             " % pixel for pixel: scaled back to " +
+                             std::to_string((big.width - 1 % factor) / factor) + "x" +
+                             std::to_string((big.height - 2 % factor) / factor) +
+                             " to find its files\n1 fichier(s) extraits depuis big.png\n");
+        EXPECT_EQ(slurp("out/notes.txt"), slurp("notes.txt"));
+    }
+}
+
+TEST_F(Tool, AFileOfTenBytesHiddenAloneIsFoundAlone)
+{
+    write_text("ten.txt", "0123456789");
+    const ToolRun hide = run("hide ten.txt");
+    EXPECT_EQ(hide.status, 0) << hide.err;
+    EXPECT_EQ(hide.err, "1 picture(s) written\n");
+    const RgbPicture picture = load("ten.txt.png");
+    EXPECT_EQ(picture.width, 31u);
+    EXPECT_EQ(picture.height, 3u);
+    const ToolRun alone = run("extract -q -d out ten.txt.png");
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(slurp("out/ten.txt"), "0123456789");
+}
+
+TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
+{
+    const std::string name = "bell\x07" "esc\x1B[31m.txt";
+    write_text(name, letters(100, 9));
+    const ToolRun hide = run("hide '" + name + "'");
+    EXPECT_EQ(hide.status, 0) << hide.err;
+    const ToolRun extract = run("extract -d out '" + name + ".png'");
+    const ToolRun list = run("list '" + name + ".png'");
+    const ToolRun json = run("list --json '" + name + ".png'");
+    for (const ToolRun* r : {&hide, &extract, &list, &json}) {
+        for (const std::string* text : {&r->out, &r->err}) {
+            EXPECT_EQ(text->find('\x07'), std::string::npos) << *text;
+            EXPECT_EQ(text->find('\x1B'), std::string::npos) << *text;
+        }
+    }
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_NE(extract.out.find(" Filename : bell\\x07esc\\x1B[31m.txt\n"), std::string::npos)
+        << extract.out;
+    EXPECT_NE(extract.out.find("bell\\x07esc\\x1B[31m.txt written as bell_esc_[31m.txt\n"),
+              std::string::npos)
+        << extract.out;
+    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis bell\\x07esc\\x1B[31m.txt.png\n");
+    EXPECT_EQ(slurp("out/bell_esc_[31m.txt"), slurp(name));
+    EXPECT_NE(list.out.find(": bell\\x07esc\\x1B[31m.txt, 100 bytes"), std::string::npos)
+        << list.out;
+    EXPECT_NE(json.out.find("\"name\": \"bell\\u0007esc\\u001b[31m.txt\""), std::string::npos)
+        << json.out;
+}
+
+TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
+{
+    write_text("notes.txt", letters(200, 4));
+    ASSERT_EQ(run("hide -q notes.txt").status, 0);
+    fs::copy_file("notes.txt.png", fs::u8path("r\xC3\xA9sum\xC3\xA9.png"));
+    const ToolRun shown = run("extract -q -d out 'r\xC3\xA9sum\xC3\xA9.png'");
+    EXPECT_EQ(shown.err, "1 fichier(s) extraits depuis r\xC3\xA9sum\xC3\xA9.png\n");
+
+    std::string long_name;
+    for (int i = 0; i < 30; ++i)
+        long_name += "\xC3\xA9";
+    long_name += ".txt";  // 64 bytes
+    std::string stored;
+    for (int i = 0; i < 19; ++i)
+        stored += "\xC3\xA9";
+    stored += ".txt";  // 42 bytes
+    write_text(long_name, "a file with a long name");
+    const ToolRun hide = run("hide -q --output long '" + long_name + "'");
+    EXPECT_EQ(hide.status, 0) << hide.err;
+    EXPECT_EQ(hide.err, "gravulon: " + long_name +
+                            ": longer than the 42 bytes a picture stores: stored as " + stored +
+                            "\n1 picture(s) written\n");
+    const ToolRun extract = run("extract -q -d long-out long.png");
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(slurp("long-out/" + stored), "a file with a long name");
+}
+
+}  // namespace
