@@ -91,11 +91,17 @@ inline void set_real_period(XmChannel& ch, int period) {
     ch.status |= xm_status_period;
 }
 
-// Pitch slides: a smaller period sounds higher. FT2 stops them at 1 and
-// at 31999.
-inline void slide_pitch_up(XmChannel& ch, int amount) { set_real_period(ch, std::max(1, ch.real_period - amount)); }
+// Pitch slides: a smaller period sounds higher. FT2 keeps the period in 16
+// bits and stops a slide at 1 and at 31999 by signed comparisons, so a step
+// down that lands past 32767 is not stopped: the period goes on and wraps
+// round at 65536 (and a slide up from there lands on 1).
+inline void slide_pitch_up(XmChannel& ch, int amount) {
+    const int16_t period = static_cast<int16_t>(ch.real_period - amount);
+    set_real_period(ch, period < 1 ? 1 : static_cast<uint16_t>(period));
+}
 inline void slide_pitch_down(XmChannel& ch, int amount) {
-    set_real_period(ch, std::min(max_period, ch.real_period + amount));
+    const int16_t period = static_cast<int16_t>(ch.real_period + amount);
+    set_real_period(ch, period >= max_period + 1 ? max_period : static_cast<uint16_t>(period));
 }
 
 // Sets the note's volume and the volume heard, as volume slides do.

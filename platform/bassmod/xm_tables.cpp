@@ -49,9 +49,28 @@ uint16_t xm_note_period(bool linear, int index) {
     return amiga_table().period[index];
 }
 
+namespace {
+
+// FT2 forms 9216 - period (12 octaves of 768) in 16 bits, takes the octave
+// and the step in it from that, and shifts its table's frequency right by
+// 14 - octave, counted in the 5 bits an x86 shift uses. Up to period 9216
+// that is 8363 * 2^((4608 - period) / 768) Hz; past it the difference wraps
+// round to octaves 55..85 and the shift to 23..25, 31, 0, 1, ...: the
+// sample nearly stands still, then leaps to megahertz.
+double wrapped_linear_frequency(uint32_t period) {
+    const uint32_t inverse = (9216 - period) & 0xFFFF;
+    const int shift = (14 - static_cast<int>(inverse / 768)) & 31;
+    return 8363.0 * 256.0 * std::exp2(static_cast<double>(inverse % 768) / 768.0 - shift);
+}
+
+} // namespace
+
 double xm_period_frequency(bool linear, uint32_t period) {
+    period &= 0xFFFF;
     if (period == 0)
         return 0.0;
+    if (linear && period > 9216)
+        return wrapped_linear_frequency(period);
     if (linear)
         return 8363.0 * std::exp2((4608.0 - static_cast<double>(period)) / 768.0);
     return 8363.0 * 1712.0 / static_cast<double>(period);

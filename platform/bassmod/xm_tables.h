@@ -11,7 +11,8 @@ constexpr int xm_period_count = 1936;
 
 // Period of note index `index` (0..1935) in the chosen table.
 uint16_t xm_note_period(bool linear, int index);
-// Playback frequency of a period; 0 for period 0.
+// Playback frequency of a period (16 bits, as FT2 keeps it); 0 for period
+// 0. Linear periods past 9216 give FT2's wrapped frequencies.
 double xm_period_frequency(bool linear, uint32_t period);
 
 // The 32-step half sine of vibrato and tremolo (0..255).
