@@ -42,7 +42,8 @@ void XmReplayer::volume_column_row_effects(XmChannel& ch) {
         set_real_volume(ch, ch.real_volume + volume_command_param(v));
         break;
     case vc_vibrato_speed:
-        ch.vibrato_speed = static_cast<uint8_t>(volume_command_param(v) << 2);
+        if (volume_command_param(v))
+            ch.vibrato_speed = static_cast<uint8_t>(volume_command_param(v) << 2);
         break;
     case vc_set_panning:
         ch.out_pan = static_cast<uint8_t>(v << 4);

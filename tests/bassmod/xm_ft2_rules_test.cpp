@@ -252,3 +252,18 @@ TEST(XmFt2Rules, MultiRetrigChangesTheVolumeOnItsRetriggersCountedFromTheNote) {
 }
 
 } // namespace
+
+namespace {
+
+// The volume column's vibrato speed (Ax) sets the speed only when x is not
+// 0: A0 next to a running vibrato changes nothing.
+TEST(XmFt2Rules, VolumeColumnVibratoSpeedZeroKeepsTheSpeed) {
+    XmModule with_a0 = basic_song(2, 4, 1);
+    with_a0.patterns[0].at(0, 0, 2) = note(49, 1, 0, 0x4, 0x8F);
+    with_a0.patterns[0].at(1, 0, 2) = note(0, 0, 0, 0x4, 0);
+    XmModule without = with_a0;
+    with_a0.patterns[0].at(1, 0, 2).volume = 0xA0;
+    EXPECT_EQ(render(with_a0, 3 * row_frames).left, render(without, 3 * row_frames).left);
+}
+
+} // namespace
