@@ -17,25 +17,6 @@ bool whole_magic_at(const uint8_t* rgb, uint32_t i, uint32_t total)
            std::memcmp(rgb + i, rect_magic.data(), rect_magic_size) == 0;
 }
 
-bool magic_at(const uint8_t* rgb, uint32_t i, uint32_t total)
-{
-    return i % 3 == 0 && whole_magic_at(rgb, i, total);
-}
-
-// Checks the candidates of a block at `base` (bit k: index base + k), in
-// increasing order; the first true magic, or `none`.
-uint32_t first_magic_in(uint64_t bits, const uint8_t* rgb, uint32_t base, uint32_t total,
-                        uint32_t none)
-{
-    while (bits) {
-        const uint32_t i = base + static_cast<uint32_t>(__builtin_ctzll(bits));
-        if (magic_at(rgb, i, total))
-            return i;
-        bits &= bits - 1;
-    }
-    return none;
-}
-
 // Pixel starts of [i, end) one by one.
 uint32_t search_portable(const uint8_t* rgb, uint32_t i, uint32_t end, uint32_t total)
 {
@@ -56,6 +37,25 @@ uint32_t search_portable(const uint8_t* rgb, uint32_t i, uint32_t end, uint32_t 
 }
 
 #if defined(GRAVULON_X86_VECTORS)
+
+bool magic_at(const uint8_t* rgb, uint32_t i, uint32_t total)
+{
+    return i % 3 == 0 && whole_magic_at(rgb, i, total);
+}
+
+// Checks the candidates of a block at `base` (bit k: index base + k), in
+// increasing order; the first true magic, or `none`.
+uint32_t first_magic_in(uint64_t bits, const uint8_t* rgb, uint32_t base, uint32_t total,
+                        uint32_t none)
+{
+    while (bits) {
+        const uint32_t i = base + static_cast<uint32_t>(__builtin_ctzll(bits));
+        if (magic_at(rgb, i, total))
+            return i;
+        bits &= bits - 1;
+    }
+    return none;
+}
 
 // Both vector searches test whole 64-byte blocks of [begin, end) while the 65
 // bytes a block reads (its bytes and the one after) lie below total, and

@@ -1,0 +1,214 @@
+// The web page tests' pictures, made with the hiding engine:
+//   gravulon_page_fixtures pages OUTDIR   the test pages, the files they hold
+//                                         and fixtures.json describing them
+//   gravulon_page_fixtures bench OUT.png  the 3840 x 2160 benchmark page
+// Everything is drawn from fixed seeds, so the files come out the same every
+// time.
+#include "bench/paste_capture.h"
+#include "encoder/hide_driver.h"
+#include "engine/log.h"
+#include "tests/app/rect_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The password of the enciphered file, as the desktop program's field gives
+// it: Windows-1252 bytes ("Mot de passe é"), typed as Unicode on the page.
+const char* const password_cp1252 = "Mot de passe \xE9";
+const char* const password_utf8 = "Mot de passe \xC3\xA9";
+
+struct HiddenFile {
+    std::string stored_name;   // the name in the rect: Windows-1252 bytes
+    std::string shown_name;    // the same in UTF-8, as the page shows it
+    std::vector<uint8_t> bytes;
+    bool enciphered = false;
+};
+
+// The pixels hide_file hands to its writer, by path. The writer leaves an
+// empty file behind so that the hiding engine's rename succeeds.
+struct CapturedPictures {
+    std::map<std::string, TestPicture> by_path;
+};
+
+int capture_picture(void* context, const char* path, uint32_t width, uint32_t height,
+                    const uint8_t* rgb)
+{
+    auto& captured = *static_cast<CapturedPictures*>(context);
+    std::string final_path = path;
+    final_path.resize(final_path.size() - std::strlen(picture_temporary_suffix));
+    TestPicture& picture = captured.by_path[final_path];
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgb.assign(rgb, rgb + size_t{width} * height * 3);
+    std::ofstream(path, std::ios::binary);
+    return 1;
+}
+
+// The one picture hide_file makes of `file` (none of them is split).
+TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
+{
+    CapturedPictures captured;
+    const PictureWriter writer{capture_picture, &captured};
+    const std::string output = (scratch / "rect").string();
+    const int pictures = hide_file(output.c_str(), file.stored_name.c_str(), file.bytes.data(),
+                                   static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
+                                   file.enciphered ? password_cp1252 : nullptr, writer);
+    if (pictures != 1 || captured.by_path.size() != 1) {
+        std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n",
+                     file.shown_name.c_str(), pictures);
+        std::exit(1);
+    }
+    fs::remove(output + ".png");
+    return captured.by_path.begin()->second;
+}
+
+void paste(TestPicture& page, const TestPicture& rect, int x, int y)
+{
+    const size_t row = size_t(rect.width) * 3;
+    for (int r = 0; r < rect.height; ++r)
+        std::memcpy(&page.rgb[(size_t(y + r) * page.width + x) * 3], &rect.rgb[r * row], row);
+}
+
+std::vector<uint8_t> counting_bytes(size_t size, uint8_t step)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * step + i / 256);
+    return bytes;
+}
+
+void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "page_fixtures: cannot write %s\n", path.string().c_str());
+        std::exit(1);
+    }
+}
+
+std::vector<HiddenFile> page_files()
+{
+    std::vector<HiddenFile> files(3);
+    files[0].stored_name = files[0].shown_name = "lisez-moi.txt";
+    files[0].bytes = text_bytes("Bonjour depuis la page !\r\nDeux lignes, fin de ligne Windows.\r\n");
+    files[1].stored_name = "donn\xE9" "es.bin";
+    files[1].shown_name = "donn\xC3\xA9" "es.bin";
+    files[1].bytes = counting_bytes(3000, 7);
+    files[2].stored_name = files[2].shown_name = "secret.txt";
+    files[2].bytes = text_bytes("Le tr\xE9sor est sous le troisi\xE8me pav\xE9.\n");
+    files[2].enciphered = true;
+    return files;
+}
+
+// Three rects on a page of noise: the page a user chooses or pastes.
+TestPicture three_rect_page(const std::vector<HiddenFile>& files, const fs::path& scratch)
+{
+    TestPicture page = noise_picture(320, 200, 20);
+    const int places[3][2] = {{10, 12}, {150, 40}, {40, 130}};
+    for (size_t i = 0; i < files.size(); ++i)
+        paste(page, hidden_picture(files[i], scratch), places[i][0], places[i][1]);
+    return page;
+}
+
+// One good rect and one whose header promises a zero stub of almost 4 GiB:
+// the page must stop that file as a full disk would and keep the other.
+TestPicture stub_bomb_page()
+{
+    TestPicture page = noise_picture(200, 80, 21);
+    PlantedRect good;
+    good.x = 5;
+    good.y = 5;
+    good.width = 30;
+    good.name = "garde.txt";
+    good.payload = text_bytes("Ce fichier-ci sort entier.\n");
+    good.height = rect_height_for(good.width, good.payload.size());
+    lay_rect(page, good);
+    PlantedRect bomb = good;
+    bomb.x = 60;
+    bomb.name = "bombe.bin";
+    lay_rect(page, bomb);
+    // The stub size sits at byte 68 of the header, little-endian.
+    uint8_t* header = &page.rgb[(size_t(bomb.y) * page.width + bomb.x) * 3];
+    const uint32_t stub = 0xFFFFFF00u;
+    for (int b = 0; b < 4; ++b)
+        header[68 + b] = static_cast<uint8_t>(stub >> (8 * b));
+    return page;
+}
+
+// A PNG whose header claims 30000 x 30000 pixels over a few bytes of data.
+std::vector<uint8_t> lying_size_png()
+{
+    std::vector<uint8_t> png = png_file(noise_picture(40, 40, 22), false);
+    // IHDR's width and height: big-endian at bytes 16 and 20; its CRC follows
+    // at 29 and is left wrong too, which the decoder must survive as well.
+    const uint32_t claimed = 30000;
+    for (int at : {16, 20})
+        for (int b = 0; b < 4; ++b)
+            png[at + b] = static_cast<uint8_t>(claimed >> (24 - 8 * b));
+    return png;
+}
+
+std::string json_text(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+int make_pages(const fs::path& out)
+{
+    fs::create_directories(out / "expected");
+    const fs::path scratch = out / "scratch";
+    fs::create_directories(scratch);
+    const std::vector<HiddenFile> files = page_files();
+    write_file(out / "page.png", png_file(three_rect_page(files, scratch), false));
+    write_file(out / "stub-bomb.png", png_file(stub_bomb_page(), false));
+    write_file(out / "lying-size.png", lying_size_png());
+    write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
+    write_file(out / "grey.png", grey_png_file(noise_picture(64, 32, 23), false));
+    write_file(out / "notes.txt", text_bytes("Ceci n'est pas une image.\n"));
+    fs::remove_all(scratch);
+
+    std::string manifest = "{\n  \"password\": " + json_text(password_utf8) + ",\n  \"files\": [\n";
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string expected = "expected/file" + std::to_string(i);
+        write_file(out / expected, files[i].bytes);
+        manifest += "    {\"name\": " + json_text(files[i].shown_name) + ", \"path\": " +
+                    json_text(expected) + ", \"enciphered\": " +
+                    (files[i].enciphered ? "true" : "false") + "}" +
+                    (i + 1 < files.size() ? ",\n" : "\n");
+    }
+    manifest += "  ]\n}\n";
+    std::ofstream(out / "fixtures.json", std::ios::binary) << manifest;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    set_log_sink([](const char*, size_t, void*) {}, nullptr);
+    if (argc == 3 && std::strcmp(argv[1], "pages") == 0)
+        return make_pages(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "bench") == 0) {
+        write_file(argv[2], png_file(paste_capture(), false));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: gravulon_page_fixtures pages OUTDIR\n"
+                         "       gravulon_page_fixtures bench OUT.png\n");
+    return 2;
+}

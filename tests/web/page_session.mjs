@@ -1,0 +1,181 @@
+// What the page tests share: the pictures made by gravulon_page_fixtures, the
+// page served by scripts/web-server.mjs on 127.0.0.1, and Chromium (the one on
+// PATH, or CHROMIUM) driven headless by playwright-core, with every request it
+// makes recorded.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+export const status = {
+  notAPicture: 'Ce fichier n\'est pas un fichier image supporté',
+  noColours: 'Echec : Ce fichier ne contient pas de couleurs',
+  noClipboardPicture: 'Il n\'y a pas d\'image dans le presse papier !!!',
+  clipboardNotConvertible: 'Conversion des données du presse papier impossible !',
+  noneWithPassword: 'Echec : Aucuns fichiers trouvé =(',
+  noneWithoutPassword: 'Aucuns fichiers trouvé =( ou alors ils sont cryptés',
+};
+// Texts the status line shows while a picture is on its way.
+const passingTexts = new Set([
+  '', 'Lecture du fichier...', 'Lecture de l\'image', 'Convertion des pixels...',
+  'Extraction depuis le presse papier...', 'Attention extraction !',
+]);
+
+function chromiumPath() {
+  if (process.env.CHROMIUM)
+    return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+export function makeFixtures() {
+  const folder = mkdtempSync(join(tmpdir(), 'gravulon-web-'));
+  const tool = process.env.GRAVULON_PAGE_FIXTURES ||
+               join(top, 'build/native/tests/web/gravulon_page_fixtures');
+  execFileSync(tool, ['pages', folder]);
+  const manifest = JSON.parse(readFileSync(join(folder, 'fixtures.json'), 'utf8'));
+  for (const file of manifest.files)
+    file.bytes = readFileSync(join(folder, file.path));
+  return { folder, manifest, path: (name) => join(folder, name), remove: () => rmSync(folder, { recursive: true }) };
+}
+
+function startServer() {
+  const server = spawn('node', [join(top, 'scripts/web-server.mjs'), join(top, 'build/web')],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolvePromise, reject) => {
+    server.once('error', reject);
+    server.stdout.once('data', (line) => resolvePromise({ server, address: String(line).trim() }));
+  });
+}
+
+export async function openSession() {
+  const { server, address } = await startServer();
+  // Chromium refuses to start as root with its sandbox; users are not root.
+  const asRoot = process.getuid?.() === 0;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    chromiumSandbox: !asRoot,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: address });
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(address);
+  return {
+    address, browser, context, page, requests, problems,
+    async close() {
+      await browser.close();
+      server.kill();
+    },
+  };
+}
+
+// Waits until the status line holds a result, and gives it.
+export async function settledStatus(page) {
+  const handle = await page.waitForFunction((passing) => {
+    const text = document.getElementById('status').textContent;
+    return passing.includes(text) ? false : text;
+  }, [...passingTexts], { timeout: 60000 });
+  return handle.jsonValue();
+}
+
+// Empties the status line, so that the next result is told from this one.
+export async function clearStatus(page) {
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+}
+
+// The links of #files, each {name, bytes} as a user who clicks it gets it.
+export async function downloadLinks(page) {
+  const names = await page.$$eval('#files a', (links) => links.map((a) => a.download));
+  const files = [];
+  for (let i = 0; i < names.length; ++i) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#files a').nth(i).click(),
+    ]);
+    files.push({ name: download.suggestedFilename(), link: names[i],
+                 bytes: readFileSync(await download.path()) });
+  }
+  return files;
+}
+
+export async function downloadAll(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-all')]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+// The entries of a zip archive of stored files: {name, bytes}, read through
+// its central directory.
+export function zipEntries(archive) {
+  const view = new DataView(archive.buffer, archive.byteOffset, archive.byteLength);
+  const end = archive.byteLength - 22;
+  if (view.getUint32(end, true) !== 0x06054B50)
+    throw new Error('no end of central directory');
+  const count = view.getUint16(end + 10, true);
+  let at = view.getUint32(end + 16, true);
+  const entries = [];
+  for (let i = 0; i < count; ++i) {
+    if (view.getUint32(at, true) !== 0x02014B50)
+      throw new Error('bad central directory entry');
+    const method = view.getUint16(at + 10, true);
+    const size = view.getUint32(at + 24, true);
+    const nameLength = view.getUint16(at + 28, true);
+    const local = view.getUint32(at + 42, true);
+    const name = new TextDecoder().decode(archive.subarray(at + 46, at + 46 + nameLength));
+    const dataAt = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+    entries.push({ name, method, bytes: Buffer.from(archive.subarray(dataAt, dataAt + size)) });
+    at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+  }
+  return entries;
+}
+
+// Pastes `bytes` as a clipboard file of `type` (null: a text only) onto the
+// page's body, as the browser hands a paste to the page.
+export async function pasteOnPage(page, bytes, type) {
+  await page.evaluate(({ data, mime }) => {
+    const transfer = new DataTransfer();
+    if (mime === null)
+      transfer.setData('text/plain', 'du texte');
+    else
+      transfer.items.add(new File([Uint8Array.from(data)], 'image.png', { type: mime }));
+    document.body.dispatchEvent(new ClipboardEvent('paste', {
+      clipboardData: transfer, bubbles: true, cancelable: true,
+    }));
+  }, { data: bytes ? Array.from(bytes) : [], mime: type });
+}
+
+// Drops files (each {name, bytes}) onto the page.
+export async function dropOnPage(page, files) {
+  const transfer = await page.evaluateHandle((list) => {
+    const data = new DataTransfer();
+    for (const file of list)
+      data.items.add(new File([Uint8Array.from(file.bytes)], file.name));
+    return data;
+  }, files.map((file) => ({ name: file.name, bytes: Array.from(file.bytes) })));
+  await page.dispatchEvent('main', 'dragover', { dataTransfer: transfer });
+  await page.dispatchEvent('main', 'drop', { dataTransfer: transfer });
+}
+
+// Puts `bytes` on the system clipboard as a PNG picture, as a user's copy of
+// an image does, ready for Ctrl+V.
+export async function copyToClipboard(page, bytes) {
+  const outcome = await page.evaluate(async (data) => {
+    try {
+      const picture = new Blob([Uint8Array.from(data)], { type: 'image/png' });
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': picture })]);
+      return 'copied';
+    } catch (error) {
+      return String(error);
+    }
+  }, Array.from(bytes));
+  if (outcome !== 'copied')
+    throw new Error('the clipboard refused the picture: ' + outcome);
+}

@@ -1,0 +1,124 @@
+'use strict';
+// The page's worker: holds the engine and the picture decoders compiled to
+// WebAssembly (gravulon.js, gravulon.wasm) and takes one picture at a time
+// out of the page's thread, so a long picture never freezes the page and one
+// that breaks the engine only ends this worker.
+//
+// Message in, one per picture:
+//   {picture: ArrayBuffer (the file's bytes, handed over), password:
+//    Uint8Array of Windows-1252 bytes or null, coloursRequired: boolean,
+//    outputBudget: bytes the run may write}
+// Messages out: {ready: true} once, when the engine is loaded; then for each
+// picture {decoded: true} when the picture has been read, and last
+//   {done: true, outcome, count, log, files}
+// where outcome is 'extracted', 'not_a_picture', 'no_colours',
+// 'out_of_memory' or 'crashed' (the engine gave up: the page replaces this
+// worker), memoryBytes what the engine's memory has grown to, log is the
+// engine's log as Windows-1252 bytes and files are
+// {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
+// folder lists them.
+
+var Module = {
+  print() {},
+  printErr() {},
+  onRuntimeInitialized() {
+    postMessage({ ready: true });
+  },
+};
+importScripts('gravulon.js');
+
+const notAPicture = 0;     // page_not_a_picture
+const outOfMemory = -1;    // page_out_of_memory
+let runNumber = 0;
+
+// Copies bytes into the engine's memory; 0 when it has no room for them.
+function copyIn(bytes, withTerminator) {
+  const pointer = Module._malloc(bytes.length + (withTerminator ? 1 : 0));
+  if (pointer === 0)
+    return 0;
+  Module.HEAPU8.set(bytes, pointer);
+  if (withTerminator)
+    Module.HEAPU8[pointer + bytes.length] = 0;
+  return pointer;
+}
+
+// Names in the file system are one code unit per byte (file_system_limits.js).
+function nameBytes(name) {
+  const bytes = new Uint8Array(name.length);
+  for (let i = 0; i < name.length; ++i)
+    bytes[i] = name.charCodeAt(i);
+  return bytes;
+}
+
+// Takes every file of the run's folder out of the file system.
+function collectFiles(folder) {
+  const files = [];
+  for (const name of FS.readdir(folder)) {
+    if (name === '.' || name === '..')
+      continue;
+    const path = folder + '/' + name;
+    if (FS.isFile(FS.stat(path).mode))
+      files.push({ name: nameBytes(name), data: FS.readFile(path) });
+    FS.unlink(path);
+  }
+  FS.rmdir(folder);
+  return files;
+}
+
+function decode(picture) {
+  const bytes = new Uint8Array(picture);
+  const pointer = copyIn(bytes, false);
+  if (pointer === 0)
+    return outOfMemory;
+  const channels = Module._page_decode_picture(pointer, bytes.length);
+  Module._free(pointer);
+  return channels;
+}
+
+function extract(password, outputBudget) {
+  const folder = '/run' + ++runNumber;
+  FS.mkdir(folder);
+  const passwordPointer = password ? copyIn(password, true) : 0;
+  const folderPointer = copyIn(nameBytes(folder), true);
+  if ((password && passwordPointer === 0) || folderPointer === 0)
+    return { outcome: 'out_of_memory' };
+  Module.setOutputBudget(outputBudget);
+  const count = Module._page_extract(passwordPointer, folderPointer);
+  Module.setOutputBudget(Infinity);
+  Module._free(passwordPointer);
+  Module._free(folderPointer);
+  const logPointer = Module._page_log_text();
+  const log = Module.HEAPU8.slice(logPointer, logPointer + Module._page_log_length());
+  return { outcome: 'extracted', count: Math.max(count, 0), log, files: collectFiles(folder) };
+}
+
+function takeOut(request) {
+  const channels = decode(request.picture);
+  if (channels === notAPicture)
+    return { outcome: 'not_a_picture' };
+  if (channels === outOfMemory)
+    return { outcome: 'out_of_memory' };
+  if (request.coloursRequired && channels <= 2) {
+    Module._page_release_picture();
+    return { outcome: 'no_colours' };
+  }
+  postMessage({ decoded: true });
+  return extract(request.password, request.outputBudget);
+}
+
+onmessage = (event) => {
+  let result;
+  try {
+    result = takeOut(event.data);
+  } catch (error) {
+    result = { outcome: 'crashed', reason: String(error) };
+  }
+  result.done = true;
+  result.memoryBytes = Module.HEAPU8 ? Module.HEAPU8.length : 0;
+  const transfer = [];
+  if (result.log)
+    transfer.push(result.log.buffer);
+  for (const file of result.files || [])
+    transfer.push(file.data.buffer);
+  postMessage(result, transfer);
+};

@@ -1,0 +1,36 @@
+// What the page's worker calls, through the WebAssembly exports: a picture
+// file held in memory is decoded by the portable decoders and held, then the
+// extraction engine runs on it inside a folder of the in-memory file system.
+// One picture at a time; the held picture and the log of the last run belong
+// to this unit and live until the next call replaces them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Results of page_decode_picture besides a channel count (1 to 4).
+constexpr int page_not_a_picture = 0;
+constexpr int page_out_of_memory = -1;
+
+// Decodes `length` bytes of a picture file (only read, not kept) into held RGB
+// pixels. Returns the picture's own channel count (1 grey, 2 grey and alpha,
+// 3 colour, 4 colour and alpha; the pixels are RGB in every case), or one of
+// the results above, the held picture then being none.
+int page_decode_picture(const uint8_t* bytes, size_t length);
+// Lets the held picture go without extracting from it.
+void page_release_picture();
+
+// Runs the engine on the held picture with the current directory at
+// `folder`, then releases the picture and goes back to "/". `password` is a
+// zero-terminated Windows-1252 text, or null (an empty text counts as none).
+// Returns the number of files written, or -1 when there is no held picture or
+// the folder cannot be entered.
+int page_extract(const char* password, const char* folder);
+
+// The log the engine wrote during the last page_extract (not
+// zero-terminated; valid until the next call).
+const char* page_log_text();
+size_t page_log_length();
+}
