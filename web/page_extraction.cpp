@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,6 +24,13 @@ struct HeldPicture {
     uint32_t width = 0;
     uint32_t height = 0;
 };
+
+// The most pixels the page decodes: with the engine's memory capped at 1 GiB,
+// decoding (the file, stb_image's own buffers, the RGB copy) and extraction
+// still fit. 8192 x 8192 pixels.
+constexpr uint64_t page_max_pixels = uint64_t{1} << 26;
+// Any file may claim this many pixels whatever its length.
+constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 
 HeldPicture held;
 std::string last_log;
@@ -39,6 +47,23 @@ bool ran_out_of_memory(const char* failure)
            (std::strcmp(failure, "outofmem") == 0 || std::strcmp(failure, "Out of memory") == 0);
 }
 
+// Refuses, before a pixel is decoded, a header that claims too many pixels
+// for the page's memory, or more than the file's bytes can hold (a lie that
+// would only cost memory and time). Gives the result to return, or none when
+// the picture may be decoded.
+std::optional<int> refused_claim(const uint8_t* bytes, size_t length)
+{
+    soil_standin::ClaimedSize size;
+    if (!soil_standin::read_claimed_size(bytes, length, size))
+        return std::nullopt;  // the decoder refuses what its probe does not know
+    const uint64_t pixels = uint64_t{size.width} * size.height;
+    if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > length)
+        return page_not_a_picture;
+    if (pixels > page_max_pixels)
+        return page_out_of_memory;
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -46,6 +71,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length)
 {
     held = HeldPicture();
+    if (const std::optional<int> refused = refused_claim(bytes, length))
+        return *refused;
     const soil_standin::DecodedPicture picture = soil_standin::decode_picture(bytes, length, 3);
     if (picture.pixels == nullptr)
         return ran_out_of_memory(picture.failure) ? page_out_of_memory : page_not_a_picture;
