@@ -35,10 +35,7 @@ constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 HeldPicture held;
 std::string last_log;
 
-void append_to_log(const char* text, size_t length, void*)
-{
-    last_log.append(text, length);
-}
+void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
 bool ran_out_of_memory(const char* failure)
 {
@@ -86,10 +83,7 @@ EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length
     return picture.channels;
 }
 
-EMSCRIPTEN_KEEPALIVE void page_release_picture()
-{
-    held = HeldPicture();
-}
+EMSCRIPTEN_KEEPALIVE void page_release_picture() { held = HeldPicture(); }
 
 EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {
@@ -106,13 +100,7 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
     return count;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* page_log_text()
-{
-    return last_log.data();
-}
+EMSCRIPTEN_KEEPALIVE const char* page_log_text() { return last_log.data(); }
 
-EMSCRIPTEN_KEEPALIVE size_t page_log_length()
-{
-    return last_log.size();
-}
+EMSCRIPTEN_KEEPALIVE size_t page_log_length() { return last_log.size(); }
 }

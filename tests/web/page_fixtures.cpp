@@ -27,8 +27,8 @@ const char* const password_cp1252 = "Mot de passe \xE9";
 const char* const password_utf8 = "Mot de passe \xC3\xA9";
 
 struct HiddenFile {
-    std::string stored_name;   // the name in the rect: Windows-1252 bytes
-    std::string shown_name;    // the same in UTF-8, as the page shows it
+    std::string stored_name;  // the name in the rect: Windows-1252 bytes
+    std::string shown_name;   // the same in UTF-8, as the page shows it
     std::vector<uint8_t> bytes;
     bool enciphered = false;
 };
@@ -63,8 +63,8 @@ TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
                                    static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
                                    file.enciphered ? password_cp1252 : nullptr, writer);
     if (pictures != 1 || captured.by_path.size() != 1) {
-        std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n",
-                     file.shown_name.c_str(), pictures);
+        std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n", file.shown_name.c_str(),
+                     pictures);
         std::exit(1);
     }
     fs::remove(output + ".png");
@@ -100,9 +100,14 @@ std::vector<HiddenFile> page_files()
 {
     std::vector<HiddenFile> files(3);
     files[0].stored_name = files[0].shown_name = "lisez-moi.txt";
-    files[0].bytes = text_bytes("Bonjour depuis la page !\r\nDeux lignes, fin de ligne Windows.\r\n");
-    files[1].stored_name = "donn\xE9" "es.bin";
-    files[1].shown_name = "donn\xC3\xA9" "es.bin";
+    files[0].bytes =
+        text_bytes("Bonjour depuis la page !\r\nDeux lignes, fin de ligne Windows.\r\n");
+    files[1].stored_name =
+        "donn\xE9"
+        "es.bin";
+    files[1].shown_name =
+        "donn\xC3\xA9"
+        "es.bin";
     files[1].bytes = counting_bytes(3000, 7);
     files[2].stored_name = files[2].shown_name = "secret.txt";
     files[2].bytes = text_bytes("Le tr\xE9sor est sous le troisi\xE8me pav\xE9.\n");
@@ -187,9 +192,9 @@ int make_pages(const fs::path& out)
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string expected = "expected/file" + std::to_string(i);
         write_file(out / expected, files[i].bytes);
-        manifest += "    {\"name\": " + json_text(files[i].shown_name) + ", \"path\": " +
-                    json_text(expected) + ", \"enciphered\": " +
-                    (files[i].enciphered ? "true" : "false") + "}" +
+        manifest += "    {\"name\": " + json_text(files[i].shown_name) +
+                    ", \"path\": " + json_text(expected) +
+                    ", \"enciphered\": " + (files[i].enciphered ? "true" : "false") + "}" +
                     (i + 1 < files.size() ? ",\n" : "\n");
     }
     manifest += "  ]\n}\n";
@@ -208,7 +213,8 @@ int main(int argc, char** argv)
         write_file(argv[2], png_file(paste_capture(), false));
         return 0;
     }
-    std::fprintf(stderr, "usage: gravulon_page_fixtures pages OUTDIR\n"
-                         "       gravulon_page_fixtures bench OUT.png\n");
+    std::fprintf(stderr,
+                 "usage: gravulon_page_fixtures pages OUTDIR\n"
+                 "       gravulon_page_fixtures bench OUT.png\n");
     return 2;
 }
