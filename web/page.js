@@ -6,8 +6,9 @@ import { fromCp1252, toCp1252 } from './cp1252.js';
 import { extractionReport, status } from './status_texts.js';
 import { zipArchive } from './zip_writer.js';
 
-// What one picture's run may write: a picture of lying headers (a zero stub
-// of gigabytes) meets a full disk instead of taking the tab's memory.
+// What the files of one action (a choice, a drop, a paste) may take in all:
+// a picture of lying headers (a zero stub of gigabytes), or many pictures,
+// meet a full disk instead of taking the tab's memory.
 const outputBudget = 512 * 1024 * 1024;
 // A worker whose engine grew its memory past this is replaced after the run,
 // so one large picture does not hold the memory for the rest of the visit.
@@ -86,7 +87,8 @@ async function runEngine(request, onDecoded) {
     }
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);
-    worker.postMessage({ ...request, outputBudget }, [request.picture]);
+    worker.postMessage({ ...request, outputBudget: outputBudget - keptBytes() },
+                       [request.picture]);
   });
   if (result.outcome === 'crashed' || result.memoryBytes > memoryKeptAtMost)
     replaceEngine();
@@ -94,6 +96,13 @@ async function runEngine(request, onDecoded) {
 }
 
 // --- Results -------------------------------------------------------------
+
+function keptBytes() {
+  let bytes = 0;
+  for (const file of extracted.values())
+    bytes += file.data.length;
+  return bytes;
+}
 
 function clearResults() {
   for (const file of extracted.values())

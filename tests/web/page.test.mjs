@@ -151,6 +151,20 @@ test('hostile pictures give their status and the next good picture still works',
   await assertPageFiles();
 });
 
+test('an engine that gives up ends only its worker: the next picture gets a fresh one', async () => {
+  // The engine aborts as it does when its memory cannot grow.
+  const workers = session.page.workers();
+  await workers[workers.length - 1].evaluate(() => {
+    Module._page_decode_picture = () => abort('memory cannot grow');
+  });
+  await typePassword(fixtures.manifest.password);
+  assert.equal(await choose('page.png'), 'Mémoire insuffisante pour cette image !');
+  assert.equal(await session.page.locator('#files a').count(), 0);
+  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+  await assertPageFiles();
+  assert.deepEqual(session.problems, []);
+});
+
 test('several pictures dropped at once are taken in turn', async () => {
   await typePassword(fixtures.manifest.password);
   await clearStatus(session.page);
