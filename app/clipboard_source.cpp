@@ -149,7 +149,8 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
     }
     set_status(dialog, "Attention extraction !");
     const int count = extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
-                                    static_cast<uint32_t>(picture.height), password.text.get());
+                                    static_cast<uint32_t>(picture.height), password.text.get(),
+                                    current_folder());
     report_extraction(dialog, count, password.text != nullptr, nullptr);
 }
 

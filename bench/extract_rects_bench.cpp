@@ -85,9 +85,11 @@ void BM_extract_rects(benchmark::State& state)
     const TestPicture& p = picture(static_cast<int>(state.range(0)));
     const int expected = state.range(0) == 2 ? 20 : 0;
     TempDirectory directory;   // the extracted files go there
+    const std::string folder = directory.path().string();
     set_log_sink(&discard_log, nullptr);
     for (auto _ : state) {
-        const int count = extract_rects(p.data(), p.width(), p.height(), nullptr);
+        const int count =
+            extract_rects(p.data(), p.width(), p.height(), nullptr, folder_at(folder.c_str(), true));
         if (count != expected)
             state.SkipWithError("wrong number of files extracted");
         benchmark::DoNotOptimize(count);

@@ -210,11 +210,9 @@ void BM_PlainFwriteOfThePictureBytes(benchmark::State& state)
 
 int extract_into_place(const RgbImage& picture)
 {
-    const fs::path back = fs::current_path();
-    fs::current_path(place().dir);
-    const int count = extract_rects(picture.rgb.get(), picture.width, picture.height, nullptr);
-    fs::current_path(back);
-    return count;
+    const std::string folder = place().dir.string();
+    return extract_rects(picture.rgb.get(), picture.width, picture.height, nullptr,
+                         folder_at(folder.c_str(), true));
 }
 
 void BM_ExtractFromPictureFilesInMemory(benchmark::State& state)

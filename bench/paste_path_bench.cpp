@@ -28,10 +28,11 @@ struct Fixture {
             bgrx[o + 2] = picture.rgb[i];
             bgrx[o + 3] = 0;
         }
-        const auto folder = std::filesystem::temp_directory_path() / "gravulon_paste_bench";
         std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
     }
+    // Where the extracted files go.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "gravulon_paste_bench").string();
 };
 
 Fixture& fixture()
@@ -47,7 +48,8 @@ void BM_ExtractRectsAlone(benchmark::State& state)
     Fixture& f = fixture();
     set_log_sink(quiet_log, nullptr);
     for (auto _ : state) {
-        const int count = extract_rects(f.picture.rgb.data(), 3840, 2160, nullptr);
+        const int count = extract_rects(f.picture.rgb.data(), 3840, 2160, nullptr,
+                                        folder_at(f.folder.c_str(), true));
         benchmark::DoNotOptimize(count);
     }
 }
@@ -59,7 +61,8 @@ void BM_ConvertExtractReport(benchmark::State& state)
     for (auto _ : state) {
         std::vector<uint8_t> rgb(f.bgrx.size() / 4 * 3);
         convert_bgrx_to_rgb(f.bgrx.data(), rgb.data(), rgb.size() / 3);
-        const int count = extract_rects(rgb.data(), 3840, 2160, nullptr);
+        const int count = extract_rects(rgb.data(), 3840, 2160, nullptr,
+                                        folder_at(f.folder.c_str(), true));
         char number[33];
         char* text = text_append(nullptr, int_to_text(count, number, 10));
         text = text_append(text, " fichier(s) extraits depuis le presse papier");

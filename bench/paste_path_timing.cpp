@@ -109,7 +109,8 @@ int main()
     }
     int count = 0;
     const Timing alone = time_ms([&] {
-        count = extract_rects(picture.rgb.data(), uint32_t(picture.width), uint32_t(picture.height), nullptr);
+        count = extract_rects(picture.rgb.data(), uint32_t(picture.width), uint32_t(picture.height), nullptr,
+                              current_folder());
     });
     char status[128] = {};
     const Timing command = time_ms([&] {

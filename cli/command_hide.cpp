@@ -7,7 +7,7 @@
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
-#include "cli/work_directory.h"
+#include "cli/output_folder.h"
 #include "encoder/hide_driver.h"
 #include "encoder/low_bit_hiding.h"
 #include "encoder/part_split.h"

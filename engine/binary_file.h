@@ -1,6 +1,5 @@
-// Files of the engine, always in binary mode: checked writes and a
-// whole-file replacement that never leaves a half-written file, over the
-// shared owning FILE handle and whole-file reader.
+// Files of the engine, always in binary mode: checked writes over the shared
+// owning FILE handle and whole-file reader.
 #pragma once
 
 #include "shared/file_handle.h"
@@ -23,9 +22,3 @@ bool close_file(FileHandle& file);
 // The open file's length in bytes, found by seeking to its end; its position
 // is restored. -1 when the length cannot be had.
 long file_length(std::FILE* file);
-
-// Makes `size` bytes the whole contents of `name`: they are written to a new
-// file beside it, which then takes its place. On any failure `name` keeps its
-// old contents and the new file is removed. Keeps the old file's permission
-// bits where the platform has them.
-bool replace_file(const char* name, const uint8_t* data, size_t size);

@@ -14,6 +14,7 @@
 namespace {
 
 struct Run {
+    const OutputFolder& folder;
     FoundRectList& rects;
     const char* password;   // nullptr when the user gave none
     std::string masked;     // the password as "*" characters, for the log
@@ -79,6 +80,10 @@ void assemble_parted_file(Run& run, const FoundRect& first, const std::string& s
     }
     log_message("Found %s as parted file search for other parts...\n", name.c_str());
     log_name_used(first, name);
+    // The parts go into one file that takes its name after the last part;
+    // one that stops early is kept only where it harms no file (the earlier
+    // parts stay, as appending left them).
+    OutputFile file;
     for (uint16_t part = 0;; ++part) {
         const uint32_t c = find_part(run, stored, part);
         if (c == run.rects.size())
@@ -86,18 +91,26 @@ void assemble_parted_file(Run& run, const FoundRect& first, const std::string& s
         FoundRect& q = run.rects[c];
         if (!(q.header.flags & VERSION_1)) {
             log_incompatible();
+            finish_output_file(file, run.folder, false);
             return;
         }
-        if (!decipher(run, q, name))
+        if (!decipher(run, q, name)) {
+            finish_output_file(file, run.folder, false);
             return;
-        if (write_rect_file(&q) < 0) {
+        }
+        const int result = write_rect_into(&q, run.folder, file);
+        if (result < 0) {
             log_message("Error while writing part %u of %s\n", part, name.c_str());
+            if (result != -2)
+                finish_output_file(file, run.folder, false);
             return;
         }
         log_message("%s part %u succefull extracted\n", name.c_str(), part);
         if (part == 0xFFFF)
             break;
     }
+    if (finish_output_file(file, run.folder, true) < 0)
+        return;
     log_message("%s extracted with success...\n", name.c_str());
     ++run.count;
 }
@@ -128,7 +141,7 @@ void process_rect(Run& run, FoundRect& rect)
             return;
     }
     log_name_used(rect, name);
-    if (write_rect_file(&rect) >= 0) {
+    if (write_rect_file(&rect, run.folder) >= 0) {
         log_message("%s succefull extracted\n", name.c_str());
         ++run.count;
     }
@@ -136,9 +149,9 @@ void process_rect(Run& run, FoundRect& rect)
 
 }  // namespace
 
-int extract_found_rects(FoundRectList& rects, const char* password)
+int extract_found_rects(FoundRectList& rects, const char* password, const OutputFolder& folder)
 {
-    Run run{rects, password && *password ? password : nullptr, {}, 0};
+    Run run{folder, rects, password && *password ? password : nullptr, {}, 0};
     // The callers are window procedures: no exception may leave. Memory that
     // runs out for a name or a log line ends the run with what was extracted.
     try {
@@ -151,7 +164,8 @@ int extract_found_rects(FoundRectList& rects, const char* password)
     return run.count;
 }
 
-int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password)
+int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password,
+                  const OutputFolder& folder)
 {
     FoundRectList rects;
     try {
@@ -159,5 +173,5 @@ int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const cha
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    return extract_found_rects(rects, password);
+    return extract_found_rects(rects, password, folder);
 }

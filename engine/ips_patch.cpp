@@ -4,6 +4,9 @@
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
 #include "engine/shown_name.h"
+#include "engine/staged_file.h"
+
+#include <cerrno>
 
 #include <cstdio>
 #include <new>
@@ -31,24 +34,40 @@ uint32_t read_u16be(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) << 8 | p[1];
 }
 
-int save_patch_file(const FoundRect& rect, const char* name)
+// Writes `size` bytes (after `prefix` bytes of the signature) as the new
+// file at `path`; 0 or -2 (told).
+int write_whole(const OutputFolder& folder, const std::string& path, bool replace,
+                const uint8_t* prefix, size_t prefix_size, const uint8_t* data, size_t size)
+{
+    if (!folder_has_room(folder, path, prefix_size + size))
+        return -2;
+    StagedFile file;
+    if (file.open(path)) {
+        file.write(prefix, prefix_size);
+        file.write(data, size);
+        if (file.commit(replace))
+            return 0;
+    }
+    tell_problem(folder,
+                 !replace && file.error() == EEXIST ? WriteProblem::exists : WriteProblem::cannot_write,
+                 path, file.error());
+    return -2;
+}
+
+int save_patch_file(const FoundRect& rect, const char* name, const OutputFolder& folder)
 {
     const std::string patch_name = std::string("patch_") + name + ".ips";
     log_message("%s not found writing %s...\n", shown_name(name).c_str(),
                 shown_name(patch_name).c_str());
-    FileHandle file = open_binary(patch_name.c_str(), "wb");
-    if (!file)
+    const std::string path = path_in_folder(folder, patch_name);
+    if (entry_exists(path) && !folder.replace_existing) {
+        tell_problem(folder, WriteProblem::exists, path);
         return -2;
-    bool written = true;
-    if (signature_taken_off(rect.header))
-        written = write_bytes(file.get(), ips_header_template.data(), ips_header_template.size());
-    written = written && write_bytes(file.get(), rect.bytes.data() + rect.header.data_offset,
-                                     rect.header.file_size);
-    if (close_file(file) && written)
-        return 0;
-    // Cut short (a full disk), the patch would apply only its first records.
-    std::remove(patch_name.c_str());
-    return -2;
+    }
+    const bool signature = signature_taken_off(rect.header);
+    return write_whole(folder, path, folder.replace_existing, ips_header_template.data(),
+                       signature ? ips_header_template.size() : 0,
+                       rect.bytes.data() + rect.header.data_offset, rect.header.file_size);
 }
 
 // Grows the target to at least `size` bytes, new bytes 0; it never shrinks.
@@ -93,13 +112,17 @@ void apply_records(const uint8_t* payload, uint64_t pos, uint64_t end, std::vect
     }
 }
 
-int patch_target(const FoundRect& rect, const char* name, FileHandle target_file)
+int patch_target(const FoundRect& rect, const char* name, const std::string& path,
+                 const OutputFolder& folder)
 {
     std::vector<uint8_t> target;
-    const bool read = read_whole_file(target_file.get(), target);
+    FileHandle target_file = open_binary(path.c_str(), "rb");
+    const bool read = target_file && read_whole_file(target_file.get(), target);
     target_file.reset();
-    if (!read)
+    if (!read) {
+        tell_problem(folder, WriteProblem::cannot_write, path, errno ? errno : EIO);
         return -2;
+    }
     log_message("%s found patching...\n", shown_name(name).c_str());
     const RectHeader& h = rect.header;
     const uint64_t end = static_cast<uint64_t>(h.data_offset) + h.file_size;
@@ -110,18 +133,26 @@ int patch_target(const FoundRect& rect, const char* name, FileHandle target_file
     } catch (const std::bad_alloc&) {
         return -2;
     }
-    return replace_file(name, target.data(), target.size()) ? 0 : -2;
+    return write_whole(folder, path, true, nullptr, 0, target.data(), target.size());
 }
 
 }  // namespace
 
-int apply_ips_patch(FoundRect* rect, const char* name)
+int apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder)
 {
     if (!rect || !name || rect->bytes.empty() || !(rect->header.flags & PATCH) ||
         rect->header.file_size <= 2 || !payload_fits(*rect))
         return -3;
-    FileHandle target = open_binary(name, "rb");
-    if (!target)
-        return save_patch_file(*rect, name);
-    return patch_target(*rect, name, std::move(target));
+    const std::string path = path_in_folder(folder, name);
+    if (!entry_exists(path))
+        return save_patch_file(*rect, name, folder);
+    if (is_symbolic_link(path)) {
+        tell_problem(folder, WriteProblem::link_target, path);
+        return -2;
+    }
+    if (!folder.replace_existing) {
+        tell_problem(folder, WriteProblem::patch_target, path);
+        return -2;
+    }
+    return patch_target(*rect, name, path, folder);
 }

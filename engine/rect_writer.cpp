@@ -8,20 +8,21 @@
 #include "engine/payload_decoding.h"
 #include "engine/shown_name.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace {
 
-int cannot_write(const std::string& name)
+int cannot_write(const OutputFolder& folder, const OutputFile& file, int error)
 {
-    log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+    log_message("Cannot write %s I/O error...\n", shown_name(file.name).c_str());
+    tell_problem(folder, WriteProblem::cannot_write, file.staged.path(), error);
     return -2;
 }
 
 // Writes the known header of `id` with its log lines; false for an unknown id.
-bool write_known_header(std::FILE* file, uint16_t id, const char* name, bool& written)
+bool write_known_header(StagedFile& file, uint16_t id, const char* name)
 {
     const KnownHeader* header = find_known_header(id);
     if (!header) {
@@ -29,7 +30,7 @@ bool write_known_header(std::FILE* file, uint16_t id, const char* name, bool& wr
         return false;
     }
     known_header_length(id);   // id 1 logs its kkrunchy lines first
-    written = write_bytes(file, header->bytes, header->length);
+    file.write(header->bytes, header->length);
     log_message("%s%s", name, header->copy_log);
     return true;
 }
@@ -39,57 +40,125 @@ bool appends_to_earlier_parts(const RectHeader& h)
     return (h.flags & PARTED_FILE) && params_low(h.params) != 0;
 }
 
-// A write that failed part way (a full disk) is taken back, so that no file
-// is left half-written: a file this call created is removed, a part appended
-// to earlier parts is cut off again (`kept` bytes were there before it).
-void take_back_failed_write(const std::string& name, bool appended, long kept)
+// The template (when its id is known), the payload and the stub.
+uint64_t bytes_to_write(const RectHeader& h)
 {
-    if (!appended) {
-        std::remove(name.c_str());
-        return;
+    const KnownHeader* known =
+        (h.flags & KNOW_HEADER) ? find_known_header(params_high(h.params)) : nullptr;
+    return uint64_t(known ? known->length : 0) + h.file_size + h.stub_size;
+}
+
+// The steps before a rect is written or patched: its output name, the
+// header written back, the payload and the name checked.
+int prepare_rect(FoundRect& rect, std::string& name)
+{
+    name = output_file_name(rect.header);
+    write_back_header(rect);
+    if (!payload_fits(rect))
+        return -4;
+    if (!output_name_allowed(name)) {
+        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        return -2;
+    }
+    return 0;
+}
+
+// Begins `file` for the rect's output name: refused when a file of that name
+// is there and may not be replaced. A later part starts from the bytes of the
+// file of its name, as appending to it would.
+int begin_file(const RectHeader& h, const std::string& name, const OutputFolder& folder,
+               OutputFile& file)
+{
+    const std::string path = path_in_folder(folder, name);
+    file.name = name;
+    file.existed = entry_exists(path);
+    if (file.existed && !folder.replace_existing) {
+        tell_problem(folder, WriteProblem::exists, path);
+        return -2;
     }
     std::vector<uint8_t> earlier;
-    FileHandle file = open_binary(name.c_str(), "rb");
-    if (kept < 0 || !file || !read_whole_file(file.get(), earlier) ||
-        earlier.size() < static_cast<size_t>(kept))
-        return;
-    file.reset();
-    replace_file(name.c_str(), earlier.data(), static_cast<size_t>(kept));
+    if (appends_to_earlier_parts(h) && file.existed) {
+        FileHandle old = open_binary(path.c_str(), "rb");
+        if (!old || !read_whole_file(old.get(), earlier)) {
+            log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+            tell_problem(folder, WriteProblem::cannot_write, path, errno ? errno : EIO);
+            return -2;
+        }
+    }
+    if (!folder_has_room(folder, path, earlier.size() + bytes_to_write(h))) {
+        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        return -2;
+    }
+    if (!file.staged.open(path))
+        return cannot_write(folder, file, file.staged.error());
+    file.staged.write(earlier.data(), earlier.size());
+    return 0;
 }
 
 }  // namespace
 
-int write_rect_file(FoundRect* rect)
+int write_rect_into(FoundRect* rect, const OutputFolder& folder, OutputFile& file)
 {
     if (!rect)
         return -1;
-    const std::string name = output_file_name(rect->header);
-    write_back_header(*rect);
+    std::string name;
+    if (const int refused = prepare_rect(*rect, name))
+        return refused;
     const RectHeader& h = rect->header;
-    if (!payload_fits(*rect))
-        return -4;
-    if (!output_name_allowed(name))
-        return cannot_write(name);
-    if (h.flags & PATCH)
-        return apply_ips_patch(rect, name.c_str());
-
-    const bool append = appends_to_earlier_parts(h);
-    FileHandle file = open_binary(name.c_str(), append ? "ab" : "wb");
-    if (!file)
-        return cannot_write(name);
-    const long kept = append ? file_length(file.get()) : 0;
-    bool written = true;
+    if (!file.staged.is_open()) {
+        if (const int refused = begin_file(h, name, folder, file))
+            return refused;
+    } else if (!folder_has_room(folder, file.staged.path(), bytes_to_write(h))) {
+        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        return -2;
+    }
     if ((h.flags & KNOW_HEADER) &&
-        !write_known_header(file.get(), params_high(h.params), name.c_str(), written))
+        !write_known_header(file.staged, params_high(h.params), name.c_str()))
         return -4;
     if (h.flags & (CRYPTED | KR404_CRYPTED))
         log_message("Warning : writing crypted file !\n");
-    written = written &&
-              write_bytes(file.get(), rect->bytes.data() + h.data_offset, h.file_size) &&
-              write_zeros(file.get(), h.stub_size);
-    if (!close_file(file) || !written) {
-        take_back_failed_write(name, append, kept);
-        return cannot_write(name);
-    }
+    file.staged.write(rect->bytes.data() + h.data_offset, h.file_size);
+    file.staged.write_zeros(h.stub_size);
+    if (file.staged.error() != 0)
+        return cannot_write(folder, file, file.staged.error());
     return 0;
+}
+
+int finish_output_file(OutputFile& file, const OutputFolder& folder, bool complete)
+{
+    if (!file.staged.is_open())
+        return -2;
+    if (!complete && file.existed) {
+        file.staged.discard();
+        return 0;
+    }
+    const bool replace = complete && folder.replace_existing;
+    if (file.staged.commit(replace))
+        return 0;
+    if (!replace && file.staged.error() == EEXIST) {
+        tell_problem(folder, WriteProblem::exists, file.staged.path());
+        return -2;
+    }
+    return cannot_write(folder, file, file.staged.error());
+}
+
+int write_rect_file(FoundRect* rect, const OutputFolder& folder)
+{
+    if (!rect)
+        return -1;
+    if (rect->header.flags & PATCH) {
+        std::string name;
+        if (const int refused = prepare_rect(*rect, name))
+            return refused;
+        return apply_ips_patch(rect, name.c_str(), folder);
+    }
+    OutputFile file;
+    const int result = write_rect_into(rect, folder, file);
+    if (result < 0) {
+        // An unknown header id leaves the file as far as it was written.
+        if (result == -4 && file.staged.is_open())
+            finish_output_file(file, folder, false);
+        return result;
+    }
+    return finish_output_file(file, folder, true);
 }

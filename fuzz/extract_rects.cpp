@@ -98,15 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact-size copy, so that a read past the picture is caught.
     std::vector<uint8_t> picture(size_t{width} * height * 3, 0xFF);
     std::copy_n(data + in.pos, std::min(picture.size(), size - in.pos), picture.begin());
-    fuzz_files::in_private_directory([&] {
+    fuzz_files::in_private_directory([&](const std::filesystem::path& dir) {
         if (place)
-            fuzz_files::write_file(placed.name, placed.bytes.data(), placed.bytes.size());
+            fuzz_files::write_file(dir / placed.name, placed.bytes.data(), placed.bytes.size());
         write_hit_limit = 0;
-        const int count = extract_rects(picture.data(), width, height, password);
+        const std::string folder_path = dir.string();
+        OutputFolder folder;
+        folder.path = folder_path.c_str();
+        const int count = extract_rects(picture.data(), width, height, password, folder);
         if (count < 0 || count > 255)
             __builtin_trap();
         // A failed write must not leave the file it cut short behind.
-        for (const auto& entry : std::filesystem::directory_iterator("."))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
             if (write_hit_limit && entry.is_regular_file() &&
                 entry.file_size() >= file_size_limit)
                 __builtin_trap();

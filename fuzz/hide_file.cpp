@@ -146,8 +146,8 @@ void report_difference(int count, bool found, const Bytes& got, const Bytes& exp
 
 // Extracts the joined pictures into a folder of their own and checks that
 // the one file comes back.
-void check_extraction(const std::vector<fs::path>& paths, const Bytes& file, bool forced,
-                      const char* password)
+void check_extraction(const fs::path& dir, const std::vector<fs::path>& paths, const Bytes& file,
+                      bool forced, const char* password)
 {
     std::vector<Picture> pictures;
     uint64_t pixels = 0;
@@ -159,13 +159,15 @@ void check_extraction(const std::vector<fs::path>& paths, const Bytes& file, boo
         return;  // more than one picture of rects can hold, or too slow
     const Picture all = side_by_side(pictures);
     pictures.clear();
-    fs::create_directory("out");
-    fs::current_path("out");
-    const int count = extract_rects(all.rgb.data(), all.width, all.height, password);
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    const std::string out_path = out.string();
+    OutputFolder folder;
+    folder.path = out_path.c_str();
+    const int count = extract_rects(all.rgb.data(), all.width, all.height, password, folder);
     const Expected expected = expected_output(file, forced, paths.size() > 1);
     bool found = false;
-    const Bytes got = fuzz_files::read_file(expected.file, &found);
-    fs::current_path("..");
+    const Bytes got = fuzz_files::read_file(out / expected.file, &found);
     if (count != 1 || !found ||
         (got != expected.bytes && (expected.alternative.empty() || got != expected.alternative))) {
         if (std::getenv("FUZZ_LOG"))
@@ -184,7 +186,7 @@ const char* hide_password(uint32_t options)
 }
 
 // A cover just large enough for `bits` bits a byte, 40 pixels wide.
-int hide_in_cover(const Bytes& file, int bits, const char* password)
+int hide_in_cover(const fs::path& pics, const Bytes& file, int bits, const char* password)
 {
     auto rect = build_rect(file_name, file.data(), static_cast<uint32_t>(file.size()), 4096,
                            4096, 0);
@@ -200,10 +202,11 @@ int hide_in_cover(const Bytes& file, int bits, const char* password)
     const int got = hide_payload(rect.get(), cover, width, height);
     if (got < 1 || got > bits)
         __builtin_trap();
-    return write_rect_picture(rect.get(), "pics/cover.png", PictureWriter{&write_raw, nullptr});
+    const std::string path = (pics / "cover.png").string();
+    return write_rect_picture(rect.get(), path.c_str(), PictureWriter{&write_raw, nullptr});
 }
 
-void round_trip(const uint8_t* data, size_t size)
+void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
 {
     const uint32_t max_width = data[0] + 1u;
     const uint32_t max_height = data[1] + 1u;
@@ -213,20 +216,22 @@ void round_trip(const uint8_t* data, size_t size)
     const char* password = hide_password(options);
     const char* extract_password = (options & 3) == 1 ? test_password : nullptr;
     const bool forced = options & 4;
-    fs::create_directory("pics");
+    const fs::path pics = dir / "pics";
+    fs::create_directory(pics);
     if (const int cover_bits = (options >> 4) & 3) {
         if (file.empty())
             return;
         const int bits = cover_bits == 3 ? 4 : cover_bits;
-        if (hide_in_cover(file, bits, password) == 1)
-            check_extraction(pictures_in("pics"), file, false, extract_password);
+        if (hide_in_cover(pics, file, bits, password) == 1)
+            check_extraction(dir, pictures_in(pics), file, false, extract_password);
         return;
     }
-    const int result = hide_file("pics/payload.bin", file_name, file.data(),
+    const std::string base = (pics / "payload.bin").string();
+    const int result = hide_file(base.c_str(), file_name, file.data(),
                                  static_cast<uint32_t>(file.size()), max_width, max_height,
                                  forced ? FORCE : 0, threshold, password,
                                  PictureWriter{&write_raw, nullptr});
-    const std::vector<fs::path> pictures = pictures_in("pics");
+    const std::vector<fs::path> pictures = pictures_in(pics);
     if (result < 1) {
         if ((result != -3 && result != -4) || !pictures.empty())
             __builtin_trap();  // a refusal leaves no picture behind
@@ -234,7 +239,7 @@ void round_trip(const uint8_t* data, size_t size)
     }
     if (pictures.size() != static_cast<size_t>(result))
         __builtin_trap();
-    check_extraction(pictures, file, forced, extract_password);
+    check_extraction(dir, pictures, file, forced, extract_password);
 }
 
 }  // namespace
@@ -246,6 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     if (size < 4)
         return 0;
-    fuzz_files::in_private_directory([&] { round_trip(data, size); });
+    fuzz_files::in_private_directory([&](const fs::path& dir) { round_trip(dir, data, size); });
     return 0;
 }

@@ -66,11 +66,12 @@ FoundRect patch_rect(const uint8_t* patch, size_t size, uint32_t options)
     return rect;
 }
 
-void check_saved_patch(const FoundRect& rect, const std::vector<uint8_t>& patch, bool sign)
+void check_saved_patch(const std::filesystem::path& dir, const FoundRect& rect,
+                       const std::vector<uint8_t>& patch, bool sign)
 {
     bool found = false;
     const std::vector<uint8_t> saved =
-        fuzz_files::read_file(std::string("patch_") + target_name + ".ips", &found);
+        fuzz_files::read_file(dir / (std::string("patch_") + target_name + ".ips"), &found);
     std::vector<uint8_t> expected;
     if (sign)
         expected.assign(ips_header_template.begin(), ips_header_template.end());
@@ -96,14 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (grown_size(patch, options & 2) > largest_target)
         return -1;   // not kept in the corpus either
     FoundRect rect = patch_rect(patch.data(), patch.size(), options);
-    fuzz_files::in_private_directory([&] {
+    fuzz_files::in_private_directory([&](const std::filesystem::path& dir) {
         if (has_target)
-            fuzz_files::write_file(target_name, target.data(), target.size());
-        const int result = apply_ips_patch(&rect, target_name);
+            fuzz_files::write_file(dir / target_name, target.data(), target.size());
+        const std::string folder_path = dir.string();
+        OutputFolder folder;
+        folder.path = folder_path.c_str();
+        const int result = apply_ips_patch(&rect, target_name, folder);
         if (result != 0 && result != -2 && result != -3)
             __builtin_trap();
         bool found = false;
-        const std::vector<uint8_t> after = fuzz_files::read_file(target_name, &found);
+        const std::vector<uint8_t> after = fuzz_files::read_file(dir / target_name, &found);
         if (found != has_target)
             __builtin_trap();
         // A target is only ever grown by a patch, never cut; a refused or
@@ -111,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (has_target && (result != 0 ? after != target : after.size() < target.size()))
             __builtin_trap();
         if (!has_target && result == 0)
-            check_saved_patch(rect, patch, options & 2);
+            check_saved_patch(dir, rect, patch, options & 2);
     });
     return 0;
 }

@@ -1,7 +1,8 @@
 // A directory of the fuzzer process's own, for the targets whose code under
-// test reads and writes files in the current directory: made at the first
-// input (under TMPDIR, so a campaign may put it in memory), entered for one
-// input and emptied after it, removed when the fuzzer exits.
+// test reads and writes files: made at the first input (under TMPDIR, so a
+// campaign may put it in memory), handed to the work of one input and
+// emptied after it, removed when the fuzzer exits. The process's current
+// directory never changes.
 #pragma once
 
 #include <unistd.h>
@@ -37,18 +38,15 @@ inline const fs::path& private_directory()
     return dir.path;
 }
 
-// Runs `work` inside the private directory and empties the directory after;
-// the fuzzer's own relative paths (its corpus) stay valid between inputs.
+// Runs `work` with the private directory's path and empties the directory
+// after.
 template <typename Work>
 void in_private_directory(Work&& work)
 {
-    const fs::path previous = fs::current_path();
-    fs::current_path(private_directory());
-    work();
+    work(private_directory());
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(private_directory()))
         fs::remove_all(entry.path(), ignored);
-    fs::current_path(previous);
 }
 
 inline void write_file(const fs::path& path, const uint8_t* bytes, size_t size)
@@ -78,7 +76,7 @@ inline std::vector<uint8_t> read_file(const fs::path& path, bool* found = nullpt
     return bytes;
 }
 
-// A name safe to create in the current directory: the input's bytes kept
+// A name safe to create in a directory: the input's bytes kept
 // only when they are letters, digits, '.', '_' or '-', never "." or "..".
 inline std::string plain_file_name(const uint8_t* bytes, size_t size)
 {

@@ -20,7 +20,7 @@ TEST_F(BatonCommand, PrintsTheNicknameAndEveryRecordInUtf8)
 {
     const BatonTime award = { 2012, 12, 5, 21, 23, 9, 58, 7 };
     const BatonTime other = { 2013, 1, 2, 3, 4, 5, 6, 999 };
-    write_file("scores", PlainBaton()
+    write_file(dir_.file("scores"), PlainBaton()
                       .head("Ren\xE9\x1B[2J")
                       .record("KR404 Gravulon", "Quel est le nom original de cette musique ?", "Rotwang",
                               "Brave Ducks", award)
@@ -62,7 +62,7 @@ TEST_F(BatonCommand, RefusedFilesGetTheProgramsTextAndExitOne)
           "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n" },
     };
     for (const Case& c : cases) {
-        write_file("f", c.bytes);
+        write_file(dir_.file("f"), c.bytes);
         const ToolRun r = run("baton f");
         EXPECT_EQ(r.status, 1) << c.text;
         EXPECT_EQ(r.out, "");

@@ -48,6 +48,7 @@ std::vector<std::string> names_in(const fs::path& dir)
 class Tool : public ::testing::Test {
 protected:
     std::string here() const { return dir_.path().string(); }
+    std::string at(const std::string& name) const { return dir_.file(name); }
     ToolRun run(const std::string& args, const std::string& input = "")
     {
         return run_tool(here(), args, input);
@@ -58,27 +59,32 @@ protected:
 TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
 {
     const std::string data = random_text(15000, 1);
-    write_file("data.bin", data);
+    write_file(at("data.bin"), data);
     const ToolRun hide = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
     ASSERT_EQ(hide.status, 0) << hide.err;
-    EXPECT_EQ(names_in("pics"), (std::vector<std::string>{"data.bin0.png", "data.bin1.png",
+    EXPECT_EQ(names_in(at("pics")), (std::vector<std::string>{"data.bin0.png", "data.bin1.png",
                                                           "data.bin2.png"}));
     EXPECT_EQ(hide.err, "3 picture(s) written\n");
 
     // Standard output is exactly the hiding engine's log for the same call.
     {
         TempDirectory elsewhere;
-        fs::create_directory("pics");
+        fs::create_directory(elsewhere.file("pics"));
         LogCapture capture;
-        hide_file("pics/data.bin", "data.bin", reinterpret_cast<const uint8_t*>(data.data()),
-                  static_cast<uint32_t>(data.size()), 64, 32, 0, 1024, nullptr, bmp_writer());
-        EXPECT_EQ(hide.out, capture.text());
+        hide_file(elsewhere.file("pics/data.bin").c_str(), "data.bin",
+                  reinterpret_cast<const uint8_t*>(data.data()), static_cast<uint32_t>(data.size()),
+                  64, 32, 0, 1024, nullptr, bmp_writer());
+        std::string log = capture.text();
+        const std::string folder = elsewhere.file("");
+        for (size_t at = log.find(folder); at != std::string::npos; at = log.find(folder))
+            log.erase(at, folder.size());
+        EXPECT_EQ(hide.out, log);
     }
 
     const ToolRun extract = run("extract --join --output-dir out pics/data.bin0.png "
                                 "pics/data.bin1.png pics/data.bin2.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
-    EXPECT_TRUE(slurp("out/data.bin") == data) << "out/data.bin";
+    EXPECT_TRUE(slurp(at("out/data.bin")) == data) << "out/data.bin";
     EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis data.bin0.png+data.bin1.png+data.bin2.png\n");
     EXPECT_EQ(extract.out.rfind("Found magic at 0x0 (0;0)\n", 0), 0u) << extract.out;
     EXPECT_NE(extract.out.find("data.bin extracted with success...\n"), std::string::npos);
@@ -86,7 +92,7 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
 
 TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
 {
-    write_file("data.bin", random_text(15000, 2));
+    write_file(at("data.bin"), random_text(15000, 2));
     ASSERT_EQ(run("hide --max-width 64 --max-height 32 data.bin").status, 0);
     // Part 0 alone writes its own part; parts 1 and 2 are only skipped, and
     // the parts before them are named as missing.
@@ -105,8 +111,8 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
 TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
 {
     const std::string secret = "tres secret";
-    write_file("key.txt", secret + "\r\nsecond line\n");
-    write_file("notes.txt", random_text(3000, 3));
+    write_file(at("key.txt"), secret + "\r\nsecond line\n");
+    write_file(at("notes.txt"), random_text(3000, 3));
     const ToolRun hide = run("hide --password-file key.txt notes.txt");
     ASSERT_EQ(hide.status, 0) << hide.err;
     EXPECT_NE(hide.out.find("notes.txt: crypting with '***********' password\n"), std::string::npos);
@@ -116,11 +122,11 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
     EXPECT_EQ(without.err, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
                            "gravulon: hint: notes.txt.png holds 1 enciphered rect(s): give the "
                            "password with --password-file FILE\n");
-    EXPECT_FALSE(fs::exists("a/notes.txt"));
+    EXPECT_FALSE(fs::exists(at("a/notes.txt")));
 
     const ToolRun with = run("extract --password-file - --output-dir b notes.txt.png", secret + "\n");
     EXPECT_EQ(with.status, 0) << with.err;
-    EXPECT_TRUE(slurp("b/notes.txt") == slurp("notes.txt")) << "b/notes.txt";
+    EXPECT_TRUE(slurp(at("b/notes.txt")) == slurp(at("notes.txt"))) << "b/notes.txt";
     for (const ToolRun* r : {&hide, &without, &with}) {
         EXPECT_EQ(r->out.find(secret), std::string::npos);
         EXPECT_EQ(r->err.find(secret), std::string::npos);
@@ -129,25 +135,25 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
 
 TEST_F(Tool, HomeKeyTextEnciphersWithTheHomeKey)
 {
-    write_file("home.txt", std::string(home_key()) + "\n");
-    write_file("f.bin", random_text(2000, 4));
+    write_file(at("home.txt"), std::string(home_key()) + "\n");
+    write_file(at("f.bin"), random_text(2000, 4));
     const ToolRun hide = run("hide --password-file home.txt f.bin");
     ASSERT_EQ(hide.status, 0);
     EXPECT_NE(hide.out.find("f.bin: home crypting ;)\n"), std::string::npos);
     const ToolRun extract = run("extract --output-dir out f.bin.png");
     EXPECT_EQ(extract.status, 0);
-    EXPECT_TRUE(slurp("out/f.bin") == slurp("f.bin")) << "out/f.bin";
+    EXPECT_TRUE(slurp(at("out/f.bin")) == slurp(at("f.bin"))) << "out/f.bin";
 }
 
 TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
 {
-    write_file("notes.txt", "not a picture\n");
+    write_file(at("notes.txt"), "not a picture\n");
     const uint8_t grey[40 * 10] = {};
-    ASSERT_TRUE(stbi_write_png("grey.png", 40, 10, 1, grey, 40));
+    ASSERT_TRUE(stbi_write_png(at("grey.png").c_str(), 40, 10, 1, grey, 40));
     const Bytes white(40 * 10 * 3, 0xFF);
-    ASSERT_TRUE(stbi_write_png("white.png", 40, 10, 3, white.data(), 120));
-    write_file("pw", "x\n");
-    fs::create_directory("folder.png");
+    ASSERT_TRUE(stbi_write_png(at("white.png").c_str(), 40, 10, 3, white.data(), 120));
+    write_file(at("pw"), "x\n");
+    fs::create_directory(at("folder.png"));
 
     struct Case {
         const char* args;
@@ -173,17 +179,17 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
 
 TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)
 {
-    write_file("song.xm", random_text(4000, 5));
+    write_file(at("song.xm"), random_text(4000, 5));
     ASSERT_EQ(run("hide song.xm").status, 0);
-    const std::string picture = slurp("song.xm.png");
+    const std::string picture = slurp(at("song.xm.png"));
     const auto rgba = soil_standin::decode_picture(
         reinterpret_cast<const uint8_t*>(picture.data()), picture.size(), 4);
     ASSERT_TRUE(rgba.pixels);
-    ASSERT_TRUE(stbi_write_png("capture.png", rgba.width, rgba.height, 4, rgba.pixels, rgba.width * 4));
+    ASSERT_TRUE(stbi_write_png(at("capture.png").c_str(), rgba.width, rgba.height, 4, rgba.pixels, rgba.width * 4));
     std::free(rgba.pixels);
     const ToolRun r = run("extract --output-dir out capture.png");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(slurp("out/song.xm") == slurp("song.xm")) << "out/song.xm";
+    EXPECT_TRUE(slurp(at("out/song.xm")) == slurp(at("song.xm"))) << "out/song.xm";
 }
 
 TEST_F(Tool, HidesInACoverPicture)
@@ -191,36 +197,89 @@ TEST_F(Tool, HidesInACoverPicture)
     Bytes cover(120 * 80 * 3);
     for (size_t i = 0; i < cover.size(); ++i)
         cover[i] = static_cast<uint8_t>(i * 13 / 7);
-    ASSERT_TRUE(stbi_write_png("cover.png", 120, 80, 3, cover.data(), 120 * 3));
-    write_file("secret.txt", random_text(2000, 6));
+    ASSERT_TRUE(stbi_write_png(at("cover.png").c_str(), 120, 80, 3, cover.data(), 120 * 3));
+    write_file(at("secret.txt"), random_text(2000, 6));
     const ToolRun hide = run("hide --cover cover.png --output hidden --output-dir pics secret.txt");
     ASSERT_EQ(hide.status, 0) << hide.err;
     EXPECT_NE(hide.out.find("Writing pics/hidden.png ...\n"), std::string::npos);
     const ToolRun extract = run("extract --output-dir out pics/hidden.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_NE(extract.out.find("secret.txt success unhide ! 1 low bits...\n"), std::string::npos);
-    EXPECT_TRUE(slurp("out/secret.txt") == slurp("secret.txt")) << "out/secret.txt";
+    EXPECT_TRUE(slurp(at("out/secret.txt")) == slurp(at("secret.txt"))) << "out/secret.txt";
 
-    write_file("big.bin", random_text(20000, 7));
+    write_file(at("big.bin"), random_text(20000, 7));
     const ToolRun too_big = run("hide --cover cover.png --output-dir pics big.bin");
     EXPECT_EQ(too_big.status, 1);
     EXPECT_NE(too_big.err.find("big.bin: does not fit in the cover cover.png (120x80 pixels)"),
               std::string::npos)
         << too_big.err;
-    EXPECT_EQ(names_in("pics"), std::vector<std::string>{"hidden.png"});
+    EXPECT_EQ(names_in(at("pics")), std::vector<std::string>{"hidden.png"});
 }
 
 TEST_F(Tool, AppliesAnIpsPatchToItsTargetInTheOutputFolder)
 {
     const std::string patch = std::string("PATCH") + std::string("\x00\x00\x02\x00\x03XYZ", 8) + "EOF";
-    write_file("game.bin", patch);
+    write_file(at("game.bin"), patch);
     ASSERT_EQ(run("hide --output p game.bin").status, 0);
-    fs::create_directory("out");
-    write_file("out/game.bin", "abcdefgh");
-    const ToolRun r = run("extract --join --output-dir out p.png");
+    fs::create_directory(at("out"));
+    write_file(at("out/game.bin"), "abcdefgh");
+    const ToolRun kept = run("extract --join --output-dir out p.png");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err.rfind("gravulon: out/game.bin: exists, not patched; give --overwrite to "
+                             "patch it\n", 0), 0u) << kept.err;
+    EXPECT_EQ(slurp(at("out/game.bin")), "abcdefgh");
+    EXPECT_EQ(names_in(at("out")), std::vector<std::string>{"game.bin"});
+
+    const ToolRun r = run("extract --join --overwrite --output-dir out p.png");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp("out/game.bin"), "abXYZfgh");
+    EXPECT_EQ(slurp(at("out/game.bin")), "abXYZfgh");
     EXPECT_NE(r.out.find("game.bin found patching...\n"), std::string::npos);
+
+    // A link of the target's name is not followed, even with --overwrite.
+    write_file(at("elsewhere.bin"), "abcdefgh");
+    fs::remove(at("out/game.bin"));
+    fs::create_symlink(at("elsewhere.bin"), at("out/game.bin"));
+    const ToolRun link = run("extract --join --overwrite --output-dir out p.png");
+    EXPECT_EQ(link.status, 1);
+    EXPECT_NE(link.err.find("out/game.bin: a symbolic link, not followed"), std::string::npos)
+        << link.err;
+    EXPECT_EQ(slurp(at("elsewhere.bin")), "abcdefgh");
+}
+
+// A folder that already holds files: without --overwrite none of them is
+// replaced, not even by the garbage a wrong password gives, and the others
+// still come out; with it each is replaced, a link by the file, never through it.
+TEST_F(Tool, ReplacesExistingFilesOnlyWithOverwriteAndNeverFollowsALink)
+{
+    write_file(at("a.txt"), random_text(3000, 21));
+    write_file(at("b.txt"), random_text(3000, 22));
+    write_file(at("pw"), "right\n");
+    ASSERT_EQ(run("hide --output-dir pics --password-file pw a.txt").status, 0);
+    ASSERT_EQ(run("hide --output-dir pics b.txt").status, 0);
+    fs::create_directory(at("out"));
+    write_file(at("out/a.txt"), "mine");
+    write_file(at("wrong"), "wrong\n");
+
+    const ToolRun kept =
+        run("extract --join --password-file wrong --output-dir out pics/a.txt.png pics/b.txt.png");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err.rfind("gravulon: out/a.txt: exists, not replaced; give --overwrite to "
+                             "replace it\n", 0), 0u) << kept.err;
+    EXPECT_EQ(slurp(at("out/a.txt")), "mine");
+    EXPECT_TRUE(slurp(at("out/b.txt")) == slurp(at("b.txt")));
+
+    write_file(at("outside.txt"), "outside");
+    fs::remove(at("out/b.txt"));
+    fs::create_symlink(at("outside.txt"), at("out/b.txt"));
+    const ToolRun replaced =
+        run("extract --join --overwrite --password-file pw --output-dir out pics/a.txt.png "
+            "pics/b.txt.png");
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(slurp(at("out/a.txt")) == slurp(at("a.txt")));
+    EXPECT_FALSE(fs::is_symlink(at("out/b.txt")));
+    EXPECT_TRUE(slurp(at("out/b.txt")) == slurp(at("b.txt")));
+    EXPECT_EQ(slurp(at("outside.txt")), "outside");
+    EXPECT_EQ(names_in(at("out")), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
@@ -229,48 +288,48 @@ TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
     std::string data = random_text(100, 8);
     data.resize(190, '\0');
     data += 'B' + random_text(300, 9);
-    write_file("d.bin", data);
+    write_file(at("d.bin"), data);
     const ToolRun r = run("hide --max-width 27 --max-height 4 --threshold 80 --output-dir pics d.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gravulon: d.bin: cannot be split into 27x4 pictures"), std::string::npos)
         << r.err;
-    EXPECT_TRUE(names_in("pics").empty());
+    EXPECT_TRUE(names_in(at("pics")).empty());
 
     const ToolRun forced = run("hide --force --max-width 30 --max-height 3 --output-dir pics d.bin");
     EXPECT_EQ(forced.status, 1);
     EXPECT_NE(forced.err.find("does not fit one 30x3 picture"), std::string::npos);
-    EXPECT_TRUE(names_in("pics").empty());
+    EXPECT_TRUE(names_in(at("pics")).empty());
 }
 
 TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
 {
-    write_file("big.bin", random_text(256 * 86, 11));  // 256 parts at 28 x 2
+    write_file(at("big.bin"), random_text(256 * 86, 11));  // 256 parts at 28 x 2
     const ToolRun r = run("hide --max-width 28 --max-height 2 --output-dir pics big.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("big.bin: needs 256 pictures, more than the 255 one extraction can find"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists("pics/big.bin0.png"));
-    write_file("fits.bin", random_text(255 * 86, 12));
+    EXPECT_FALSE(fs::exists(at("pics/big.bin0.png")));
+    write_file(at("fits.bin"), random_text(255 * 86, 12));
     EXPECT_EQ(run("hide --max-width 28 --max-height 2 --output-dir pics fits.bin").status, 0);
 }
 
 TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)
 {
-    write_file("data.bin", random_text(15000, 10));
-    fs::create_directories("pics/data.bin1.png/occupied");
+    write_file(at("data.bin"), random_text(15000, 10));
+    fs::create_directories(at("pics/data.bin1.png/occupied"));
     const ToolRun r = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gravulon: pics/data.bin1.png: cannot write the picture"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(names_in("pics"), std::vector<std::string>{"data.bin1.png"});
+    EXPECT_EQ(names_in(at("pics")), std::vector<std::string>{"data.bin1.png"});
 }
 
 TEST_F(Tool, UsageErrorsExitWithTwo)
 {
-    write_file("f", "x");
+    write_file(at("f"), "x");
     const char* const cases[] = {
         "",
         "frobnicate",

@@ -57,28 +57,29 @@ protected:
     // large enough that each picture is the rect alone, nothing padded.
     void hide_three_files()
     {
-        write_text("a.txt", letters(4000, 1));
-        write_text("s.txt", letters(5000, 2));
-        write_text("p.txt", letters(3000, 3));
-        write_text("key", "sesame\n");
+        write_text(at("a.txt"), letters(4000, 1));
+        write_text(at("s.txt"), letters(5000, 2));
+        write_text(at("p.txt"), letters(3000, 3));
+        write_text(at("key"), "sesame\n");
         ASSERT_EQ(run("hide -q a.txt").status, 0);
         ASSERT_EQ(run("hide -q -p key s.txt").status, 0);
         ASSERT_EQ(run("hide -q --max-width 40 --max-height 10 p.txt").status, 0);
-        ASSERT_TRUE(fs::exists("p.txt2.png"));
+        ASSERT_TRUE(fs::exists(at("p.txt2.png")));
     }
+    std::string at(const std::string& name) const { return dir_.file(name); }
     TempDirectory dir_;
 };
 
 TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
 {
     hide_three_files();
-    const RgbPicture a = load("a.txt.png"), s = load("s.txt.png"), p1 = load("p.txt1.png");
+    const RgbPicture a = load(at("a.txt.png")), s = load(at("s.txt.png")), p1 = load(at("p.txt1.png"));
     RgbPicture page = blank(400, 300);
     paste(page, a, 10, 5);
     paste(page, s, 150, 40);
     paste(page, p1, 61, 200);
-    ASSERT_TRUE(write_png("page.png", page));
-    const auto before = tree(".");
+    ASSERT_TRUE(write_png(at("page.png"), page));
+    const auto before = tree(at("."));
     const auto size = [](const RgbPicture& p) {
         return std::to_string(p.width) + "x" + std::to_string(p.height);
     };
@@ -118,11 +119,11 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
               std::string::npos)
         << json.out;
 
-    EXPECT_EQ(tree("."), before);
+    EXPECT_EQ(tree(at(".")), before);
 
     const ToolRun none = run("list --json page.png missing.png");
     EXPECT_EQ(none.status, 2);
-    ASSERT_TRUE(write_png("white.png", blank(40, 10)));
+    ASSERT_TRUE(write_png(at("white.png"), blank(40, 10)));
     const ToolRun empty = run("list --json white.png");
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "[\n]\n");
@@ -132,13 +133,13 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
 TEST_F(Tool, ReadsAPictureFromStandardInput)
 {
     hide_three_files();
-    const ToolRun quiet = run("extract -q -d got -", slurp("a.txt.png"));
+    const ToolRun quiet = run("extract -q -d got -", slurp(at("a.txt.png")));
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "1 fichier(s) extraits depuis -\n");
-    EXPECT_EQ(slurp("got/a.txt"), slurp("a.txt"));
+    EXPECT_EQ(slurp(at("got/a.txt")), slurp(at("a.txt")));
 
-    const ToolRun listed = run("list -", slurp("s.txt.png"));
+    const ToolRun listed = run("list -", slurp(at("s.txt.png")));
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out.rfind("-: at 0,0, ", 0), 0u) << listed.out;
 
@@ -157,12 +158,12 @@ TEST_F(Tool, ShortOptionsAndOptionEqualsValueMeanTheLongOnes)
                              "extract --quiet --output-dir=out --password-file=key s.txt.png",
                              "extract -qdout -pkey s.txt.png", "extract -q -j1 -d out -p key s.txt.png",
                              "extract -q --jobs=3 -d out -p key -- s.txt.png"}) {
-        fs::remove_all("out");
+        fs::remove_all(at("out"));
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 0) << args << ": " << r.err;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_EQ(r.err, reference.err) << args;
-        EXPECT_EQ(slurp("out/s.txt"), slurp("s.txt")) << args;
+        EXPECT_EQ(slurp(at("out/s.txt")), slurp(at("s.txt"))) << args;
     }
     struct Case {
         const char* args;
@@ -185,7 +186,7 @@ TEST_F(Tool, ShortOptionsAndOptionEqualsValueMeanTheLongOnes)
 
 TEST_F(Tool, QuietLeavesOutTheLogOfEveryCommand)
 {
-    write_text("a.txt", letters(200, 1));
+    write_text(at("a.txt"), letters(200, 1));
     const ToolRun hide = run("hide -q a.txt");
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.out, "");
@@ -202,21 +203,21 @@ TEST_F(Tool, QuietLeavesOutTheLogOfEveryCommand)
 TEST_F(Tool, AnyNumberOfJobsGivesTheSameOutputFilesAndStatus)
 {
     hide_three_files();
-    ASSERT_TRUE(page_pictures::write_jpeg("a.jpg", load("a.txt.png"), 90));
-    ASSERT_TRUE(write_png("white.png", blank(64, 16)));
+    ASSERT_TRUE(page_pictures::write_jpeg("a.jpg", load(at("a.txt.png")), 90));
+    ASSERT_TRUE(write_png(at("white.png"), blank(64, 16)));
     const std::string pictures =
         "p.txt2.png a.txt.png s.txt.png p.txt0.png a.jpg missing.png white.png p.txt1.png";
     const ToolRun one = run("extract -j 1 -d out " + pictures);
     EXPECT_EQ(one.status, 2);
     EXPECT_NE(one.out.find("a.txt succefull extracted"), std::string::npos);
     for (const char* jobs : {"-j 4", "-j 8", ""}) {
-        fs::rename("out", "out-1");
+        fs::rename(at("out"), at("out-1"));
         const ToolRun many = run(std::string("extract ") + jobs + " -d out " + pictures);
         EXPECT_EQ(many.status, one.status) << jobs;
         EXPECT_EQ(many.out, one.out) << jobs;
         EXPECT_EQ(many.err, one.err) << jobs;
-        EXPECT_EQ(tree("out"), tree("out-1")) << jobs;
-        fs::remove_all("out-1");
+        EXPECT_EQ(tree(at("out")), tree(at("out-1"))) << jobs;
+        fs::remove_all(at("out-1"));
     }
     const ToolRun list_one = run("list -j 1 " + pictures);
     const ToolRun list_many = run("list -j 5 " + pictures);

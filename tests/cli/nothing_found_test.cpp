@@ -47,20 +47,21 @@ protected:
     // 100 % would.
     RgbPicture page_with_notes()
     {
-        write_text("notes.txt", letters(3000, 7));
+        write_text(at("notes.txt"), letters(3000, 7));
         EXPECT_EQ(run("hide -q notes.txt").status, 0);
         RgbPicture page = blank(420, 260);
-        paste(page, load("notes.txt.png"), 37, 21);
+        paste(page, load(at("notes.txt.png")), 37, 21);
         return page;
     }
+    std::string at(const std::string& name) const { return dir_.file(name); }
     TempDirectory dir_;
 };
 
 TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
 {
-    write_text("data.txt", letters(4000, 3));
+    write_text(at("data.txt"), letters(4000, 3));
     ASSERT_EQ(run("hide -q --max-width 40 --max-height 10 data.txt").status, 0);
-    ASSERT_TRUE(fs::exists("data.txt3.png"));
+    ASSERT_TRUE(fs::exists(at("data.txt3.png")));
     struct Case {
         const char* pictures;
         const char* err;
@@ -78,7 +79,7 @@ TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
          "gravulon: data.txt: parts 0, 2 missing, nothing of it was written\n"},
     };
     for (const Case& c : cases) {
-        fs::remove_all("out");
+        fs::remove_all(at("out"));
         const ToolRun r = run(std::string("extract -q --join -d out ") + c.pictures);
         EXPECT_EQ(r.status, 1) << c.pictures;
         EXPECT_EQ(r.err, c.err) << c.pictures;
@@ -86,24 +87,24 @@ TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
     const ToolRun whole = run("extract -q --join -d out data.txt0.png data.txt1.png "
                               "data.txt2.png data.txt3.png");
     EXPECT_EQ(whole.status, 0) << whole.err;
-    EXPECT_EQ(slurp("out/data.txt"), slurp("data.txt"));
+    EXPECT_EQ(slurp(at("out/data.txt")), slurp(at("data.txt")));
 }
 
 TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
 {
     const RgbPicture page = page_with_notes();
-    ASSERT_TRUE(page_pictures::write_jpeg("page.jpg", page, 92));
-    ASSERT_TRUE(write_png("page-125.png", page_pictures::zoomed(page, 1.25)));
-    ASSERT_TRUE(write_png("page-150.png", page_pictures::zoomed(page, 1.5)));
-    write_text("tiny.txt", "0123456789");
+    ASSERT_TRUE(page_pictures::write_jpeg(at("page.jpg"), page, 92));
+    ASSERT_TRUE(write_png(at("page-125.png"), page_pictures::zoomed(page, 1.25)));
+    ASSERT_TRUE(write_png(at("page-150.png"), page_pictures::zoomed(page, 1.5)));
+    write_text(at("tiny.txt"), "0123456789");
     ASSERT_EQ(run("hide -q tiny.txt").status, 0);
     // The 27 x 2 rect alone, as hide wrote it before it padded small pictures.
-    const RgbPicture padded = load("tiny.txt.png");
+    const RgbPicture padded = load(at("tiny.txt.png"));
     RgbPicture cut = blank(27, 2);
     for (uint32_t y = 0; y < 2; ++y)
         std::copy_n(padded.rgb.data() + y * padded.width * 3, 27 * 3,
                     cut.rgb.data() + y * 27 * 3);
-    ASSERT_TRUE(write_png("tiny.png", cut));
+    ASSERT_TRUE(write_png(at("tiny.png"), cut));
 
     const std::string zoomed =
         ": its rects are resampled, as in a page captured at a browser zoom or display scaling "
@@ -130,10 +131,10 @@ TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
     }
-    EXPECT_FALSE(fs::exists("out/notes.txt"));
+    EXPECT_FALSE(fs::exists(at("out/notes.txt")));
     const ToolRun joined = run("extract -q --join -d out tiny.png");
     EXPECT_EQ(joined.status, 0) << joined.err;
-    EXPECT_EQ(slurp("out/tiny.txt"), "0123456789");
+    EXPECT_EQ(slurp(at("out/tiny.txt")), "0123456789");
 }
 
 TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
@@ -144,8 +145,8 @@ TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
         // Off the picture's origin: the grid of pixel blocks starts at (1, 2),
         // and the picture is shrunk from (1 % factor, 2 % factor) on.
         paste(big, page_pictures::enlarged(page, factor), 1, 2);
-        ASSERT_TRUE(write_png("big.png", big));
-        fs::remove_all("out");
+        ASSERT_TRUE(write_png(at("big.png"), big));
+        fs::remove_all(at("out"));
         const ToolRun r = run("extract -q -d out big.png");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "gravulon: big.png is enlarged " + std::to_string(factor * 100) +
@@ -153,28 +154,28 @@ TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
                              std::to_string((big.width - 1 % factor) / factor) + "x" +
                              std::to_string((big.height - 2 % factor) / factor) +
                              " to find its files\n1 fichier(s) extraits depuis big.png\n");
-        EXPECT_EQ(slurp("out/notes.txt"), slurp("notes.txt"));
+        EXPECT_EQ(slurp(at("out/notes.txt")), slurp(at("notes.txt")));
     }
 }
 
 TEST_F(Tool, AFileOfTenBytesHiddenAloneIsFoundAlone)
 {
-    write_text("ten.txt", "0123456789");
+    write_text(at("ten.txt"), "0123456789");
     const ToolRun hide = run("hide ten.txt");
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.err, "1 picture(s) written\n");
-    const RgbPicture picture = load("ten.txt.png");
+    const RgbPicture picture = load(at("ten.txt.png"));
     EXPECT_EQ(picture.width, 31u);
     EXPECT_EQ(picture.height, 3u);
     const ToolRun alone = run("extract -q -d out ten.txt.png");
     EXPECT_EQ(alone.status, 0) << alone.err;
-    EXPECT_EQ(slurp("out/ten.txt"), "0123456789");
+    EXPECT_EQ(slurp(at("out/ten.txt")), "0123456789");
 }
 
 TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
 {
     const std::string name = "bell\x07" "esc\x1B[31m.txt";
-    write_text(name, letters(100, 9));
+    write_text(at(name), letters(100, 9));
     const ToolRun hide = run("hide '" + name + "'");
     EXPECT_EQ(hide.status, 0) << hide.err;
     const ToolRun extract = run("extract -d out '" + name + ".png'");
@@ -193,7 +194,7 @@ TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
               std::string::npos)
         << extract.out;
     EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis bell\\x07esc\\x1B[31m.txt.png\n");
-    EXPECT_EQ(slurp("out/bell_esc_[31m.txt"), slurp(name));
+    EXPECT_EQ(slurp(at("out/bell_esc_[31m.txt")), slurp(at(name)));
     EXPECT_NE(list.out.find(": bell\\x07esc\\x1B[31m.txt, 100 bytes"), std::string::npos)
         << list.out;
     EXPECT_NE(json.out.find("\"name\": \"bell\\u0007esc\\u001b[31m.txt\""), std::string::npos)
@@ -202,9 +203,9 @@ TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
 
 TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
 {
-    write_text("notes.txt", letters(200, 4));
+    write_text(at("notes.txt"), letters(200, 4));
     ASSERT_EQ(run("hide -q notes.txt").status, 0);
-    fs::copy_file("notes.txt.png", fs::u8path("r\xC3\xA9sum\xC3\xA9.png"));
+    fs::copy_file(at("notes.txt.png"), fs::u8path(at("r\xC3\xA9sum\xC3\xA9.png")));
     const ToolRun shown = run("extract -q -d out 'r\xC3\xA9sum\xC3\xA9.png'");
     EXPECT_EQ(shown.err, "1 fichier(s) extraits depuis r\xC3\xA9sum\xC3\xA9.png\n");
 
@@ -216,7 +217,7 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
     for (int i = 0; i < 19; ++i)
         stored += "\xC3\xA9";
     stored += ".txt";  // 42 bytes
-    write_text(long_name, "a file with a long name");
+    write_text(at(long_name), "a file with a long name");
     const ToolRun hide = run("hide -q --output long '" + long_name + "'");
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.err, "gravulon: " + long_name +
@@ -224,7 +225,7 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
                             "\n1 picture(s) written\n");
     const ToolRun extract = run("extract -q -d long-out long.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
-    EXPECT_EQ(slurp("long-out/" + stored), "a file with a long name");
+    EXPECT_EQ(slurp(at("long-out/") + stored), "a file with a long name");
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ extract cover 1 cover.png
 
 mkdir -p "$work/patch"
 cp "$sources/game.bin" "$work/patch/game.bin"
-extract patch 0 --join game-patch.png
+extract patch 1 --join game-patch.png
+cmp -s "$work/patch/game.bin" "$sources/game.bin" || fail "game.bin is patched without --overwrite"
+extract patch 0 --join --overwrite game-patch.png
 printf 'LEVEL1:.........................LIVES=9;SCORE=999999;END........!!!!!!!!' | cmp -s - "$work/patch/game.bin" \
   || fail "game.bin is not patched as documented"
 extract patch-alone 0 --join game-patch.png

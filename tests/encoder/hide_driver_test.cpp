@@ -27,15 +27,30 @@ Bytes counting(size_t size, uint8_t first = 1)
     return b;
 }
 
+// The folder of the running test, where its pictures go.
+const TempDirectory* current_place = nullptr;
+
+struct Place : TempDirectory {
+    Place() { current_place = this; }
+    ~Place() { current_place = nullptr; }
+};
+
+std::string in_place(const std::string& name)
+{
+    return current_place ? current_place->file(name) : name;
+}
+
 int hide(const Bytes& b, uint32_t max_width, uint32_t max_height, uint16_t flags = 0,
          const char* password = nullptr, const char* output = nullptr, uint32_t threshold = 80)
 {
-    return hide_file(output, "in.bin", b.data(), static_cast<uint32_t>(b.size()), max_width,
+    const std::string base = in_place(output ? output : "in.bin");
+    return hide_file(base.c_str(), "in.bin", b.data(), static_cast<uint32_t>(b.size()), max_width,
                      max_height, flags, threshold, password, bmp_writer());
 }
 
-RectHeader header_of(const std::string& path)
+RectHeader header_of(const std::string& name)
 {
+    const std::string path = in_place(name);
     const auto picture = read_bmp(path);
     EXPECT_TRUE(picture) << path;
     if (!picture || picture->rgb.size() < 80)
@@ -43,9 +58,9 @@ RectHeader header_of(const std::string& path)
     return decode_rect_header(picture->rgb.data());
 }
 
-Bytes payload_of(const std::string& path)
+Bytes payload_of(const std::string& name)
 {
-    const auto picture = read_bmp(path);
+    const auto picture = read_bmp(in_place(name));
     const RectHeader h = decode_rect_header(picture->rgb.data());
     return Bytes(picture->rgb.begin() + h.data_offset,
                  picture->rgb.begin() + h.data_offset + h.file_size);
@@ -54,18 +69,23 @@ Bytes payload_of(const std::string& path)
 std::vector<std::string> files_here()
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
+    for (const auto& entry : fs::directory_iterator(current_place->path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// The driver's own lines, without those of the analysis and the layout.
+// The driver's own lines, without those of the analysis and the layout, and
+// with the pictures named without their folder.
 std::string driver_lines(const std::string& log)
 {
     std::istringstream in(log);
     std::string line, out;
+    const std::string folder = current_place ? current_place->file("") : std::string();
     while (std::getline(in, line)) {
+        if (const size_t at = folder.empty() ? std::string::npos : line.find(folder);
+            at != std::string::npos)
+            line.erase(at, folder.size());
         if (line.rfind("Stub detected", 0) == 0 || line.find(" dimensions ") != std::string::npos ||
             line.find(": fill ") != std::string::npos)
             continue;
@@ -76,7 +96,7 @@ std::string driver_lines(const std::string& log)
 
 TEST(HideFile, SplitsByRoomIntoNumberedParts)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     const Bytes file = counting(300);
     EXPECT_EQ(hide(file, 28, 2), 4);
@@ -107,7 +127,7 @@ TEST(HideFile, SplitsByRoomIntoNumberedParts)
 
 TEST(HideFile, PartThatCannotFitTheSmallestWidthFails)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(300), 27, 2), -4);
     EXPECT_TRUE(files_here().empty());
@@ -117,7 +137,7 @@ TEST(HideFile, PartThatCannotFitTheSmallestWidthFails)
 
 TEST(HideFile, RefusedLaterPartRemovesThePicturesAlreadyWritten)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     // Part 0 ends after the zero run and fits 27 x 4; the room cut of the next
     // part (245 bytes) needs 325 bytes where 27 x 4 holds 324.
@@ -127,13 +147,13 @@ TEST(HideFile, RefusedLaterPartRemovesThePicturesAlreadyWritten)
     const Bytes tail = counting(300);
     file.insert(file.end(), tail.begin(), tail.end());
     EXPECT_EQ(hide(file, 27, 4), -4);
-    EXPECT_NE(capture.text().find("Writing in.bin0.png ...\n"), std::string::npos);
+    EXPECT_NE(driver_lines(capture.text()).find("Writing in.bin0.png ...\n"), std::string::npos);
     EXPECT_TRUE(files_here().empty());
 }
 
 TEST(HideFile, LongZeroRunEndsAPartAtTheNextByte)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     Bytes file(10, 0x41);
     file.resize(110, 0);
@@ -150,7 +170,7 @@ TEST(HideFile, LongZeroRunEndsAPartAtTheNextByte)
 
 TEST(HideFile, SinglePartIsNamedWithoutNumberOrPartedFlag)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(500), 100, 100, 0, nullptr, "out"), 1);
     EXPECT_EQ(files_here(), std::vector<std::string>{"out.png"});
@@ -160,7 +180,7 @@ TEST(HideFile, SinglePartIsNamedWithoutNumberOrPartedFlag)
 
 TEST(HideFile, IpsPatchIsNeverSplit)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     // Larger than the room limit of 28 x 4 (252 bytes) and with a long zero
     // run, yet one rect.
@@ -180,7 +200,7 @@ TEST(HideFile, IpsPatchIsNeverSplit)
 // nothing back on extraction; now none are written.
 TEST(HideFile, PatchTooShortToApplyWritesNoPicture)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     EXPECT_LT(hide({'P', 'A', 'T', 'C', 'H', 'a', 'b'}, 100, 100), 0);
     EXPECT_TRUE(files_here().empty());
@@ -188,7 +208,7 @@ TEST(HideFile, PatchTooShortToApplyWritesNoPicture)
 
 TEST(HideFile, ForceWritesOneUnencipheredPicture)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     Bytes file = counting(100);
     file.resize(150, 0);
@@ -204,7 +224,7 @@ TEST(HideFile, ForceWritesOneUnencipheredPicture)
 
 TEST(HideFile, PasswordEnciphersEveryPartAndIsMaskedInTheLog)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     const Bytes file = counting(200);
     EXPECT_EQ(hide(file, 28, 2, 0, "pw1"), 3);
@@ -224,7 +244,7 @@ TEST(HideFile, PasswordEnciphersEveryPartAndIsMaskedInTheLog)
 
 TEST(HideFile, HomeKeyTextSelectsTheHomeKeyAndOnlyInItsExactCase)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     EXPECT_EQ(hide(counting(50), 100, 100, 0, home_key(), "home"), 1);
     EXPECT_EQ(header_of("home.png").flags, KR404_CRYPTED | VERSION_1);
@@ -267,21 +287,21 @@ int failing_writer(void* context, const char* path, uint32_t, uint32_t, const ui
 
 TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
     int calls = 0;
     const PictureWriter writer{&failing_writer, &calls};
     const Bytes file = counting(200);
-    EXPECT_EQ(hide_file(nullptr, "in.bin", file.data(), 200, 28, 2, 0, 80, nullptr, writer), 0);
+    EXPECT_EQ(hide_file(in_place("in.bin").c_str(), "in.bin", file.data(), 200, 28, 2, 0, 80, nullptr, writer), 0);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(files_here().empty());
 }
 
 TEST(WriteRectPicture, ReplacesAnExistingPictureWhole)
 {
-    TempDirectory dir;
+    Place dir;
     LogCapture capture;
-    if (FILE* f = std::fopen("in.bin.png", "wb")) {
+    if (FILE* f = std::fopen(in_place("in.bin.png").c_str(), "wb")) {
         std::fputs("old", f);
         std::fclose(f);
     }
@@ -310,7 +330,7 @@ int counting_writer(void* context, const char*, uint32_t, uint32_t, const uint8_
 
 TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
 {
-    TempDirectory dir;
+    Place dir;
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     int calls = 0;
     const PictureWriter writer{&counting_writer, &calls};

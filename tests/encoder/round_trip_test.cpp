@@ -247,10 +247,24 @@ int hide_in_cover(const FileCase& c, int bits, const char* password, const std::
     return write_rect_picture(rect.get(), path.c_str(), bmp_writer()) == 1 ? got : -200;
 }
 
+// The folder of the running test: pictures go to its pics/, extracted files
+// to its alone/ and joined/.
+const TempDirectory* current_place = nullptr;
+
+struct Place : TempDirectory {
+    Place() { current_place = this; }
+    ~Place() { current_place = nullptr; }
+};
+
+std::string in_place(const std::string& name)
+{
+    return current_place->file(name);
+}
+
 std::vector<std::string> pictures_named(const std::string& stem)
 {
     std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator("pics")) {
+    for (const auto& entry : fs::directory_iterator(in_place("pics"))) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(stem, 0) == 0)
             found.push_back(entry.path().string());
@@ -283,7 +297,7 @@ const char* extract_password(Setting s)
 // (checked to be exactly the refusal the layout predicts).
 std::optional<Hidden> hide_case(const FileCase& c, Setting setting)
 {
-    const std::string out = "pics/" + c.name;
+    const std::string out = in_place("pics/" + c.name);
     const auto size = static_cast<uint32_t>(c.bytes.size());
     if (is_cover(setting)) {
         // The smallest cover the scanner examines (31 x 3) holds a small file
@@ -337,24 +351,22 @@ RgbPicture side_by_side(const std::vector<RgbPicture>& pictures)
 
 int extract_in(const std::string& dir, const RgbPicture& picture, const char* password)
 {
-    const fs::path back = fs::current_path();
-    fs::current_path(dir);
-    const int count = extract_rects(picture.rgb.data(), picture.width, picture.height, password);
-    fs::current_path(back);
-    return count;
+    const std::string folder = in_place(dir);
+    return extract_rects(picture.rgb.data(), picture.width, picture.height, password,
+                         folder_at(folder.c_str(), true));
 }
 
 void place_targets(const std::vector<Hidden>& hidden, const std::string& dir)
 {
     for (const Hidden& h : hidden)
         if (h.file->has_target)
-            write_file((fs::path(dir) / h.file->name).string(), h.file->target);
+            write_file(in_place(dir + "/" + h.file->name), h.file->target);
 }
 
 void expect_file(const std::string& dir, const FileCase& c, Setting setting, const char* how)
 {
     const Expected expected = expected_output(c, setting == Setting::force);
-    const Bytes got = read_file_or_empty((fs::path(dir) / expected.file).string());
+    const Bytes got = read_file_or_empty(in_place(dir + "/" + expected.file));
     EXPECT_TRUE(got == expected.bytes) << c.name << " " << how << ": " << got.size() << " bytes, "
                                        << expected.bytes.size() << " expected";
     if (expected.file == c.name && expected.bytes != c.bytes && !c.has_target) {
@@ -364,7 +376,7 @@ void expect_file(const std::string& dir, const FileCase& c, Setting setting, con
 
 void check_alone(const std::vector<Hidden>& hidden, Setting setting)
 {
-    fs::create_directory("alone");
+    fs::create_directory(in_place("alone"));
     place_targets(hidden, "alone");
     for (const Hidden& h : hidden) {
         if (h.pictures.size() != 1)
@@ -381,7 +393,7 @@ void check_alone(const std::vector<Hidden>& hidden, Setting setting)
 
 void check_joined(const std::vector<Hidden>& hidden, Setting setting)
 {
-    fs::create_directory("joined");
+    fs::create_directory(in_place("joined"));
     place_targets(hidden, "joined");
     std::vector<RgbPicture> pictures;
     for (const Hidden& h : hidden)
@@ -400,8 +412,8 @@ class RoundTrip : public ::testing::TestWithParam<Setting> {};
 TEST_P(RoundTrip, EveryFileComesBackFromItsPicturesAndFromAScreenCapture)
 {
     const std::vector<FileCase> files = generated_files();
-    TempDirectory dir;
-    fs::create_directory("pics");
+    Place dir;
+    fs::create_directory(in_place("pics"));
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     std::vector<Hidden> hidden;
     for (const FileCase& c : files)
@@ -419,19 +431,19 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
 {
     Generator g(9);
     const Bytes file = g.random(256 * 86);
-    TempDirectory dir;
-    fs::create_directory("pics");
+    Place dir;
+    fs::create_directory(in_place("pics"));
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
-    ASSERT_EQ(hide_file("pics/cut.bin", "cut.bin", file.data(), static_cast<uint32_t>(file.size()),
+    ASSERT_EQ(hide_file(in_place("pics/cut.bin").c_str(), "cut.bin", file.data(), static_cast<uint32_t>(file.size()),
                         28, 2, 0, 80, nullptr, bmp_writer()),
               256);
     std::vector<RgbPicture> pictures;
     for (int part = 0; part < 256; ++part)
-        pictures.push_back(*read_bmp("pics/cut.bin" + std::to_string(part) + ".png"));
-    fs::create_directory("joined");
+        pictures.push_back(*read_bmp(in_place("pics/cut.bin" + std::to_string(part) + ".png")));
+    fs::create_directory(in_place("joined"));
     EXPECT_EQ(extract_in("joined", side_by_side(pictures), nullptr), 1);
     set_log_sink(nullptr, nullptr);
-    const Bytes got = read_file_or_empty("joined/cut.bin");
+    const Bytes got = read_file_or_empty(in_place("joined/cut.bin"));
     EXPECT_EQ(got.size(), 255u * 86);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
 }

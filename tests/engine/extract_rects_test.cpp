@@ -68,11 +68,14 @@ protected:
             picture.place(rects[i], static_cast<uint32_t>(i % 4) * 40 + 3,
                           static_cast<uint32_t>(i / 4) * 6 + 1);
         log.clear();
-        return extract_rects(picture.data(), picture.width(), picture.height(), password);
+        return extract_rects(picture.data(), picture.width(), picture.height(), password, folder);
     }
     std::string pass2() const { return pass2_lines(log.text()); }
+    std::string at(const std::string& name) const { return directory.file(name); }
 
     TempDirectory directory;
+    const std::string folder_path = directory.path().string();
+    OutputFolder folder = folder_at(folder_path.c_str(), true);
     LogCapture log;
 };
 
@@ -80,7 +83,7 @@ TEST_F(Extraction, APictureWithoutRectsGivesNothing)
 {
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(log.text(), "");
-    EXPECT_TRUE(directory_entries().empty());
+    EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(Extraction, TheSecondPassAloneDoesWhatExtractRectsDoesAfterItsOwnScan)
@@ -90,19 +93,19 @@ TEST_F(Extraction, TheSecondPassAloneDoesWhatExtractRectsDoesAfterItsOwnScan)
     picture.place(part_of("notes.txt", bytes_of("second\n"), 1), 3, 1);
     picture.place(spec_of("x.bin", bytes_of("whole")), 43, 1);
     picture.place(part_of("notes.txt", bytes_of("first\n"), 0), 83, 7);
-    ASSERT_EQ(extract_rects(picture.data(), picture.width(), picture.height(), nullptr), 2);
+    ASSERT_EQ(extract_rects(picture.data(), picture.width(), picture.height(), nullptr, folder), 2);
     const std::string whole_run = log.text();
-    const Bytes notes = read_file_or_empty("notes.txt");
-    std::remove("notes.txt");
-    std::remove("x.bin");
+    const Bytes notes = read_file_or_empty(at("notes.txt"));
+    std::remove(at("notes.txt").c_str());
+    std::remove(at("x.bin").c_str());
 
     log.clear();
     FoundRectList rects;
     ASSERT_EQ(scan_rects(picture.data(), picture.width(), picture.height(), rects), 3u);
-    EXPECT_EQ(extract_found_rects(rects, nullptr), 2);
+    EXPECT_EQ(extract_found_rects(rects, nullptr, folder), 2);
     EXPECT_EQ(log.text(), whole_run);
-    EXPECT_EQ(read_file_or_empty("notes.txt"), notes);
-    EXPECT_EQ(read_file("x.bin"), bytes_of("whole"));
+    EXPECT_EQ(read_file_or_empty(at("notes.txt")), notes);
+    EXPECT_EQ(read_file(at("x.bin")), bytes_of("whole"));
 }
 
 TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
@@ -117,7 +120,7 @@ TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(pass2(), "a\\x07b\\x1B.txt written as a_b_.txt\n"
                        "a\\x07b\\x1B.txt succefull extracted\n");
-    EXPECT_EQ(read_file("a_b_.txt"), bytes_of("x"));
+    EXPECT_EQ(read_file(at("a_b_.txt")), bytes_of("x"));
 #endif
 }
 
@@ -132,7 +135,7 @@ TEST_F(Extraction, AssemblesTheExampleParts)
               "notes.txt part 0 succefull extracted\n"
               "notes.txt part 1 succefull extracted\n"
               "notes.txt extracted with success...\n");
-    EXPECT_EQ(read_file("notes.txt"), bytes_of("first\nsecond\n"));
+    EXPECT_EQ(read_file(at("notes.txt")), bytes_of("first\nsecond\n"));
 }
 
 struct SingleCase {
@@ -153,7 +156,7 @@ TEST_P(SingleRect, TakesItsFlagPath)
     const SingleCase& c = GetParam();
     EXPECT_EQ(run({c.rect}, c.password), c.count) << c.what;
     EXPECT_EQ(pass2(), c.log) << c.what;
-    EXPECT_EQ(read_file("x.bin"), c.file) << c.what;
+    EXPECT_EQ(read_file(at("x.bin")), c.file) << c.what;
 }
 
 RectSpec without_version(RectSpec spec)
@@ -243,7 +246,7 @@ TEST_F(Extraction, GoesOnAfterARectThatNeedsAPassword)
     EXPECT_EQ(pass2(),
               "Error c.bin need to specify a crypt key (password)\n"
               "d.bin succefull extracted\n");
-    EXPECT_EQ(directory_entries(), std::vector<std::string>{"d.bin"});
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"d.bin"});
 }
 
 TEST_F(Extraction, WritesThePartsInPartOrderWhereverTheyLie)
@@ -260,7 +263,7 @@ TEST_F(Extraction, WritesThePartsInPartOrderWhereverTheyLie)
               "p.bin extracted with success...\n"
               "other succefull extracted\n"
               "Skip p.bin part 1\n");
-    EXPECT_EQ(read_file("p.bin"), bytes_of("012"));
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("012"));
 }
 
 TEST_F(Extraction, StopsAtTheFirstMissingPart)
@@ -271,14 +274,14 @@ TEST_F(Extraction, StopsAtTheFirstMissingPart)
               "p.bin part 0 succefull extracted\n"
               "p.bin extracted with success...\n"
               "Skip p.bin part 2\n");
-    EXPECT_EQ(read_file("p.bin"), bytes_of("0"));
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("0"));
 }
 
 TEST_F(Extraction, WritesNothingWithoutPartZero)
 {
     EXPECT_EQ(run({part_of("p.bin", bytes_of("1"), 1), part_of("p.bin", bytes_of("2"), 2)}), 0);
     EXPECT_EQ(pass2(), "Skip p.bin part 1\nSkip p.bin part 2\n");
-    EXPECT_TRUE(directory_entries().empty());
+    EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(Extraction, MatchesPartsByNameAndFlag)
@@ -287,7 +290,7 @@ TEST_F(Extraction, MatchesPartsByNameAndFlag)
     EXPECT_EQ(run({part_of("p.bin", bytes_of("0"), 0), part_of("q.bin", bytes_of("Q"), 1),
                    not_parted}),
               2);
-    EXPECT_EQ(read_file("p.bin"), bytes_of("single"));   // the single file came last
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("single"));   // the single file came last
     EXPECT_EQ(pass2(),
               "Found p.bin as parted file search for other parts...\n"
               "p.bin part 0 succefull extracted\n"
@@ -313,7 +316,7 @@ TEST_F(Extraction, AssemblesTwiceFromTwoCopiesOfPartZeroAndDeciphersOnce)
               "p.bin part 0 succefull extracted\n"
               "p.bin part 1 succefull extracted\n"
               "p.bin extracted with success...\n");
-    EXPECT_EQ(read_file("p.bin"), bytes_of("zeroone"));
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("zeroone"));
 }
 
 TEST_F(Extraction, AbandonsAPartedFileOnAFaultyPart)
@@ -341,7 +344,7 @@ TEST_F(Extraction, AbandonsAPartedFileOnAFaultyPart)
         EXPECT_EQ(pass2(), std::string("Found p.bin as parted file search for other parts...\n"
                                        "p.bin part 0 succefull extracted\n") +
                                c.line + outer_skip);
-        EXPECT_EQ(read_file("p.bin"), bytes_of("0"));   // part 0 stays written
+        EXPECT_EQ(read_file(at("p.bin")), bytes_of("0"));   // part 0 stays written
     }
 }
 
@@ -352,7 +355,25 @@ TEST_F(Extraction, DeciphersEachPartWithItsOwnKeyStream)
     const RectSpec part1 = enciphered(part_of("p.bin", bytes_of("-made"), 1, KR404_CRYPTED),
                                       home_key());
     EXPECT_EQ(run({part1, part0}), 1);
-    EXPECT_EQ(read_file("p.bin"), bytes_of("home-made"));
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("home-made"));
+}
+
+// A folder that keeps its files: neither the garbage a wrong password gives
+// nor a parted file replaces the file of that name; the other files come out.
+TEST_F(Extraction, AFolderThatKeepsItsFilesLeavesThemAndWritesTheOthers)
+{
+    write_file(at("x.bin"), bytes_of("mine"));
+    write_file(at("p.bin"), bytes_of("mine too"));
+    folder.replace_existing = false;
+    EXPECT_EQ(run({enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "right"),
+                   part_of("p.bin", bytes_of("0"), 0), part_of("p.bin", bytes_of("1"), 1),
+                   spec_of("new.bin", bytes_of("new"))},
+                  "wrong"),
+              1);
+    EXPECT_EQ(read_file(at("x.bin")), bytes_of("mine"));
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("mine too"));
+    EXPECT_EQ(read_file(at("new.bin")), bytes_of("new"));
+    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"new.bin", "p.bin", "x.bin"}));
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ TEST(OutputName, NamesThatAreNoFileOfTheCurrentDirectoryAreRefused)
 
 class WriteRectFile : public ::testing::Test {
 protected:
+    std::string at(const std::string& name) const { return directory.file(name); }
     TempDirectory directory;
+    const std::string folder_path = directory.path().string();
+    const OutputFolder folder = folder_at(folder_path.c_str(), true);
     LogCapture log;
 };
 
@@ -173,8 +176,8 @@ TEST_F(WriteRectFile, WritesThePayloadAndTheStubInBinaryMode)
     RectSpec spec = file_spec("lines.txt", payload);
     spec.stub_size = 70000;   // more than one chunk of zeros
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect), 0);
-    EXPECT_EQ(read_file("lines.txt"), concat(payload, std::vector<uint8_t>(70000, 0)));
+    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(read_file(at("lines.txt")), concat(payload, std::vector<uint8_t>(70000, 0)));
     EXPECT_EQ(log.text(), "");
 }
 
@@ -197,55 +200,60 @@ TEST_F(WriteRectFile, RestoresEachKnownHeaderWithItsLogLines)
         spec.stub_size = 2;
         FoundRect rect = make_found_rect(spec);
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect), 0);
+        EXPECT_EQ(write_rect_file(&rect, folder), 0);
         EXPECT_EQ(log.text(), c.log);
-        EXPECT_EQ(read_file("x.exe"),
+        EXPECT_EQ(read_file(at("x.exe")),
                   concat(concat(c.header, bytes_of("body")), std::vector<uint8_t>(2, 0)));
     }
 }
 
-TEST_F(WriteRectFile, UnknownHeaderIdLeavesACreatedFileEmptyAndAnAppendedOneUnchanged)
+TEST_F(WriteRectFile, UnknownHeaderIdLeavesACreatedFileEmptyAndAnExistingOneUnchanged)
 {
     for (uint16_t id : {0, 5}) {
         RectSpec spec = file_spec("odd.bin", bytes_of("data"), KNOW_HEADER);
         spec.params = static_cast<uint32_t>(id) << 16;
         FoundRect rect = make_found_rect(spec);
-        write_file("odd.bin", bytes_of("old"));
+        std::filesystem::remove(at("odd.bin"));
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect), -4);
+        EXPECT_EQ(write_rect_file(&rect, folder), -4);
         EXPECT_EQ(log.text(), "Error : unknow header id\n");
-        EXPECT_EQ(read_file("odd.bin"), std::vector<uint8_t>{});
+        EXPECT_EQ(read_file(at("odd.bin")), std::vector<uint8_t>{});
+        // The file that was there is never emptied for a file that never came.
+        write_file(at("odd.bin"), bytes_of("old"));
+        EXPECT_EQ(write_rect_file(&rect, folder), -4);
+        EXPECT_EQ(read_file(at("odd.bin")), bytes_of("old"));
+        EXPECT_EQ(directory.entries(), std::vector<std::string>{"odd.bin"});
     }
     RectSpec part = file_spec("odd.bin", bytes_of("data"), KNOW_HEADER | PARTED_FILE);
     part.params = 9u << 16 | 1;
     FoundRect rect = make_found_rect(part);
-    write_file("odd.bin", bytes_of("part0"));
-    EXPECT_EQ(write_rect_file(&rect), -4);
-    EXPECT_EQ(read_file("odd.bin"), bytes_of("part0"));
+    write_file(at("odd.bin"), bytes_of("part0"));
+    EXPECT_EQ(write_rect_file(&rect, folder), -4);
+    EXPECT_EQ(read_file(at("odd.bin")), bytes_of("part0"));
 }
 
 TEST_F(WriteRectFile, ReplacesASingleFileAndAppendsLaterParts)
 {
-    write_file("song.xm", bytes_of("an older and longer file"));
+    write_file(at("song.xm"), bytes_of("an older and longer file"));
     RectSpec part0 = file_spec("song.xm", bytes_of("one"), PARTED_FILE);
     RectSpec part1 = file_spec("song.xm", bytes_of("two"), PARTED_FILE);
     part1.params = 1;
     part1.stub_size = 1;
     FoundRect r0 = make_found_rect(part0), r1 = make_found_rect(part1);
-    EXPECT_EQ(write_rect_file(&r0), 0);
-    EXPECT_EQ(write_rect_file(&r1), 0);
-    EXPECT_EQ(read_file("song.xm"), concat(bytes_of("onetwo"), {0}));
+    EXPECT_EQ(write_rect_file(&r0, folder), 0);
+    EXPECT_EQ(write_rect_file(&r1, folder), 0);
+    EXPECT_EQ(read_file(at("song.xm")), concat(bytes_of("onetwo"), {0}));
 
     FoundRect single = make_found_rect(file_spec("song.xm", bytes_of("whole")));
-    EXPECT_EQ(write_rect_file(&single), 0);
-    EXPECT_EQ(read_file("song.xm"), bytes_of("whole"));
+    EXPECT_EQ(write_rect_file(&single, folder), 0);
+    EXPECT_EQ(read_file(at("song.xm")), bytes_of("whole"));
 
     // A later part creates the file when part 0 is not there.
     FoundRect lone = make_found_rect(part1);
     lone.header.file_name.fill(0);
     std::copy_n("lone.xm", 7, lone.header.file_name.begin());
-    EXPECT_EQ(write_rect_file(&lone), 0);
-    EXPECT_EQ(read_file("lone.xm"), concat(bytes_of("two"), {0}));
+    EXPECT_EQ(write_rect_file(&lone, folder), 0);
+    EXPECT_EQ(read_file(at("lone.xm")), concat(bytes_of("two"), {0}));
 }
 
 TEST_F(WriteRectFile, NormalisesAndWritesTheHeaderBackFirst)
@@ -253,7 +261,7 @@ TEST_F(WriteRectFile, NormalisesAndWritesTheHeaderBackFirst)
     RectSpec spec = file_spec("f.bin", bytes_of("x"), FORCE | PARTED_FILE);
     spec.flags = FORCE | PARTED_FILE;   // as read: no VERSION_1
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect), 0);
+    EXPECT_EQ(write_rect_file(&rect, folder), 0);
     EXPECT_EQ(rect.header.flags, VERSION_1 | PARTED_FILE);
     EXPECT_EQ(decode_rect_header(rect.bytes.data()).flags, VERSION_1 | PARTED_FILE);
 }
@@ -263,9 +271,9 @@ TEST_F(WriteRectFile, WarnsAndWritesAPayloadThatIsStillEnciphered)
     for (uint16_t flag : {CRYPTED, KR404_CRYPTED}) {
         FoundRect rect = make_found_rect(file_spec("c.bin", bytes_of("\x01\x02"), flag));
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect), 0);
+        EXPECT_EQ(write_rect_file(&rect, folder), 0);
         EXPECT_EQ(log.text(), "Warning : writing crypted file !\n");
-        EXPECT_EQ(read_file("c.bin"), bytes_of("\x01\x02"));
+        EXPECT_EQ(read_file(at("c.bin")), bytes_of("\x01\x02"));
     }
 }
 
@@ -275,24 +283,24 @@ TEST_F(WriteRectFile, AnEmptyPayloadWritesOnlyTheTemplateAndTheStub)
     spec.params = 3u << 16;
     spec.stub_size = 3;
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect), 0);
-    EXPECT_EQ(read_file("e.bin"), (std::vector<uint8_t>{'M', 'Z', 0, 0, 0}));
+    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(read_file(at("e.bin")), (std::vector<uint8_t>{'M', 'Z', 0, 0, 0}));
 }
 
-TEST_F(WriteRectFile, WritesIntoTheCurrentDirectoryWhateverTheStoredPath)
+TEST_F(WriteRectFile, WritesIntoTheOutputFolderWhateverTheStoredPath)
 {
     for (const char* stored : {"docs\\report.txt", "../report.txt", "C:\\tmp\\report.txt"}) {
         FoundRect rect = make_found_rect(file_spec(stored, bytes_of("r")));
-        EXPECT_EQ(write_rect_file(&rect), 0) << stored;
-        EXPECT_EQ(directory_entries(), std::vector<std::string>{"report.txt"}) << stored;
+        EXPECT_EQ(write_rect_file(&rect, folder), 0) << stored;
+        EXPECT_EQ(directory.entries(), std::vector<std::string>{"report.txt"}) << stored;
     }
     log.clear();
     FoundRect rect = make_found_rect(file_spec("docs/", bytes_of("r")));
-    EXPECT_EQ(write_rect_file(&rect), -2);
+    EXPECT_EQ(write_rect_file(&rect, folder), -2);
     EXPECT_EQ(log.text(), "Cannot write  I/O error...\n");
 }
 
-TEST_F(WriteRectFile, RefusesNamesThatAreNoFileOfTheCurrentDirectory)
+TEST_F(WriteRectFile, RefusesNamesThatAreNoFileOfTheOutputFolder)
 {
     std::vector<const char*> names = {"..", "."};
 #if defined(_WIN32)
@@ -303,39 +311,79 @@ TEST_F(WriteRectFile, RefusesNamesThatAreNoFileOfTheCurrentDirectory)
         for (uint16_t patch : {uint16_t{0}, PATCH}) {
             FoundRect rect = make_found_rect(file_spec(name, bytes_of("PATCH-data"), patch));
             log.clear();
-            EXPECT_EQ(write_rect_file(&rect), -2) << name;
+            EXPECT_EQ(write_rect_file(&rect, folder), -2) << name;
             EXPECT_NE(log.text().find("Cannot write "), std::string::npos) << name;
             EXPECT_NE(log.text().find(" I/O error...\n"), std::string::npos) << name;
         }
     }
-    EXPECT_TRUE(directory_entries().empty());
+    EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(WriteRectFile, ReportsAFileThatCannotBeCreated)
 {
-    std::filesystem::create_directory("busy");
+    std::filesystem::create_directory(at("busy"));
     FoundRect rect = make_found_rect(file_spec("busy", bytes_of("r")));
-    EXPECT_EQ(write_rect_file(&rect), -2);
+    EXPECT_EQ(write_rect_file(&rect, folder), -2);
     EXPECT_EQ(log.text(), "Cannot write busy I/O error...\n");
-    EXPECT_EQ(write_rect_file(nullptr), -1);
+    EXPECT_EQ(write_rect_file(nullptr, folder), -1);
+}
+
+// A folder that keeps the files it has: each one the writer meets is told,
+// left as it is, and no log line is written for it.
+TEST_F(WriteRectFile, AFolderThatKeepsItsFilesHasEachOneToldAndUnchanged)
+{
+    std::vector<std::string> told;
+    OutputFolder keeping = folder_at(folder_path.c_str(), false);
+    keeping.tell = [](void* context, const WriteProblemReport& r) {
+        static_cast<std::vector<std::string>*>(context)->push_back(
+            std::string(r.problem == WriteProblem::exists ? "exists " : "other ") + r.path);
+    };
+    keeping.context = &told;
+    write_file(at("kept.txt"), bytes_of("mine"));
+    RectSpec part0 = file_spec("kept.txt", bytes_of("one"), PARTED_FILE);
+    RectSpec part1 = part0;
+    part1.params = 1;
+    for (const RectSpec& spec : {file_spec("kept.txt", bytes_of("new")), part0, part1}) {
+        FoundRect rect = make_found_rect(spec);
+        told.clear();
+        log.clear();
+        EXPECT_EQ(write_rect_file(&rect, keeping), -2);
+        EXPECT_EQ(told, std::vector<std::string>{"exists " + folder_path + "/kept.txt"});
+        EXPECT_EQ(log.text(), "");
+        EXPECT_EQ(read_file(at("kept.txt")), bytes_of("mine"));
+    }
+    FoundRect fresh = make_found_rect(file_spec("fresh.txt", bytes_of("new")));
+    EXPECT_EQ(write_rect_file(&fresh, keeping), 0);
+    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"fresh.txt", "kept.txt"}));
 }
 
 #if !defined(_WIN32)
-TEST_F(WriteRectFile, ReportsBytesThatCannotBeWritten)
+// A link of the file's name is replaced by the file; what it points to, here
+// outside the output folder, stays as it is.
+TEST_F(WriteRectFile, ReplacesASymbolicLinkWithoutFollowingIt)
 {
-    // Every write to /dev/full fails for want of space.
-    std::filesystem::create_symlink("/dev/full", "full.bin");
-    RectSpec spec = file_spec("full.bin", bytes_of("data"));
-    spec.stub_size = 100000;
-    FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect), -2);
-    EXPECT_EQ(log.text(), "Cannot write full.bin I/O error...\n");
+    TempDirectory elsewhere;
+    write_file(elsewhere.file("profile"), bytes_of("outside"));
+    std::filesystem::create_symlink(elsewhere.file("profile"), at("profile"));
+    std::filesystem::create_symlink(elsewhere.file("none"), at("dangling"));
+    for (const char* name : {"profile", "dangling"}) {
+        FoundRect rect = make_found_rect(file_spec(name, bytes_of("extracted")));
+        EXPECT_EQ(write_rect_file(&rect, folder), 0) << name;
+        EXPECT_FALSE(std::filesystem::is_symlink(at(name))) << name;
+        EXPECT_EQ(read_file(at(name)), bytes_of("extracted")) << name;
+    }
+    EXPECT_EQ(read_file(elsewhere.file("profile")), bytes_of("outside"));
+    EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"profile"});
 }
 
 // Found by fuzzing extraction with a full disk: a stub that did not fit left
-// the file written up to where the disk filled, as if it were the file.
+// the file written up to where the disk filled, as if it were the file. Now
+// nothing of a write that fails is left, and the file that was there stays.
 TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
 {
+    write_file(at("old.bin"), bytes_of("the user's file"));
+    RectSpec over = file_spec("old.bin", bytes_of("head"));
+    over.stub_size = 300000;
     RectSpec whole = file_spec("big.bin", bytes_of("head"));
     whole.stub_size = 300000;
     RectSpec part0 = file_spec("parts.bin", bytes_of("part0"), PARTED_FILE);
@@ -343,13 +391,18 @@ TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
     part1.params = 1;
     part1.stub_size = 300000;
     FoundRect big = make_found_rect(whole), r0 = make_found_rect(part0), r1 = make_found_rect(part1);
+    FoundRect old = make_found_rect(over);
     FileSizeLimit limit(100000);
-    EXPECT_EQ(write_rect_file(&big), -2);
-    EXPECT_FALSE(std::filesystem::exists("big.bin"));
-    EXPECT_EQ(write_rect_file(&r0), 0);
-    EXPECT_EQ(write_rect_file(&r1), -2);
-    EXPECT_EQ(read_file("parts.bin"), bytes_of("part0"));
-    EXPECT_EQ(log.text(), "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n");
+    EXPECT_EQ(write_rect_file(&big, folder), -2);
+    EXPECT_FALSE(std::filesystem::exists(at("big.bin")));
+    EXPECT_EQ(write_rect_file(&r0, folder), 0);
+    EXPECT_EQ(write_rect_file(&r1, folder), -2);
+    EXPECT_EQ(read_file(at("parts.bin")), bytes_of("part0"));
+    EXPECT_EQ(write_rect_file(&old, folder), -2);
+    EXPECT_EQ(read_file(at("old.bin")), bytes_of("the user's file"));
+    EXPECT_EQ(log.text(), "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n"
+                          "Cannot write old.bin I/O error...\n");
+    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"old.bin", "parts.bin"}));
 }
 #endif
 
@@ -359,8 +412,8 @@ TEST_F(WriteRectFile, RefusesAPayloadOutsideTheBuffer)
     spec.override_file_size = true;
     spec.file_size = 40 * 8 * 3;   // runs past the stream's end from offset 80
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect), -4);
-    EXPECT_TRUE(directory_entries().empty());
+    EXPECT_EQ(write_rect_file(&rect, folder), -4);
+    EXPECT_TRUE(directory.entries().empty());
 }
 
 }  // namespace

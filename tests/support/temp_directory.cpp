@@ -6,7 +6,7 @@
 
 namespace fs = std::filesystem;
 
-TempDirectory::TempDirectory() : previous_(fs::current_path())
+TempDirectory::TempDirectory()
 {
     static std::atomic<unsigned> serial{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -17,20 +17,18 @@ TempDirectory::TempDirectory() : previous_(fs::current_path())
         if (fs::create_directory(path_))
             break;
     }
-    fs::current_path(path_);
 }
 
 TempDirectory::~TempDirectory()
 {
     std::error_code ignored;
-    fs::current_path(previous_, ignored);
     fs::remove_all(path_, ignored);
 }
 
-std::vector<std::string> directory_entries()
+std::vector<std::string> TempDirectory::entries() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+    for (const auto& entry : fs::directory_iterator(path_))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

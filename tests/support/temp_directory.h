@@ -1,6 +1,6 @@
-// A fresh, empty directory made current for the life of the object; the
-// previous current directory is restored and the directory removed, with
-// everything in it, after.
+// A fresh, empty directory for the life of the object, removed with
+// everything in it after. The process's current directory never changes:
+// tests name the files inside it through file().
 #pragma once
 
 #include <filesystem>
@@ -15,11 +15,11 @@ public:
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The path of `name` inside the directory.
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The names of the directory's entries, sorted.
+    std::vector<std::string> entries() const;
 
 private:
-    std::filesystem::path previous_;
     std::filesystem::path path_;
 };
-
-// The names of the current directory's entries, sorted.
-std::vector<std::string> directory_entries();

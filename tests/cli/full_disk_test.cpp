@@ -1,0 +1,139 @@
+// The tool on a full disk: a small tmpfs mounted for the test (which needs
+// root; without it the test is skipped). What cannot be written whole is
+// not left at all, and a file that was there stays as it was.
+#include "tests/cli/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* tmpfs_size = "size=256k";
+
+// A tmpfs of 256 KiB on a folder of its own, unmounted at the end.
+class SmallDisk {
+public:
+    SmallDisk() : path_(place_.file("disk"))
+    {
+        fs::create_directory(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, tmpfs_size) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount(path_.c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+
+private:
+    TempDirectory place_;
+    std::string path_;
+    bool mounted_ = false;
+};
+
+std::string random_bytes(size_t size, uint32_t seed)
+{
+    std::mt19937 engine(seed);
+    std::string s(size, ' ');
+    for (char& c : s)
+        c = static_cast<char>(1 + engine() % 255);
+    return s;
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!disk_.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs (not root?)";
+    }
+    ToolRun run(const std::string& args) { return run_tool(dir_.path().string(), args); }
+    std::string at(const std::string& name) const { return dir_.file(name); }
+
+    TempDirectory dir_;
+    SmallDisk disk_;
+};
+
+TEST_F(FullDisk, HideThatCannotWriteEveryPictureLeavesNothing)
+{
+    write_file(at("big.bin"), random_bytes(400 * 1024, 1));
+    for (const char* size : {"", "--max-width 200 --max-height 200 "}) {
+        const ToolRun r = run(std::string("hide ") + size + "--output-dir '" + disk_.path() + "' big.bin");
+        EXPECT_EQ(r.status, 1) << size;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("picture(s) written"), std::string::npos) << r.err;
+        EXPECT_TRUE(names_in(disk_.path()).empty()) << size;
+    }
+}
+
+TEST_F(FullDisk, ExtractionThatCannotCompleteKeepsTheFileThatWasThere)
+{
+    // Made elsewhere: one picture, and parts of 200 x 200 pixels.
+    write_file(at("big.bin"), random_bytes(400 * 1024, 2));
+    ASSERT_EQ(run("hide --output whole big.bin").status, 0);
+    ASSERT_EQ(run("hide --output part --max-width 200 --max-height 200 big.bin").status, 0);
+    std::string parts;
+    for (int i = 0; i < 4; ++i)
+        parts += " part" + std::to_string(i) + ".png";
+    write_file(disk_.path() + "/big.bin", "the user's file");
+    for (const std::string& pictures : {std::string(" whole.png"), parts}) {
+        for (const char* overwrite : {"", "--overwrite "}) {
+            const ToolRun r = run(std::string("extract --join ") + overwrite + "--output-dir '" +
+                                  disk_.path() + "'" + pictures);
+            EXPECT_EQ(r.status, 1) << pictures << overwrite;
+            std::ifstream kept(disk_.path() + "/big.bin", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's file");
+            EXPECT_EQ(names_in(disk_.path()), std::vector<std::string>{"big.bin"});
+        }
+    }
+    // Where no file was there, nothing is left either.
+    fs::remove(disk_.path() + "/big.bin");
+    const ToolRun r = run("extract --join --output-dir '" + disk_.path() + "'" + parts);
+    EXPECT_EQ(r.status, 1);
+    // Said as the disk filled, or before, when a part needed more room than was left.
+    EXPECT_TRUE(r.err.find("disk/big.bin: cannot write: No space left on device") != std::string::npos ||
+                r.err.find("disk/big.bin: needs ") != std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in(disk_.path()).empty());
+}
+
+TEST_F(FullDisk, AStubLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
+{
+    write_file(at("sparse.bin"), "head" + std::string(1 << 20, '\0'));
+    ASSERT_EQ(run("hide sparse.bin").status, 0);
+    const ToolRun r = run("extract --join --output-dir '" + disk_.path() + "' sparse.bin.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sparse.bin: needs 1048580 bytes, the folder has "), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in(disk_.path()).empty());
+}
+
+}  // namespace
