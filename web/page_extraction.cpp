@@ -5,7 +5,7 @@
 #include "platform/soil/picture_decoder.h"
 
 #include <emscripten/emscripten.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +88,16 @@ EMSCRIPTEN_KEEPALIVE void page_release_picture() { held = HeldPicture(); }
 EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {
     last_log.clear();
-    if (!held.rgb || chdir(folder) != 0) {
+    struct stat info;
+    if (!held.rgb || !folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
         held = HeldPicture();
         return -1;
     }
     set_log_sink(append_to_log, nullptr);
-    const int count = extract_rects(held.rgb.get(), held.width, held.height, password);
+    const int count = extract_rects(held.rgb.get(), held.width, held.height, password,
+                                    folder_at(folder, true));
     set_log_sink(nullptr, nullptr);
     held = HeldPicture();
-    (void)chdir("/");
     return count;
 }
 

@@ -22,11 +22,10 @@ int page_decode_picture(const uint8_t* bytes, size_t length);
 // Lets the held picture go without extracting from it.
 void page_release_picture();
 
-// Runs the engine on the held picture with the current directory at
-// `folder`, then releases the picture and goes back to "/". `password` is a
-// zero-terminated Windows-1252 text, or null (an empty text counts as none).
-// Returns the number of files written, or -1 when there is no held picture or
-// the folder cannot be entered.
+// Runs the engine on the held picture, writing into `folder`, then releases
+// the picture. `password` is a zero-terminated Windows-1252 text, or null (an
+// empty text counts as none). Returns the number of files written, or -1 when
+// there is no held picture or `folder` is no folder.
 int page_extract(const char* password, const char* folder);
 
 // The log the engine wrote during the last page_extract (not
