@@ -52,6 +52,21 @@ run hidden 0 extract --output-dir hidden "$samples/cover-hidden.png"
 same "$work/hidden/hidden.txt" "$sources/hidden.txt"
 run missing 2 extract --output-dir missing "$work/no-such-picture.png"
 
+# list writes nothing; a picture on standard input is read in binary mode;
+# -j 4 reports as -j 1 does.
+run list 0 list --json "$samples/welcome.png" "$samples/poem0.png"
+grep -q '"name": "welcome.txt"' "$work/list.log" || fail "list: $(cat "$work/list.log")"
+[ ! -e "$work/welcome.txt" ] || fail "list wrote a file"
+status=0
+(cd "$work" && "$wine_run" "$exe" extract -q -d from-stdin - <"$samples/capture.png") >/dev/null 2>&1 || status=$?
+[ "$status" = 0 ] || fail "picture on standard input: exit status $status"
+same "$work/from-stdin/poem.txt" "$sources/poem.txt"
+run jobs-1 1 extract -j 1 -d jobs-1 "$samples/welcome.png" "$samples/secret.png" "$samples/cover-hidden.png"
+run jobs-4 1 extract -j 4 -d jobs-4 "$samples/welcome.png" "$samples/secret.png" "$samples/cover-hidden.png"
+cmp -s "$work/jobs-1.log" "$work/jobs-4.log" && cmp -s "$work/jobs-1.err" "$work/jobs-4.err" \
+  || fail "-j 4 does not report as -j 1"
+diff -r "$work/jobs-1" "$work/jobs-4" >/dev/null || fail "-j 4 does not write what -j 1 writes"
+
 # The password read from standard input, as a pipe gives it.
 status=0
 (cd "$work" && printf 'Gravulon rocks\r\n' | "$wine_run" "$exe" extract --password-file - \
