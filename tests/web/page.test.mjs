@@ -39,15 +39,19 @@ async function choose(...names) {
 }
 
 // Every file of the page is listed once, under its own name, and comes
-// back byte for byte, from its link and from the archive of them all.
-async function assertPageFiles() {
+// back byte for byte from the archive of them all, and from its own link
+// unless `archiveOnly`.
+async function assertPageFiles(archiveOnly = false) {
   const expected = fixtures.manifest.files;
-  const links = await downloadLinks(session.page);
-  assert.deepEqual(links.map((file) => file.link).sort(), expected.map((file) => file.name).sort());
-  for (const file of expected) {
-    const got = links.find((link) => link.link === file.name);
-    assert.equal(got.name, file.name);
-    assert.ok(got.bytes.equals(file.bytes), `${file.name} differs`);
+  const names = await session.page.$$eval('#files a', (links) => links.map((a) => a.download));
+  assert.deepEqual(names.sort(), expected.map((file) => file.name).sort());
+  if (!archiveOnly) {
+    const links = await downloadLinks(session.page);
+    for (const file of expected) {
+      const got = links.find((link) => link.link === file.name);
+      assert.equal(got.name, file.name);
+      assert.ok(got.bytes.equals(file.bytes), `${file.name} differs`);
+    }
   }
   const archive = await downloadAll(session.page);
   assert.equal(archive.name, 'gravulon.zip');
@@ -82,6 +86,14 @@ test('the page copied to the clipboard and pasted with Ctrl+V gives the same fil
   await session.page.keyboard.press('Control+V');
   assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis le presse papier');
   await assertPageFiles();
+});
+
+test('the page in every lossless format the decoders read gives the same files', async () => {
+  await typePassword(fixtures.manifest.password);
+  for (const name of ['page.tga', 'page.dds', 'page-alpha.png', 'page.bmp']) {
+    assert.equal(await choose(name), `3 fichier(s) extraits depuis ${name}`);
+    await assertPageFiles(true);
+  }
 });
 
 test('without the password the enciphered file is refused and the others come out', async () => {

@@ -180,7 +180,13 @@ int make_pages(const fs::path& out)
     const fs::path scratch = out / "scratch";
     fs::create_directories(scratch);
     const std::vector<HiddenFile> files = page_files();
-    write_file(out / "page.png", png_file(three_rect_page(files, scratch), false));
+    const TestPicture page = three_rect_page(files, scratch);
+    write_file(out / "page.png", png_file(page, false));
+    // The same page in every other lossless format the decoders read.
+    write_file(out / "page-alpha.png", png_file(page, true));
+    write_file(out / "page.bmp", bmp_file(page));
+    write_file(out / "page.tga", tga_file(page));
+    write_file(out / "page.dds", dds_file(page));
     write_file(out / "stub-bomb.png", png_file(stub_bomb_page(), false));
     write_file(out / "lying-size.png", lying_size_png());
     write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
