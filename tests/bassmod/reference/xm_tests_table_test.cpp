@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/bassmod/xm_module.h"
 #include "tests/bassmod/reference/reference_players.h"
 #include "tests/bassmod/reference/spectral_residual.h"
 #include "tests/support/file_bytes.h"
@@ -48,11 +49,14 @@ double level_db(const std::vector<float>& s) {
 // passes.
 // Not listed, and why their left and right cannot agree by this measure:
 // in most modules FT2's recording (right) is played back at a note whose
-// rate FT2's periods (16 finetune steps a semitone, whole Amiga periods)
-// put 0.1 to 0.2 % off the rate it was recorded at, so bright or noisy
-// samples drift apart from the left within a block (envretrig.xm,
-// delaycut.xm, RetrigTick0.xm, NoteLimit.xm and lowest.xm sit at -8 to
-// -13 dB for every player while their ticks follow FT2's); PanMemory2.xm
+// rate FT2's periods (16 finetune steps a semitone) put 0.18 % under the
+// rate it was recorded at, so bright or noisy samples drift apart from the
+// left within a block (envretrig.xm, NoteLimit.xm and lowest.xm sit at -5
+// to -13 dB for every player while their ticks follow FT2's; delaycut.xm
+// and RetrigTick0.xm agree once the recording is read back at its own rate,
+// see read_back_ceilings; envretrig.xm and NoteLimit.xm come 2 dB closer,
+// and what is left is in the spectra of so bright a sample, not in its
+// levels, which follow FT2's tick by tick); PanMemory2.xm
 // is meant to be silent, so its two sides are nothing to compare (its
 // silence is asserted below); the second pattern of PatternDelays.xm
 // records a ModPlug extension (X6x) FT2 does not have, whose rows drag the
@@ -122,6 +126,54 @@ const Silence* silence_of(const std::string& name) {
     return nullptr;
 }
 
+// The right channel read back at the rate FT2's recording was made at.
+// The recordings are samples panned hard right whose relative note and
+// finetune ask for the rate they were recorded at (29 and -28: 44095 Hz for
+// a 44.1 kHz recording); FT2 drops the finetune's low three bits, so it plays
+// them, and we do, 2^((finetune & 7) / 1536) slower: 0.18 % for -28, one
+// frame in 550, which bright samples and long rows show as a drift of pitch
+// and time against the left (envretrig.xm, NoteLimit.xm, delaycut.xm: a
+// key-off there looks a sixth of a tick late on the right, 1.7 s in).
+// Reading the right channel back that much faster undoes only that.
+// Returns 1 for a module without such a recording.
+double recording_slowdown(const std::vector<uint8_t>& bytes) {
+    ReplayModule module;
+    std::string why;
+    if (!load_xm_module(bytes.data(), bytes.size(), module, why))
+        return 1.0;
+    for (const ReplayInstrument& instrument : module.instruments)
+        for (const ReplaySample& sample : instrument.samples)
+            if (sample.panning == 255 && sample.length >= 10000)
+                return std::exp2(static_cast<double>(sample.finetune & 7) / 1536.0);
+    return 1.0;
+}
+
+std::vector<float> read_back(const std::vector<float>& signal, double step) {
+    std::vector<float> out;
+    for (double at = 0; at + 1 < static_cast<double>(signal.size()); at += step) {
+        const size_t i = static_cast<size_t>(at);
+        const float f = static_cast<float>(at - static_cast<double>(i));
+        out.push_back(signal[i] + (signal[i + 1] - signal[i]) * f);
+    }
+    return out;
+}
+
+// Modules that play as FT2 does once their recording is read back at its
+// own rate (median at or under -15 dB), and what that measure may reach
+// before the test fails, by the rule of the ceilings above. Both already
+// agreed tick by tick; the drift alone kept their medians over -15 dB.
+const Ceiling read_back_ceilings[] = {
+    {"RetrigTick0.xm", -14.4, 20.0},
+    {"delaycut.xm", -17.6, 20.0},
+};
+
+const Ceiling* read_back_ceiling_of(const std::string& name) {
+    for (const Ceiling& c : read_back_ceilings)
+        if (name == c.module)
+            return &c;
+    return nullptr;
+}
+
 const Ceiling* ceiling_of(const std::string& name) {
     for (const Ceiling& c : ceilings)
         if (name == c.module)
@@ -142,10 +194,10 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
     const std::vector<std::string> modules = suite_modules();
     if (modules.empty())
         GTEST_SKIP() << "no test modules in " << suite_dir();
-    std::printf("%-28s %8s | %-15s | %-15s | %-15s\n", "module", "level dB", "ours L/R", "openmpt L/R",
-                "ours/openmpt");
-    std::printf("%-28s %8s | %-15s | %-15s | %-15s\n", "", "", " median   worst", " median   worst",
-                " median   worst");
+    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "module", "level dB", "ours L/R", "openmpt L/R",
+                "ours/openmpt", "ours L/R read");
+    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "", "", " median   worst", " median   worst",
+                " median   worst", "  back at rate");
     for (const std::string& name : modules) {
         const std::vector<uint8_t> bytes = read_file_or_empty(suite_dir() + "/" + name);
         const StereoRender ours = render_ours(bytes, 60.0);
@@ -155,12 +207,28 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
         const SpectralResidual vs = spectral_residual(ours.mono(), mpt.mono());
         const Ceiling* ceiling = ceiling_of(name);
         const Silence* silence = silence_of(name);
+        const Ceiling* read_back_ceiling = read_back_ceiling_of(name);
         const double level = level_db(ours.mono());
-        std::printf("%-28s %8.1f | %s | %s | %s%s\n", name.c_str(), level, cell(ours_lr).c_str(),
-                    cell(mpt_lr).c_str(), cell(vs).c_str(),
-                    ceiling ? "" : silence ? "  (silence asserted)" : "  (not asserted)");
+        const double slowdown = recording_slowdown(bytes);
+        std::string read_back_cell = "";
+        SpectralResidual read_back_lr;
+        if (slowdown != 1.0) {
+            const std::vector<float> right = read_back(ours.right, slowdown);
+            const std::vector<float> left(ours.left.begin(),
+                                          ours.left.begin() + static_cast<std::ptrdiff_t>(right.size()));
+            read_back_lr = spectral_residual(left, right);
+            read_back_cell = cell(read_back_lr);
+        }
+        std::printf("%-28s %8.1f | %s | %s | %s | %15s%s\n", name.c_str(), level, cell(ours_lr).c_str(),
+                    cell(mpt_lr).c_str(), cell(vs).c_str(), read_back_cell.c_str(),
+                    ceiling || read_back_ceiling ? "" : silence ? "  (silence asserted)" : "  (not asserted)");
         if (silence != nullptr) {
             EXPECT_LE(level, silence->level_db) << name;
+        }
+        if (read_back_ceiling != nullptr) {
+            EXPECT_NE(slowdown, 1.0) << name << ": its recording was not found";
+            EXPECT_LE(read_back_lr.median_db, read_back_ceiling->median_db) << name;
+            EXPECT_LE(read_back_lr.worst_db, read_back_ceiling->worst_db) << name;
         }
         if (ceiling == nullptr)
             continue;
