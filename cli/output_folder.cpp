@@ -1,5 +1,7 @@
 #include "cli/output_folder.h"
 
+#include "cli/status_text.h"
+#include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 
 #include <cstring>
@@ -23,6 +25,19 @@ bool make_directory(const std::string& path, std::string& error)
     return true;
 }
 
+#if defined(_WIN32)
+namespace {
+
+// Names stored by a program on Windows are Windows-1252; the tool's own
+// are UTF-8, which the Windows build's narrow file calls take as they are.
+std::string utf8_file_name(const std::string& name)
+{
+    return is_valid_utf8(name) ? name : cp1252_to_utf8(name);
+}
+
+}  // namespace
+#endif
+
 OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
 {
     OutputFolder f;
@@ -30,6 +45,9 @@ OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
     f.replace_existing = overwrite;
     f.tell = &FolderReport::collect;
     f.context = this;
+#if defined(_WIN32)
+    f.file_system_name = &utf8_file_name;
+#endif
     return f;
 }
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-std::string path_in_folder(const OutputFolder& folder, const std::string& name)
+std::string path_in_folder(const OutputFolder& folder, const std::string& stored_name)
 {
+    const std::string name =
+        folder.file_system_name ? folder.file_system_name(stored_name) : stored_name;
     const std::string dir = folder.path ? folder.path : ".";
     if (dir.empty() || dir == ".")
         return name;

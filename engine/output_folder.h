@@ -30,6 +30,11 @@ struct OutputFolder {
     bool replace_existing = true;
     void (*tell)(void* context, const WriteProblemReport& report) = nullptr;
     void* context = nullptr;       // given back to `tell`
+    // The name the file system gets for an output name, or null for the
+    // name's own bytes (the desktop program: its ANSI calls read them as
+    // Windows-1252). The Windows console tool, whose narrow calls take UTF-8,
+    // converts a name that is not UTF-8 from Windows-1252.
+    std::string (*file_system_name)(const std::string& name) = nullptr;
 };
 
 // The process's current folder, replacing existing files: the desktop
@@ -48,8 +53,8 @@ inline OutputFolder folder_at(const char* path, bool replace_existing)
     return folder;
 }
 
-// The path of `name` inside `folder`: the bare name for ".", so that the
-// current folder's files are named as before.
+// The path of `name` (through folder.file_system_name) inside `folder`: the
+// bare name for ".", so that the current folder's files are named as before.
 std::string path_in_folder(const OutputFolder& folder, const std::string& name);
 
 void tell_problem(const OutputFolder& folder, WriteProblem problem, const std::string& path,

@@ -88,6 +88,11 @@ run accented-extract 0 extract --join --output-dir "rendus" "${parts[@]}"
 same "$work/rendus/données été.bin" "$work/données été.bin"
 [ "$(ls "$work/rendus")" = "données été.bin" ] || fail "stored name written as: $(ls "$work/rendus")"
 
+# A name stored by a program on Windows, in Windows-1252 ("r\xE9sum\xE9 \x80.txt"),
+# is written as the desktop program writes it: "résumé €.txt".
+run cp1252-name 0 extract -d cp1252 "$src/tests/cli/fixtures/cp1252-name.png"
+[ "$(ls "$work/cp1252")" = "résumé €.txt" ] || fail "Windows-1252 name written as: $(ls "$work/cp1252" | od -c)"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
