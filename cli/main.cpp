@@ -6,6 +6,7 @@
 #include "cli/command_hide.h"
 #include "cli/command_list.h"
 #include "cli/console_text.h"
+#include "cli/memory_reuse.h"
 #include "cli/tool_output.h"
 #include "gravulon_version.h"
 #ifdef GRAVULON_COMMAND_BATON
@@ -46,6 +47,7 @@ void print_help(FILE* out)
 int main(int argc, char** argv)
 {
     const Utf8Console console;
+    keep_picture_memory_for_reuse();
     if (argc < 2) {
         print_help(stderr);
         return exit_usage;

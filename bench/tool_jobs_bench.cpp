@@ -1,0 +1,163 @@
+// `gravulon extract -q` on 16 pages of 3840 x 2160 (PNG captures of a web
+// page, each showing 6 rects of its own files), with -j 1, 2, 4 and 8: the
+// pictures are decoded and scanned on that many threads. Goal: -j 8 at least
+// 4 times as fast as -j 1. The ratios are printed after the runs.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "bench/capture_picture.h"
+#include "encoder/rect_layout.h"
+#include "engine/log.h"
+
+#include <stb/stb_image_write.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int page_count = 16;
+constexpr int page_width = 3840;
+constexpr int page_height = 2160;
+constexpr int rects_per_page = 6;
+
+fs::path bench_folder()
+{
+    std::error_code ec;
+    const fs::path shm = "/dev/shm";
+    return (fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) / "gravulon-jobs-bench";
+}
+
+// Lays rect `rect`'s pixels onto the page with its top left at (x, y).
+void place(std::vector<uint8_t>& page, const FoundRect& rect, int x, int y)
+{
+    const size_t row_bytes = size_t{rect.header.rect_width} * 3;
+    for (uint32_t r = 0; r < rect.header.rect_height; ++r)
+        std::copy_n(rect.bytes.data() + r * row_bytes, row_bytes,
+                    page.data() + (size_t(y + int(r)) * page_width + size_t(x)) * 3);
+}
+
+// Page k: the capture, with rects of 20 to 60 KiB random files named
+// "pageK-I.bin" in a row across its middle.
+void write_page(int k, const fs::path& path)
+{
+    std::vector<uint8_t> page = capture_picture(page_width, page_height);
+    std::mt19937 engine{static_cast<uint32_t>(k)};
+    for (int i = 0; i < rects_per_page; ++i) {
+        std::vector<uint8_t> file(20000 + engine() % 40000);
+        for (uint8_t& b : file)
+            b = uint8_t(engine() >> 24);
+        const std::string name = "page" + std::to_string(k) + "-" + std::to_string(i) + ".bin";
+        const auto rect = build_rect(name.c_str(), file.data(), uint32_t(file.size()), 400, 400, 0);
+        if (!rect)
+            std::abort();
+        write_back_header(*rect);
+        place(page, *rect, 200 + i * 560, 700 + 37 * i);
+    }
+    stbi_write_png_compression_level = 6;
+    if (!stbi_write_png(path.string().c_str(), page_width, page_height, 3, page.data(),
+                        page_width * 3))
+        std::abort();
+}
+
+struct Pages {
+    fs::path dir = bench_folder();
+    std::string arguments;  // the pages, for the command line
+    Pages()
+    {
+        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (int k = 0; k < page_count; ++k) {
+            const fs::path path = dir / ("page" + std::to_string(k) + ".png");
+            write_page(k, path);
+            arguments += " '" + path.string() + "'";
+        }
+    }
+    ~Pages() { fs::remove_all(dir); }
+};
+
+Pages& pages()
+{
+    static Pages p;
+    return p;
+}
+
+void BM_ExtractSixteenPages(benchmark::State& state)
+{
+    const fs::path out = pages().dir / "out";
+    const std::string command = std::string("'" GRAVULON_TOOL "' extract -q -j ") +
+                                std::to_string(state.range(0)) + " -d '" + out.string() + "'" +
+                                pages().arguments + " 2>/dev/null";
+    for (auto _ : state) {
+        fs::remove_all(out);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const auto end = std::chrono::steady_clock::now();
+        if (status != 0)
+            state.SkipWithError("the tool did not extract every page");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["files"] = double(std::distance(fs::directory_iterator(out),
+                                                   fs::directory_iterator()));
+}
+
+BENCHMARK(BM_ExtractSixteenPages)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->MinTime(2);
+
+// Keeps each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const
+    {
+        for (const auto& [run_name, t] : times_)
+            if (run_name.rfind(name, 0) == 0)
+                return t;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // "--write-pages DIR": only writes the pages there, to time or profile
+    // the tool by hand.
+    if (argc == 3 && std::string(argv[1]) == "--write-pages") {
+        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        for (int k = 0; k < page_count; ++k)
+            write_page(k, fs::path(argv[2]) / ("page" + std::to_string(k) + ".png"));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    pages();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double one = reporter.time("BM_ExtractSixteenPages/1/");
+    for (const int jobs : {2, 4, 8}) {
+        const double many =
+            reporter.time("BM_ExtractSixteenPages/" + std::to_string(jobs) + "/");
+        if (one > 0 && many > 0)
+            std::printf("-j %d: %.2f x as fast as -j 1%s\n", jobs, one / many,
+                        jobs == 8 ? " (goal: at least 4)" : "");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
