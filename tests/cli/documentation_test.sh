@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The man page and the bash completion against the tool itself: the page
+# renders without warnings and names every command and every option the
+# tool's --help texts give; the completion offers the commands, each
+# command's options and an option's values; cmake --install lays out the
+# tool, the page and the completion.
+# Environment: GRAVULON_SOURCE_DIR, GRAVULON_TOOL, GRAVULON_BUILD_DIR.
+set -uo pipefail
+src=$GRAVULON_SOURCE_DIR
+tool=$GRAVULON_TOOL
+page=$src/cli/gravulon.1
+completion=$src/cli/gravulon.bash-completion
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+warnings=$(groff -man -Tascii -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about gravulon.1: $warnings"
+MANWIDTH=80 man -l "$page" >"$work/page.txt" 2>"$work/man.err" || fail "man -l: $(cat "$work/man.err")"
+grep -q "^EXIT STATUS" "$work/page.txt" || fail "man -l renders no EXIT STATUS section"
+grep -q "^EXAMPLES" "$work/page.txt" || fail "man -l renders no EXAMPLES section"
+
+commands=$("$tool" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p')
+[ -n "$commands" ] || fail "gravulon --help lists no command"
+# The options of a command, from its --help text: --long and -x forms.
+options_of() { "$tool" "$1" --help | grep -oE '(^|[ [,])--?[a-z][a-z-]*' | sed 's/^[ [,]//' | sort -u; }
+for command in $commands; do
+  grep -qE "^ +gravulon +$command( |$)" "$work/page.txt" || fail "the man page has no synopsis of $command"
+  for option in $(options_of "$command"); do
+    grep -qe "$option" "$work/page.txt" || fail "the man page does not name $command $option"
+  done
+done
+
+# complete WORDS...: what the completion offers for the last word.
+complete_line() {
+  bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _gravulon gravulon "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"
+  ' complete "$completion" "$@" 2>&1
+}
+offers() {  # offers "WANTED..." WORDS...
+  local wanted=$1
+  shift
+  local got
+  got=$(complete_line "$@")
+  for w in $wanted; do
+    grep -qxe "$w" <<<"$got" || fail "completing '$*' does not offer $w (offers: $(echo $got))"
+  done
+}
+offers "$commands" gravulon ""
+offers "extract" gravulon ex
+for command in $commands; do
+  offers "$(options_of "$command" | grep -e '^--')" gravulon "$command" --
+done
+offers "--join --jobs" gravulon extract --j
+offers "png bmp" gravulon hide --format ""
+offers "--json" gravulon list --js
+mkdir -p "$work/files/sub" && touch "$work/files/a.png" "$work/files/notes.txt"
+offers "$work/files/a.png $work/files/sub" gravulon extract "$work/files/"
+
+if [ -n "${GRAVULON_BUILD_DIR:-}" ]; then
+  cmake --install "$GRAVULON_BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+  for file in bin/gravulon share/man/man1/gravulon.1 share/bash-completion/completions/gravulon; do
+    [ -f "$work/prefix/$file" ] || fail "cmake --install does not lay out $file"
+  done
+  [ -x "$work/prefix/bin/gravulon" ] || fail "the installed tool cannot be run"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "documentation: the man page and the completion cover the tool"
