@@ -133,6 +133,7 @@ test('hostile pictures give their status and the next good picture still works',
   const crashes = join(top, 'fuzz/crashes/image_standin');
   const hostile = [
     { file: fixtures.path('lying-size.png'), status: status.notAPicture },
+    { file: fixtures.path('too-many-pixels.png'), status: status.outOfMemory },
     { file: join(crashes, 'png-idat-longer-than-the-file'), status: status.notAPicture },
     { file: join(crashes, 'jpeg-huffman-table-not-defined-0'), status: status.notAPicture },
     { file: join(crashes, 'jpeg-quantisation-table-not-defined'), status: null },
@@ -170,7 +171,7 @@ test('an engine that gives up ends only its worker: the next picture gets a fres
     Module._page_decode_picture = () => abort('memory cannot grow');
   });
   await typePassword(fixtures.manifest.password);
-  assert.equal(await choose('page.png'), 'Mémoire insuffisante pour cette image !');
+  assert.equal(await choose('page.png'), status.outOfMemory);
   assert.equal(await session.page.locator('#files a').count(), 0);
   assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
   await assertPageFiles();
@@ -204,4 +205,7 @@ test('the page asks nothing of any other address, and its policy forbids it', as
     }
   });
   assert.equal(refused, 'connect-src');
+  // The worker is held to the same policy by the server's header.
+  const worker = await session.page.request.get(session.address + 'extraction_worker.js');
+  assert.match(worker.headers()['content-security-policy'], /^default-src 'none'; /);
 });

@@ -150,13 +150,13 @@ TestPicture stub_bomb_page()
     return page;
 }
 
-// A PNG whose header claims 30000 x 30000 pixels over a few bytes of data.
-std::vector<uint8_t> lying_size_png()
+// A PNG of `side` x `side` pixels of noise whose header claims `claimed` x
+// `claimed` pixels instead.
+std::vector<uint8_t> png_claiming(int side, uint32_t claimed)
 {
-    std::vector<uint8_t> png = png_file(noise_picture(40, 40, 22), false);
+    std::vector<uint8_t> png = png_file(noise_picture(side, side, 22), false);
     // IHDR's width and height: big-endian at bytes 16 and 20; its CRC follows
     // at 29 and is left wrong too, which the decoder must survive as well.
-    const uint32_t claimed = 30000;
     for (int at : {16, 20})
         for (int b = 0; b < 4; ++b)
             png[at + b] = static_cast<uint8_t>(claimed >> (24 - 8 * b));
@@ -188,7 +188,10 @@ int make_pages(const fs::path& out)
     write_file(out / "page.tga", tga_file(page));
     write_file(out / "page.dds", dds_file(page));
     write_file(out / "stub-bomb.png", png_file(stub_bomb_page(), false));
-    write_file(out / "lying-size.png", lying_size_png());
+    // 900 million pixels in 5 KB: more than any PNG of that length can hold.
+    write_file(out / "lying-size.png", png_claiming(40, 30000));
+    // 81 million pixels in 12 KB: deflate could hold them, the page's memory not.
+    write_file(out / "too-many-pixels.png", png_claiming(64, 9000));
     write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
     write_file(out / "grey.png", grey_png_file(noise_picture(64, 32, 23), false));
     write_file(out / "notes.txt", text_bytes("Ceci n'est pas une image.\n"));

@@ -18,6 +18,7 @@ export const status = {
   clipboardNotConvertible: 'Conversion des données du presse papier impossible !',
   noneWithPassword: 'Echec : Aucuns fichiers trouvé =(',
   noneWithoutPassword: 'Aucuns fichiers trouvé =( ou alors ils sont cryptés',
+  outOfMemory: 'Mémoire insuffisante pour cette image !',
 };
 // Texts the status line shows while a picture is on its way.
 const passingTexts = new Set([
@@ -42,17 +43,25 @@ export function makeFixtures() {
   return { folder, manifest, path: (name) => join(folder, name), remove: () => rmSync(folder, { recursive: true }) };
 }
 
-function startServer() {
-  const server = spawn('node', [join(top, 'scripts/web-server.mjs'), join(top, 'build/web')],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+// The project's server, or with `plain` Python's, which sends no policy
+// header and no wasm type: any static server, as a user may put the page on.
+function startServer(plain) {
+  const page = join(top, 'build/web');
+  const server = plain
+    ? spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', page],
+            { stdio: ['ignore', 'pipe', 'ignore'] })
+    : spawn('node', [join(top, 'scripts/web-server.mjs'), page], { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolvePromise, reject) => {
     server.once('error', reject);
-    server.stdout.once('data', (line) => resolvePromise({ server, address: String(line).trim() }));
+    server.stdout.once('data', (line) => {
+      const port = /(?:port |:)(\d+)/.exec(String(line))[1];
+      resolvePromise({ server, address: `http://127.0.0.1:${port}/` });
+    });
   });
 }
 
-export async function openSession() {
-  const { server, address } = await startServer();
+export async function openSession({ plain = false } = {}) {
+  const { server, address } = await startServer(plain);
   // Chromium refuses to start as root with its sandbox; users are not root.
   const asRoot = process.getuid?.() === 0;
   const browser = await chromium.launch({
