@@ -11,13 +11,12 @@
 #include "display/frame_renderer.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
+#include "platform/win32/handle_owners.h"
 
 #include <climits>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned texture_flags = 176;   // NTSC_SAFE_RGB | COMPRESS_TO_DXT | INVERT_Y
 
 const char* const retrieval_failed_status =
     "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier";
@@ -25,15 +24,6 @@ const char* const no_access_status = "L'acc\xE9s au presse papier est impossible
 
 struct OpenClipboardGuard {
     ~OpenClipboardGuard() { CloseClipboard(); }
-};
-
-struct MemoryDc {
-    HDC dc;
-    ~MemoryDc()
-    {
-        if (dc)
-            DeleteDC(dc);
-    }
 };
 
 struct ClipboardPicture {
@@ -60,12 +50,12 @@ BITMAPINFOHEADER top_down_request(const BITMAP& bitmap)
 ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMAP& info)
 {
     ClipboardPicture picture;
-    MemoryDc memory{CreateCompatibleDC(nullptr)};
-    if (!memory.dc) {
+    MemoryDc memory(CreateCompatibleDC(nullptr));
+    if (!memory) {
         set_status(dialog, "Conversion des donn\xE9" "es du presse papier impossible !");
         return picture;
     }
-    SelectObject(memory.dc, bitmap);
+    const SelectionGuard selected(memory.get(), bitmap);
     BITMAPINFOHEADER request = top_down_request(info);
     const size_t pixel_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 4);
     const size_t rgb_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 3);
@@ -75,7 +65,7 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
                                        : retrieval_failed_status);
         return picture;
     }
-    if (GetDIBits(memory.dc, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
+    if (GetDIBits(memory.get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
                   reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
         set_status(dialog, retrieval_failed_status);
         return picture;
@@ -140,7 +130,7 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
 {
     set_status(dialog, "Extraction depuis le presse papier...");
     const unsigned texture = SOIL_create_OGL_texture(picture.rgb.get(), picture.width, picture.height,
-                                                     3, display_picture_texture(), texture_flags);
+                                                     3, display_picture_texture(), picture_texture_flags);
     display_set_picture(picture.width, picture.height, texture);
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {

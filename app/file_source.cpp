@@ -15,8 +15,9 @@ namespace {
 constexpr DWORD path_size = 260;
 // The open-file record as it was before the Windows 2000 extension fields.
 constexpr DWORD open_file_record_size = 76;
-constexpr DWORD open_file_flags = 0x81004;   // OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
-constexpr unsigned texture_flags = 176;      // NTSC_SAFE_RGB | COMPRESS_TO_DXT | INVERT_Y
+// The Explorer-style dialog, only existing files, no read-only box.
+constexpr DWORD open_file_flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+static_assert(open_file_flags == 0x81004, "the open-file dialog's flags");
 
 // Two choices, each "description NUL pattern NUL", the list ended by a NUL;
 // the literal's own terminator adds one more.
@@ -58,7 +59,7 @@ void extract_from_file(HWND dialog)
     }
     // Decoded a second time, with alpha, for the display.
     const unsigned texture = SOIL_load_OGL_texture(path, SOIL_LOAD_RGBA, display_picture_texture(),
-                                                   texture_flags);
+                                                   picture_texture_flags);
     display_set_picture(width, height, texture);
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {

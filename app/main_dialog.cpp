@@ -3,6 +3,7 @@
 #include "app/image_sources.h"
 #include "app/vote_dialog.h"
 #include "display/display_window.h"
+#include "platform/win32/handle_owners.h"
 #include "riddle/riddle_dialog.h"
 #include "shared/resource_ids.h"
 
@@ -16,7 +17,7 @@ constexpr COLORREF field_text = RGB(242, 242, 242);
 // Taken at initialisation: loads the icons and opens the two modal dialogs.
 HMODULE dialog_module;
 // Background of the password field, from initialisation to the close handling.
-HBRUSH dark_brush;
+Brush dark_brush;
 
 struct ButtonImage {
     int button;
@@ -58,7 +59,7 @@ INT_PTR on_init_dialog(HWND dialog)
     SetWindowTextA(dialog, "KR404 Gravulon");
     set_window_icons(dialog);
     set_button_images(dialog);
-    dark_brush = CreateSolidBrush(field_background);
+    dark_brush.reset(CreateSolidBrush(field_background));
     create_display_window(dialog_module, GetDlgItem(dialog, IDC_DISPLAY_FRAME));
     // TRUE: the system gives the focus to the first tab stop, the password field.
     return TRUE;
@@ -66,8 +67,7 @@ INT_PTR on_init_dialog(HWND dialog)
 
 INT_PTR on_close(HWND dialog)
 {
-    DeleteObject(dark_brush);
-    dark_brush = nullptr;
+    dark_brush.reset();
     EndDialog(dialog, IDOK);
     PostQuitMessage(0);
     quit_requested = 1;
@@ -100,7 +100,7 @@ INT_PTR on_ctl_color_edit(HDC dc)
 {
     SetBkColor(dc, field_background);
     SetTextColor(dc, field_text);
-    return reinterpret_cast<INT_PTR>(dark_brush);
+    return reinterpret_cast<INT_PTR>(dark_brush.get());
 }
 
 }  // namespace
