@@ -13,6 +13,7 @@
 
 #include "display/cracktro_scene.h"
 #include "display/frame_renderer.h"
+#include "display/display_state.h"
 #include "display/gl_context.h"
 #include "display/noise.h"
 #include "display/scene_textures.h"
@@ -42,12 +43,12 @@ double wall_ms() {
 
 void build_benchmark_scene() {
     std::srand(1);
-    cracktro_scene.picture_texture = create_noise_texture(make_noise_bytes());
-    cracktro_scene.letters = make_letters(scroller_text, scroller_text_size);
-    cracktro_scene.letter_count = scroller_text_size;
-    cracktro_scene.font_texture = load_resource_texture(IDR_FONT);
-    cracktro_scene.logo_texture = load_resource_texture(IDR_LOGO);
-    frame_clock.scroll_position = 200.0f;
+    display_state.scene.picture_texture = create_noise_texture(make_noise_bytes());
+    display_state.scene.letters = make_letters(scroller_text, scroller_text_size);
+    display_state.scene.letter_count = scroller_text_size;
+    display_state.scene.font_texture = load_resource_texture(IDR_FONT);
+    display_state.scene.logo_texture = load_resource_texture(IDR_LOGO);
+    display_state.clock.scroll_position = 200.0f;
 }
 
 struct Timing {

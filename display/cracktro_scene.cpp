@@ -1,7 +1,5 @@
 #include "display/cracktro_scene.h"
 
-CracktroScene cracktro_scene;
-
 float bounce_after_cue(float bounce_timer) {
     if (bounce_timer > 0.2f && bounce_timer < 0.5f) return bounce_timer - 0.2f;
     return 0.0f;

@@ -1,5 +1,5 @@
 // The display's scene: textures, the scroller's letters and the logo's bounce
-// timer, one for the whole program. The scene owns the letters and the
+// timer, one for the whole program (in display_state.h). The scene owns the letters and the
 // texture names for the whole run; the textures go with the GL context.
 // Texture names are OpenGL names (GLuint), kept as uint32_t so that this
 // header stays free of GL.
@@ -26,8 +26,6 @@ struct CracktroScene {
 
 static_assert(std::atomic<float>::is_always_lock_free,
               "the music callback must never wait on the renderer");
-
-extern CracktroScene cracktro_scene;
 
 // The timer a cue leaves: one falling through the middle of its fall
 // (0.2 < timer < 0.5) is lifted back 0.2 s; any other is kicked to the top (0).

@@ -1,9 +1,7 @@
 #include "display/display_window.h"
 
+#include "display/display_state.h"
 #include "display/gl_context.h"
-
-int32_t view_width = 0;
-int32_t view_height = 0;
 
 namespace {
 
@@ -48,10 +46,10 @@ void create_display_window(HINSTANCE instance, HWND host) {
     register_display_class(instance);
     // The frame's one-pixel edge on each side leaves a client area 2 pixels
     // narrower and lower than its outer rectangle; the view fills it exactly.
-    view_width = frame.right - frame.left - 2;
-    view_height = frame.bottom - frame.top - 2;
+    display_state.view_width = frame.right - frame.left - 2;
+    display_state.view_height = frame.bottom - frame.top - 2;
     CreateWindowExA(0, display_class_name, display_title, WS_CHILD | WS_VISIBLE, 0, 0,
-                    view_width, view_height, host, nullptr, instance, nullptr);
+                    display_state.view_width, display_state.view_height, host, nullptr, instance, nullptr);
 }
 
 LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

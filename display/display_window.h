@@ -1,15 +1,12 @@
 // The display's child window (class "Cracktro", title "KRKR") inside the main
-// dialog's frame control, and the view size the renderer draws at. Start-up
+// dialog's frame control; it sets the view size the renderer draws at
+// (display_state.h). Start-up
 // finds the window by that class and title; its handle is not returned.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-
-// Pixels; set when the child is created (the host's client area), then fixed.
-extern int32_t view_width;
-extern int32_t view_height;
 
 // Registers the class and creates the child over the host's whole client
 // area. The host has a one-pixel edge on every side.

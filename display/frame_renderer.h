@@ -10,8 +10,6 @@
 #include "display/frame_clock.h"
 #include "display/glyph_table.h"
 
-extern FrameClock frame_clock;
-
 // One frame at the current clock() reading, copied onto device_context (the
 // display window's DC).
 void render_frame(HDC device_context);

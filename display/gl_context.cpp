@@ -1,57 +1,21 @@
 #include "display/gl_context.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include "display/display_window.h"
-#include "platform/win32/handle_owners.h"
+#include "display/display_state.h"
 
 namespace {
 
 constexpr char context_class_name[] = "CracktroContext";
 
-// The FBO calls, from wglGetProcAddress: OpenGL 1.1's import library has none.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSEXTPROC gen_framebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSEXTPROC delete_framebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFEREXTPROC bind_framebuffer = nullptr;
-    PFNGLGENRENDERBUFFERSEXTPROC gen_renderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSEXTPROC delete_renderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFEREXTPROC bind_renderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEEXTPROC renderbuffer_storage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebuffer_renderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC check_framebuffer_status = nullptr;
-};
-
-// Everything the target holds, in the order it is made; members go in the
-// reverse order, so the context goes before the DC and the DC before its bitmap.
-struct OffscreenTarget {
-    std::optional<RenderTarget> kind;
-    OwnedWindow hidden_window;
-    WindowDc window_dc;
-    Bitmap dib_section;
-    MemoryDc memory_dc;
-    GlContext context;
-    FramebufferCalls calls;
-    GLuint framebuffer = 0;
-    GLuint colour_buffer = 0;
-    std::vector<uint8_t> read_back;   // the FBO's pixels; the DIB section has its own
-    FramePixels pixels;
-    bool has_frame = false;
-};
-
-OffscreenTarget target;
 
 BITMAPINFOHEADER frame_header()
 {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
-    header.biWidth = view_width;
-    header.biHeight = view_height;   // positive: bottom row first, as GL reads
+    header.biWidth = display_state.view_width;
+    header.biHeight = display_state.view_height;   // positive: bottom row first, as GL reads
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
@@ -154,7 +118,7 @@ bool make_framebuffer(OffscreenTarget& t)
     t.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, t.framebuffer);
     t.calls.gen_renderbuffers(1, &t.colour_buffer);
     t.calls.bind_renderbuffer(GL_RENDERBUFFER_EXT, t.colour_buffer);
-    t.calls.renderbuffer_storage(GL_RENDERBUFFER_EXT, GL_RGBA8, view_width, view_height);
+    t.calls.renderbuffer_storage(GL_RENDERBUFFER_EXT, GL_RGBA8, display_state.view_width, display_state.view_height);
     t.calls.framebuffer_renderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
                                      t.colour_buffer);
     return t.calls.check_framebuffer_status(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
@@ -164,8 +128,8 @@ bool make_framebuffer_target(OffscreenTarget& t)
 {
     register_context_class();
     // Never shown: it only lends its DC to the context.
-    t.hidden_window.reset(CreateWindowExA(0, context_class_name, "KRKR", WS_POPUP, 0, 0, view_width,
-                                          view_height, nullptr, nullptr, GetModuleHandleA(nullptr),
+    t.hidden_window.reset(CreateWindowExA(0, context_class_name, "KRKR", WS_POPUP, 0, 0, display_state.view_width,
+                                          display_state.view_height, nullptr, nullptr, GetModuleHandleA(nullptr),
                                           nullptr));
     if (!t.hidden_window)
         return false;
@@ -173,7 +137,7 @@ bool make_framebuffer_target(OffscreenTarget& t)
     t.context = context_on(t.window_dc.get(), window_pixel_format());
     if (!t.context || !load_framebuffer_calls(t.calls) || !make_framebuffer(t))
         return false;
-    t.read_back.assign(static_cast<size_t>(view_width) * view_height * 4, 0);
+    t.read_back.assign(static_cast<size_t>(display_state.view_width) * display_state.view_height * 4, 0);
     t.pixels.bits = t.read_back.data();
     return true;
 }
@@ -212,19 +176,19 @@ void clear_target(OffscreenTarget& t)
 
 bool make_target(RenderTarget kind)
 {
-    clear_target(target);
-    const bool made = kind == RenderTarget::framebuffer_object ? make_framebuffer_target(target)
-                                                               : make_dib_section_target(target);
+    clear_target(display_state.target);
+    const bool made = kind == RenderTarget::framebuffer_object ? make_framebuffer_target(display_state.target)
+                                                               : make_dib_section_target(display_state.target);
     if (!made) {
-        clear_target(target);
+        clear_target(display_state.target);
         return false;
     }
-    target.kind = kind;
-    target.pixels.header = frame_header();
+    display_state.target.kind = kind;
+    display_state.target.pixels.header = frame_header();
     // The hidden window's default viewport is its own size, not the FBO's:
     // set it once, over the whole view, and both matrices stay identity, so
     // -1..1 spans the view.
-    glViewport(0, 0, view_width, view_height);
+    glViewport(0, 0, display_state.view_width, display_state.view_height);
     return true;
 }
 
@@ -249,44 +213,44 @@ bool create_gl_context(std::optional<RenderTarget> forced)
 
 void release_gl_context()
 {
-    if (target.framebuffer != 0 && target.context) {
-        target.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, 0);
-        target.calls.delete_renderbuffers(1, &target.colour_buffer);
-        target.calls.delete_framebuffers(1, &target.framebuffer);
+    if (display_state.target.framebuffer != 0 && display_state.target.context) {
+        display_state.target.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, 0);
+        display_state.target.calls.delete_renderbuffers(1, &display_state.target.colour_buffer);
+        display_state.target.calls.delete_framebuffers(1, &display_state.target.framebuffer);
     }
-    clear_target(target);
+    clear_target(display_state.target);
 }
 
 std::optional<RenderTarget> current_render_target()
 {
-    return target.kind;
+    return display_state.target.kind;
 }
 
 const FramePixels& frame_pixels()
 {
-    return target.pixels;
+    return display_state.target.pixels;
 }
 
 void finish_frame()
 {
-    if (!target.kind)
+    if (!display_state.target.kind)
         return;
-    if (*target.kind == RenderTarget::framebuffer_object) {
+    if (*display_state.target.kind == RenderTarget::framebuffer_object) {
         // Rows of 4-byte pixels are always 4-byte aligned: the default pack
         // alignment holds.
-        glReadPixels(0, 0, view_width, view_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, target.pixels.bits);
+        glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, display_state.target.pixels.bits);
     } else {
         glFinish();
     }
-    target.has_frame = true;
+    display_state.target.has_frame = true;
 }
 
 bool copy_last_frame(HDC device_context)
 {
-    if (!target.has_frame || !target.pixels.bits)
+    if (!display_state.target.has_frame || !display_state.target.pixels.bits)
         return false;
-    return SetDIBitsToDevice(device_context, 0, 0, view_width, view_height, 0, 0, 0, view_height,
-                             target.pixels.bits, reinterpret_cast<const BITMAPINFO*>(&target.pixels.header),
+    return SetDIBitsToDevice(device_context, 0, 0, display_state.view_width, display_state.view_height, 0, 0, 0, display_state.view_height,
+                             display_state.target.pixels.bits, reinterpret_cast<const BITMAPINFO*>(&display_state.target.pixels.header),
                              DIB_RGB_COLORS)
            != 0;
 }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "display/cracktro_scene.h"
+#include "display/display_state.h"
 #include "display/noise.h"
 #include "display/scene_textures.h"
 #include "display/scroller_text.h"
@@ -17,27 +17,27 @@ void make_scene_letters() {
     // Without memory for the letters the scroller stays empty; the rest of
     // the display still runs.
     try {
-        cracktro_scene.letters = make_letters(scroller_text, scroller_text_size);
-        cracktro_scene.letter_count = scroller_text_size;
+        display_state.scene.letters = make_letters(scroller_text, scroller_text_size);
+        display_state.scene.letter_count = scroller_text_size;
     } catch (const std::bad_alloc&) {
-        cracktro_scene.letters.clear();
-        cracktro_scene.letter_count = 0;
+        display_state.scene.letters.clear();
+        display_state.scene.letter_count = 0;
     }
 }
 
 }  // namespace
 
 void CALLBACK on_music_beat(HSYNC, DWORD, DWORD) {
-    kick_bounce_timer(cracktro_scene.bounce_timer);
+    kick_bounce_timer(display_state.scene.bounce_timer);
 }
 
 void build_scene() {
-    cracktro_scene.bounce_timer.store(0.0f);
+    display_state.scene.bounce_timer.store(0.0f);
     BASSMOD_MusicSetSync(BASS_SYNC_MUSICINST, beat_instrument_any_note, on_music_beat, 0);
     // The filters are set by the renderer before every picture draw, which
     // also makes this single-level texture complete.
-    cracktro_scene.picture_texture = create_noise_texture(make_noise_bytes());
+    display_state.scene.picture_texture = create_noise_texture(make_noise_bytes());
     make_scene_letters();
-    cracktro_scene.font_texture = load_resource_texture(IDR_FONT);
-    cracktro_scene.logo_texture = load_resource_texture(IDR_LOGO);
+    display_state.scene.font_texture = load_resource_texture(IDR_FONT);
+    display_state.scene.logo_texture = load_resource_texture(IDR_LOGO);
 }

@@ -10,6 +10,7 @@
 
 #include "display/cracktro_scene.h"
 #include "display/scene_setup.h"
+#include "display/display_state.h"
 #include "platform/bassmod/bassmod.h"
 #include "shared/resource_ids.h"
 #include "tests/display/gl/gl_harness.h"
@@ -58,7 +59,7 @@ double wait_for_cue(DWORD bound_ms) {
     QueryPerformanceCounter(&started);
     const DWORD start_ticks = GetTickCount();
     while (GetTickCount() - start_ticks < bound_ms) {
-        if (cracktro_scene.bounce_timer.load() != untouched_timer) {
+        if (display_state.scene.bounce_timer.load() != untouched_timer) {
             QueryPerformanceCounter(&now);
             return seconds_between(started, now);
         }
@@ -68,8 +69,8 @@ double wait_for_cue(DWORD bound_ms) {
 }
 
 void free_scene_textures() {
-    GLuint names[3] = {cracktro_scene.picture_texture, cracktro_scene.font_texture,
-                       cracktro_scene.logo_texture};
+    GLuint names[3] = {display_state.scene.picture_texture, display_state.scene.font_texture,
+                       display_state.scene.logo_texture};
     glDeleteTextures(3, names);
     reset_display_state();
 }
@@ -85,14 +86,14 @@ TEST(DisplayBeat, TheTunesKickReachesTheLogosBounceTimer) {
     ASSERT_TRUE(BASSMOD_MusicLoad(TRUE, tune.bytes, 0, tune.size, BASS_MUSIC_LOOP))
         << "error " << BASSMOD_ErrorGetCode();
     build_scene();
-    EXPECT_NE(cracktro_scene.letter_count, 0u);
-    cracktro_scene.bounce_timer.store(untouched_timer);
+    EXPECT_NE(display_state.scene.letter_count, 0u);
+    display_state.scene.bounce_timer.store(untouched_timer);
 
     ASSERT_TRUE(BASSMOD_MusicPlay()) << "error " << BASSMOD_ErrorGetCode();
     const double waited = wait_for_cue(beat_wait_ms);
     std::printf("first cue after %.2f s\n", waited);
     ASSERT_GE(waited, 0.0) << "no cue within " << beat_wait_ms / 1000 << " s";
-    EXPECT_EQ(cracktro_scene.bounce_timer.load(), 0.0f) << "a cue kicks the logo to the top";
+    EXPECT_EQ(display_state.scene.bounce_timer.load(), 0.0f) << "a cue kicks the logo to the top";
     // Played in real time the kick cannot come early; a cue during the intro
     // would follow another instrument than the kick.
     EXPECT_GT(waited, first_beat_seconds - 2.0) << "a cue before the groove starts";

@@ -10,6 +10,7 @@
 
 #include "display/cracktro_scene.h"
 #include "display/display_window.h"
+#include "display/display_state.h"
 #include "display/frame_layout.h"
 #include "display/frame_renderer.h"
 #include "display/gl_context.h"
@@ -86,8 +87,8 @@ void expect_window_shows_the_frame(HWND display, const std::string& when) {
 }
 
 TEST_F(DisplayGl, ChildCoversTheFramesClientArea) {
-    EXPECT_EQ(view_width, 340);
-    EXPECT_EQ(view_height, 180);
+    EXPECT_EQ(display_state.view_width, 340);
+    EXPECT_EQ(display_state.view_height, 180);
     RECT client{};
     GetClientRect(harness_->host, &client);
     EXPECT_EQ(client.right - client.left, 340);
@@ -176,7 +177,7 @@ TEST_F(DisplayGl, ContextDrawsOffScreenOverTheWholeView) {
 
 TEST_F(DisplayGl, BackgroundWithoutPictureShowsTheCornerColours) {
     for (float phase : {0.0f, 0.8f, 2.7f, 5.3f}) {
-        frame_clock.colour_phase = phase;
+        display_state.clock.colour_phase = phase;
         draw_frame();
         const ViewPixels pixels = ViewPixels::read();
         const auto corners = background_colours(phase, false);
@@ -195,7 +196,7 @@ TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels) {
     const uint32_t picture = upload_rgba(5, 3, checkerboard(5, 3));
     display_set_picture(5, 3, picture);
     EXPECT_EQ(display_picture_texture(), picture);
-    frame_clock.colour_phase = 1.3f;
+    display_state.clock.colour_phase = 1.3f;
     draw_frame();
     const ViewPixels pixels = ViewPixels::read();
     int misplaced = 0, in_between = 0;
@@ -221,8 +222,8 @@ TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels) {
 
     display_set_picture(640, 480, 0);
     EXPECT_EQ(display_picture_texture(), 0u);
-    EXPECT_EQ(cracktro_scene.picture_width, 640);
-    EXPECT_EQ(cracktro_scene.picture_height, 480);
+    EXPECT_EQ(display_state.scene.picture_width, 640);
+    EXPECT_EQ(display_state.scene.picture_height, 480);
     draw_frame();
     expect_near(ViewPixels::read().at(0, 0), to_rgba(background_colours(1.3f, false)[3]), 3,
                 "colours alone again");
@@ -234,7 +235,7 @@ TEST_F(DisplayGl, NoiseShowsAs16By8FlatBlocks) {
     const std::vector<uint8_t> noise = make_noise_bytes();
     const uint32_t noise_texture = create_noise_texture(noise);
     const uint32_t white = create_noise_texture(std::vector<uint8_t>(128, 255));
-    frame_clock.colour_phase = 0.6f;
+    display_state.clock.colour_phase = 0.6f;
     display_set_picture(0, 0, white);
     draw_frame();
     const ViewPixels tint = ViewPixels::read();
@@ -286,9 +287,9 @@ TEST_F(DisplayGl, LogoAndItsCopiesSitWhereTheBounceThrowsThem) {
     for (int i = 0; i < 128 * 128; ++i) red_square.insert(red_square.end(), {255, 0, 0, 255});
     const uint32_t logo = upload_rgba(128, 128, red_square);
     display_set_picture(1, 1, black);
-    cracktro_scene.logo_texture = logo;
+    display_state.scene.logo_texture = logo;
     for (float bounce : {0.0f, 0.15f, 0.45f, 1.0f}) {
-        cracktro_scene.bounce_timer.store(bounce);
+        display_state.scene.bounce_timer.store(bounce);
         draw_frame();
         const ViewPixels pixels = ViewPixels::read();
         const float heights[3] = {logo_height(bounce, 0.1f), logo_height(bounce, 0.2f), logo_height(bounce, 0.0f)};
@@ -334,15 +335,15 @@ TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
     const uint32_t black = upload_rgba(1, 1, {0, 0, 0, 255});
     const uint32_t font = solid_font();
     display_set_picture(1, 1, black);
-    cracktro_scene.font_texture = font;
+    display_state.scene.font_texture = font;
     std::string text(1216, 'H');
     text[99] = ' ';
-    cracktro_scene.letters = make_letters(text.c_str(), 1217);
-    cracktro_scene.letter_count = 1217;
+    display_state.scene.letters = make_letters(text.c_str(), 1217);
+    display_state.scene.letter_count = 1217;
     // At 100.7 letters 62 to 100 are drawn. Letter 100 spans pixels 329.2 to
     // 338.2; letter 101 would already cover columns 338 and 339 but is not
     // drawn. Letter 99, a space, draws nothing over 320.2 to 329.2.
-    frame_clock.scroll_position = 100.7f;
+    display_state.clock.scroll_position = 100.7f;
     draw_frame();
     const ViewPixels pixels = ViewPixels::read();
     EXPECT_TRUE(column_has_letter(pixels, 0));  // letter 63, from -3.8 to 5.2
@@ -353,7 +354,7 @@ TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
     EXPECT_FALSE(column_has_letter(pixels, 339));
 
     // Letter 100 centred on the right edge: it covers the last columns.
-    frame_clock.scroll_position = 100.0f;
+    display_state.clock.scroll_position = 100.0f;
     draw_frame();
     const ViewPixels edge = ViewPixels::read();
     EXPECT_TRUE(column_has_letter(edge, 339));
@@ -363,25 +364,25 @@ TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
 }
 
 TEST_F(DisplayGl, RenderFrameAdvancesByTheClockAndPresents) {
-    cracktro_scene.bounce_timer.store(0.0f);
+    display_state.scene.bounce_timer.store(0.0f);
     const int32_t start = static_cast<int32_t>(clock());
-    frame_clock.previous_ticks = start - 500;
-    frame_clock.scroll_position = 0;
+    display_state.clock.previous_ticks = start - 500;
+    display_state.clock.scroll_position = 0;
     render_frame(harness_->device_context);
-    EXPECT_EQ(frame_clock.previous_ticks, frame_clock.current_ticks);
-    const float dt = (frame_clock.current_ticks - start + 500) / 1000.0f;
+    EXPECT_EQ(display_state.clock.previous_ticks, display_state.clock.current_ticks);
+    const float dt = (display_state.clock.current_ticks - start + 500) / 1000.0f;
     EXPECT_GE(dt, 0.5f);
     EXPECT_LT(dt, 1.5f);
-    EXPECT_FLOAT_EQ(frame_clock.scroll_position, 10 * dt);
-    EXPECT_FLOAT_EQ(frame_clock.colour_phase, dt);
-    EXPECT_FLOAT_EQ(cracktro_scene.bounce_timer.load(), dt);
+    EXPECT_FLOAT_EQ(display_state.clock.scroll_position, 10 * dt);
+    EXPECT_FLOAT_EQ(display_state.clock.colour_phase, dt);
+    EXPECT_FLOAT_EQ(display_state.scene.bounce_timer.load(), dt);
     expect_window_shows_the_frame(harness_->display, "after render_frame");
 }
 
 // A side dialog over the view and gone again: the paint puts the last frame
 // back, with no new frame drawn.
 TEST_F(DisplayGl, PaintCopiesTheLastFrameAgain) {
-    frame_clock.colour_phase = 2.0f;
+    display_state.clock.colour_phase = 2.0f;
     render_frame(harness_->device_context);
     HDC dc = GetDC(harness_->display);
     RECT all{0, 0, 340, 180};

@@ -7,6 +7,7 @@
 
 #include "display/cracktro_scene.h"
 #include "display/frame_renderer.h"
+#include "display/display_state.h"
 #include "display/noise.h"
 #include "display/scene_textures.h"
 #include "display/scroller_text.h"
@@ -55,10 +56,10 @@ TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt) {
     const uint32_t black = upload_rgba(1, 1, {0, 0, 0, 255});
     const uint32_t logo = load_resource_texture(IDR_LOGO);
     display_set_picture(1, 1, black);
-    cracktro_scene.logo_texture = logo;
+    display_state.scene.logo_texture = logo;
     struct Case { float bounce; double centre; };  // centre: pixels from the bottom
     for (const Case& c : {Case{1.0f, 81.0}, Case{0.0f, 112.5}}) {
-        cracktro_scene.bounce_timer.store(c.bounce);
+        display_state.scene.bounce_timer.store(c.bounce);
         draw_frame();
         const ViewPixels pixels = ViewPixels::read();
         // Picture row r (from the top) lies at centre + 64 - r - 1 from the bottom.
@@ -79,16 +80,16 @@ TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt) {
 
 TEST_F(DisplayScene, ScrollerTextTouchesOnlyTheScrollerBand) {
     std::srand(5);
-    cracktro_scene.picture_texture = create_noise_texture(make_noise_bytes());
-    cracktro_scene.font_texture = load_resource_texture(IDR_FONT);
-    cracktro_scene.logo_texture = load_resource_texture(IDR_LOGO);
-    cracktro_scene.bounce_timer.store(0.1f);
-    frame_clock.scroll_position = 52.3f;
-    frame_clock.colour_phase = 3.0f;
+    display_state.scene.picture_texture = create_noise_texture(make_noise_bytes());
+    display_state.scene.font_texture = load_resource_texture(IDR_FONT);
+    display_state.scene.logo_texture = load_resource_texture(IDR_LOGO);
+    display_state.scene.bounce_timer.store(0.1f);
+    display_state.clock.scroll_position = 52.3f;
+    display_state.clock.colour_phase = 3.0f;
     draw_frame();
     const ViewPixels without_letters = ViewPixels::read();
-    cracktro_scene.letters = make_letters(scroller_text, scroller_text_size);
-    cracktro_scene.letter_count = scroller_text_size;
+    display_state.scene.letters = make_letters(scroller_text, scroller_text_size);
+    display_state.scene.letter_count = scroller_text_size;
     draw_frame();
     const ViewPixels frame = ViewPixels::read();
     int changed_in_band = 0, changed_elsewhere = 0;

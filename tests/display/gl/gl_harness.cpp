@@ -7,6 +7,7 @@
 
 #include "display/cracktro_scene.h"
 #include "display/display_window.h"
+#include "display/display_state.h"
 #include "display/frame_renderer.h"
 #include "display/gl_context.h"
 
@@ -44,11 +45,11 @@ const DisplayHarness& display_harness() {
 
 ViewPixels ViewPixels::read() {
     ViewPixels pixels;
-    pixels.width_ = view_width;
-    pixels.height_ = view_height;
-    pixels.bytes_.resize(static_cast<size_t>(view_width) * view_height * 4);
+    pixels.width_ = display_state.view_width;
+    pixels.height_ = display_state.view_height;
+    pixels.bytes_.resize(static_cast<size_t>(display_state.view_width) * display_state.view_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, view_width, view_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bytes_.data());
+    glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bytes_.data());
     return pixels;
 }
 
@@ -90,11 +91,11 @@ uint32_t upload_rgba(int width, int height, const std::vector<uint8_t>& rgba) {
 
 void reset_display_state() {
     static const uint32_t transparent = upload_rgba(1, 1, {0, 0, 0, 0});
-    cracktro_scene.letters.clear();
-    cracktro_scene.letter_count = 0;
-    cracktro_scene.picture_texture = 0;
-    cracktro_scene.logo_texture = transparent;
-    cracktro_scene.font_texture = 0;
-    cracktro_scene.bounce_timer.store(1.0f);
-    frame_clock = FrameClock{};
+    display_state.scene.letters.clear();
+    display_state.scene.letter_count = 0;
+    display_state.scene.picture_texture = 0;
+    display_state.scene.logo_texture = transparent;
+    display_state.scene.font_texture = 0;
+    display_state.scene.bounce_timer.store(1.0f);
+    display_state.clock = FrameClock{};
 }
