@@ -57,7 +57,9 @@ const ReplayPattern* XmReplayer::current_pattern() const {
 
 // One tick, as FT2's main player: the row is read when the tick counter
 // runs out (unless a pattern delay repeats it), effects run on the other
-// ticks, then every voice is brought up to date.
+// ticks. Each channel's voice is brought up to date right after its own
+// cell or effects, before the next channel's, as FT2 does: a global volume
+// set or slid on one channel reaches the channels left of it a tick late.
 void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes) {
     if (ending_)
         ended_ = true;
@@ -71,12 +73,12 @@ void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes) {
     if (row_tick && pattern_delay_left_ == 0) {
         read_row(strikes);
     } else {
-        for (XmChannel& ch : channels_)
+        for (XmChannel& ch : channels_) {
             if (tick_effects(ch))
                 strike(ch, strikes);
+            update_voice(ch);
+        }
     }
-    for (XmChannel& ch : channels_)
-        update_voice(ch);
     next_position();
 }
 
@@ -95,6 +97,7 @@ void XmReplayer::read_row(std::vector<XmStrikeEvent>& strikes) {
                                      : empty_cell;
         if (new_note(channels_[c], cell))
             strike(channels_[c], strikes);
+        update_voice(channels_[c]);
     }
 }
 

@@ -267,3 +267,35 @@ TEST(XmFt2Rules, VolumeColumnVibratoSpeedZeroKeepsTheSpeed) {
 }
 
 } // namespace
+
+namespace {
+
+// FT2 brings each channel's voice up to date right after that channel's
+// cell, so a global volume set on one channel reaches the channels left of
+// it a tick late (the suite's README, GlobalVolume.xm). Channel 0 (hard
+// left) and channel 2 (hard right) play, with a volume slide of 0 that
+// updates their volume each tick; G00 on channel 1 silences channel 2 over
+// its own tick, channel 0 over the next.
+TEST(XmFt2Rules, GlobalVolumeReachesTheChannelsLeftOfItATickLate) {
+    XmModule song = basic_song(3, 4, 1);
+    song.patterns[0].at(0, 0, 3) = note(49, 1, 0, 0x8, 0x00);
+    song.patterns[0].at(0, 2, 3) = note(49, 1, 0, 0x8, 0xFF);
+    song.patterns[0].at(1, 0, 3) = note(0, 0, 0, 0xA, 0x01);
+    song.patterns[0].at(1, 2, 3) = note(0, 0, 0, 0xA, 0x01);
+    song.patterns[0].at(2, 1, 3) = note(0, 0, 0, 16, 0x00);
+    song.patterns[0].at(2, 0, 3) = note(0, 0, 0, 0xA, 0x01);
+    song.patterns[0].at(2, 2, 3) = note(0, 0, 0, 0xA, 0x01);
+    const Stereo out = render(song, 4 * row_frames);
+    const size_t g = 2 * row_frames;
+    const double left = rms(out.left, g - tick_frames, g);
+    const double right = rms(out.right, g - tick_frames, g);
+    ASSERT_GT(left, 1000.0);
+    ASSERT_GT(right, 1000.0);
+    EXPECT_NEAR(rms(out.left, g, g + tick_frames), left, 0.1 * left) << "left of G00: still playing";
+    EXPECT_LT(rms(out.right, g, g + tick_frames), 0.7 * right) << "right of G00: fading";
+    EXPECT_EQ(rms(out.right, g + tick_frames, g + 2 * tick_frames), 0.0);
+    EXPECT_LT(rms(out.left, g + tick_frames, g + 2 * tick_frames), 0.7 * left) << "left of G00: fading a tick late";
+    EXPECT_EQ(rms(out.left, g + 2 * tick_frames, g + 3 * tick_frames), 0.0);
+}
+
+} // namespace

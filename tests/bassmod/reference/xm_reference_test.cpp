@@ -268,9 +268,15 @@ TEST(XmReference, StrikesFallOnTheTicksLibxmpPlaysThem) {
 //   tail alone is the one block over. Playing the tail brings both cases
 //   under -46 dB and lifts PortaJustStoppedNote.xm from -16 to +12 dB
 //   against FT2's recording.
+// - global volume and its slide: FT2 brings each channel's voice up to date
+//   right after its own cell, so the note on the channel left of the Gxx and
+//   Hxy keeps the old global volume a tick longer (until its volume changes
+//   again: two rows at 64 after G20 here); libopenmpt applies the global
+//   volume to the whole mix at once, and the suite's README says it fails
+//   GlobalVolume.xm for that reason. Ours moved from +20 to -5.5 dB there.
 const std::set<std::string> known_differences = {
     "vibrato waveforms", "tremolo", "volume slides and volume column", "sample offset",
-    "retrigger and multi-retrigger", "volume envelope with sustain and fadeout",
+    "retrigger and multi-retrigger", "volume envelope with sustain and fadeout", "global volume and its slide",
 };
 
 TEST(XmReference, SoundsAsLibopenmptRendersIt) {
