@@ -114,7 +114,7 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
 void print_list_help(FILE* out)
 {
     std::fprintf(out,
-        "Usage: gravulon list [--json] [-j N] [-p FILE] [--join] PICTURE...\n"
+        "Usage: gravulon list [--json] [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"
         "Tells what each picture holds ('-' reads one from standard input), one line\n"
         "per rect: the picture, the rect's position in pixels (x,y from the top left),\n"
@@ -129,7 +129,7 @@ void print_list_help(FILE* out)
         "  -p, --password-file FILE  as for extract (read, not needed to list)\n"
         "  --join                list the pictures laid side by side as one, as extract\n"
         "                        --join reads them\n"
-        "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"
+        "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"        "  -q, --quiet           accepted as by extract; list writes no log anyway\n"
         "  -h, --help            this text\n"
         "\n"
         "Exit status: 0 a rect was found, 1 none was, 2 usage error or a picture that\n"
@@ -138,7 +138,8 @@ void print_list_help(FILE* out)
 
 int run_list(int argc, char** argv)
 {
-    const ParsedArguments args = parse_picture_command(argc, argv, {}, {"json"});
+    // -q is taken, as by every command that could log: list never does.
+    const ParsedArguments args = parse_picture_command(argc, argv, {}, {"json", "quiet"});
     if (!args.error.empty())
         return usage_error(command, args.error);
     if (args.has("help")) {

@@ -175,7 +175,8 @@ TEST_F(Tool, ShortOptionsAndOptionEqualsValueMeanTheLongOnes)
          "Try 'gravulon extract --help'.\n"},
         {"extract a.txt.png -d", "gravulon: -d needs a value\nTry 'gravulon extract --help'.\n"},
         {"hide -j 2 a.txt", "gravulon: unknown option -j\nTry 'gravulon hide --help'.\n"},
-        {"list --quiet a.txt.png", "gravulon: unknown option --quiet\nTry 'gravulon list --help'.\n"},
+        {"list --overwrite a.txt.png",
+         "gravulon: unknown option --overwrite\nTry 'gravulon list --help'.\n"},
     };
     for (const Case& c : refused) {
         const ToolRun r = run(c.args);
