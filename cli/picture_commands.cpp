@@ -89,6 +89,10 @@ void scan_pictures_in_order(const PictureOptions& options,
     }
     run_in_order<std::unique_ptr<ScannedPicture>>(
         jobs.size(), options.threads,
-        [&](size_t i) { return scan_picture(jobs[i], sources[i], options.join); },
+        [&](size_t i) {
+            // One job when joined: its pictures are decoded on the threads.
+            return scan_picture(jobs[i], sources[i], options.join,
+                                options.join ? options.threads : 1);
+        },
         [&](size_t, std::unique_ptr<ScannedPicture> scanned) { consume(*scanned); });
 }

@@ -1,5 +1,6 @@
 #include "cli/picture_scan.h"
 
+#include "cli/ordered_work.h"
 #include "cli/picture_input.h"
 #include "engine/log.h"
 
@@ -57,21 +58,25 @@ void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
 }
 
 std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
-                                             const std::string& source, bool join)
+                                             const std::string& source, bool join,
+                                             unsigned threads)
 {
     auto scanned = std::make_unique<ScannedPicture>();
     scanned->source = source;
     try {
+        // Pictures to be joined are decoded on `threads` threads; the first
+        // one in command-line order that cannot be read is the one reported.
         std::vector<RgbImage> pictures;
-        for (const PicturePath& path : paths) {
-            PictureInput input = read_picture(path);
-            if (!input.error.empty()) {
-                scanned->error = input.error;
-                return scanned;
-            }
-            scanned->jpeg = scanned->jpeg || input.jpeg;
-            pictures.push_back(std::move(input.image));
-        }
+        run_in_order<PictureInput>(
+            paths.size(), threads, [&](size_t i) { return read_picture(paths[i]); },
+            [&](size_t, PictureInput input) {
+                if (!input.error.empty() && scanned->error.empty())
+                    scanned->error = input.error;
+                scanned->jpeg = scanned->jpeg || input.jpeg;
+                pictures.push_back(std::move(input.image));
+            });
+        if (!scanned->error.empty())
+            return scanned;
         if (!join) {
             scan_decoded(pictures[0], *scanned);
         } else {

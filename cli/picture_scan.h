@@ -29,10 +29,11 @@ struct ScannedPicture {
 };
 
 // Reads `paths` and scans the result: one picture, or with `join` all of
-// them laid side by side as join_pictures does. `source` is the name the
-// picture is reported under.
+// them laid side by side as join_pictures does, decoded on up to `threads`
+// threads. `source` is the name the picture is reported under.
 std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
-                                             const std::string& source, bool join);
+                                             const std::string& source, bool join,
+                                             unsigned threads);
 
 // Scans a decoded picture: the rects, or when there are none the clues.
 void scan_decoded(const RgbImage& picture, ScannedPicture& scanned);

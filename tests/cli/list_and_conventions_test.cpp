@@ -37,10 +37,12 @@ std::string letters(size_t size, uint32_t seed)
     return s;
 }
 
-// Every file of a folder tree with its bytes.
+// Every file of a folder tree with its bytes; none when it is not there.
 std::map<std::string, std::string> tree(const fs::path& dir)
 {
     std::map<std::string, std::string> files;
+    if (!fs::exists(dir))
+        return files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file())
             files[fs::relative(e.path(), dir).string()] = slurp(e.path().string());
@@ -219,6 +221,17 @@ TEST_F(Tool, AnyNumberOfJobsGivesTheSameOutputFilesAndStatus)
         EXPECT_EQ(many.err, one.err) << jobs;
         EXPECT_EQ(tree(at("out")), tree(at("out-1"))) << jobs;
         fs::remove_all(at("out-1"));
+    }
+    // Joined, the pictures are decoded on the threads; a missing one is
+    // reported as it is with one thread, the first in command-line order.
+    for (const std::string joined : {"p.txt2.png p.txt0.png p.txt1.png a.txt.png",
+                                     "p.txt2.png gone.png p.txt0.png missing.png"}) {
+        const ToolRun alone = run("extract --join -j 1 -d joined-1 " + joined);
+        const ToolRun shared = run("extract --join -j 4 -d joined-4 " + joined);
+        EXPECT_EQ(shared.status, alone.status) << joined;
+        EXPECT_EQ(shared.out, alone.out) << joined;
+        EXPECT_EQ(shared.err, alone.err) << joined;
+        EXPECT_EQ(tree("joined-4"), tree("joined-1")) << joined;
     }
     const ToolRun list_one = run("list -j 1 " + pictures);
     const ToolRun list_many = run("list -j 5 " + pictures);
