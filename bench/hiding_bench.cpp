@@ -82,7 +82,7 @@ int hide_once(PictureLog& log)
 {
     const std::string base = (place().dir / "big.bin").string();
     return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
-                     threshold, nullptr, soil_bmp_writer(log));
+                     threshold, nullptr, picture_file_writer(log));
 }
 
 // A BMP writer that converts the rows into one reused buffer and writes the

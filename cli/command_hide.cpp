@@ -28,7 +28,8 @@ namespace {
 constexpr uint32_t default_max_width = 1024;
 constexpr uint32_t default_max_height = 1024;
 constexpr uint32_t default_threshold = 1024;
-// stbi_write_bmp counts the file's bytes in an int.
+// A BMP counts its file's bytes in 32 bits; 1 GiB of pixels is also as much
+// as a picture reader should be asked to hold.
 constexpr uint64_t max_picture_bytes = uint64_t{1} << 30;
 // The rect laid out before it moves into a cover never becomes a picture of
 // its own, so its maxima only need to hold the payload.
@@ -37,12 +38,13 @@ constexpr uint32_t cover_layout_max = 1u << 15;
 struct HideOptions {
     std::string file;
     std::string input_name;  // what the rects store: the file's name part
-    std::string output_base; // directory and name of the pictures, without ".png"
+    std::string output_base; // directory and name of the pictures, without extension
     uint32_t max_width = default_max_width;
     uint32_t max_height = default_max_height;
     uint32_t threshold = default_threshold;
     bool force = false;
     bool quiet = false;
+    PictureFormat format = PictureFormat::png;
     std::optional<std::string> password;
     std::optional<std::string> cover;
 };
@@ -96,7 +98,8 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
 {
     const ParsedArguments args = parse_arguments(
         argc, argv,
-        {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover"},
+        {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover",
+         "format"},
         {"force", "quiet", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
@@ -106,6 +109,11 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     }
     if (args.positional.size() != 1)
         return usage_error("hide needs exactly one file");
+    if (const std::string* format = args.value("format")) {
+        if (*format != "png" && *format != "bmp")
+            return usage_error("--format is png or bmp, not '" + *format + "'");
+        options.format = *format == "bmp" ? PictureFormat::bmp : PictureFormat::png;
+    }
     if (auto stop = read_limits(args, options))
         return stop;
     options.file = args.positional[0];
@@ -204,7 +212,8 @@ int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& byt
         return exit_failed;
     }
     PictureLog log;
-    PaddingWriter padding{soil_bmp_writer(log), {}};
+    log.format = options.format;
+    PaddingWriter padding{picture_file_writer(log), {}};
     const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
                                  bytes.data(), static_cast<uint32_t>(bytes.size()),
                                  options.max_width, options.max_height,
@@ -254,10 +263,11 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
                     " pixels): it needs one of at least " + std::to_string(needed) + " bytes");
         return exit_failed;
     }
-    const std::string name = options.output_base + ".png";
+    const std::string name = options.output_base + format_extension(options.format);
     log_message("Writing %s ...\n", name.c_str());
     PictureLog log;
-    PaddingWriter padding{soil_bmp_writer(log), {}};
+    log.format = options.format;
+    PaddingWriter padding{picture_file_writer(log), {}};
     write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
     return report_pictures(log);
@@ -268,14 +278,17 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
 void print_hide_help(FILE* out)
 {
     std::fprintf(out,
-        "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--max-width W]\n"
+        "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
         "                     [--max-height H] [--threshold T] [-p FILE] [--force] FILE\n"
-        "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [-p FILE] FILE\n"
+        "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [--format F]\n"
+        "                     [-p FILE] FILE\n"
         "\n"
         "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
-        "into parts (24-bit BMP files, named .png). NAME defaults to FILE's name.\n"
+        "into parts. NAME defaults to FILE's name.\n"
         "\n"
-        "  --output NAME         name of the pictures, without .png\n"
+        "  --output NAME         name of the pictures, without extension\n"
+        "  --format F            png (the default: lossless, compressed) or bmp (24-bit\n"
+        "                        BMP files named NAME.bmp, as the desktop program writes)\n"
         "  -d, --output-dir DIR  where the pictures go (created when missing)\n"
         "  --max-width W         largest picture width in pixels, at least 27 (default %u)\n"
         "  --max-height H        largest picture height in pixels, at least 2 (default %u)\n"

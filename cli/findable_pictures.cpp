@@ -32,7 +32,7 @@ bool continues_character(char c)
 
 PictureWriter padding_writer(PaddingWriter& state)
 {
-    return {&write_padded, &state};
+    return {&write_padded, &state, state.next.extension};
 }
 
 std::string name_to_store(const std::string& name)

@@ -1,6 +1,8 @@
 #include "cli/picture_files.h"
 
+#include "cli/png_encoding.h"
 #include "cli/status_text.h"
+#include "engine/staged_file.h"
 #include "platform/soil/SOIL.h"
 #include "platform/soil/picture_decoder.h"
 
@@ -19,12 +21,59 @@ constexpr uint32_t scanned_min_height = 3;  // and 2 rows high or less
 // decode in a moment, large enough for every honest small picture.
 constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
+void put_u16le(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
 
-int write_with_soil(void* context, const char* path, uint32_t width, uint32_t height,
-                    const uint8_t* rgb)
+void put_u32le(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// The 24-bit BMP stbi_write_bmp writes: a 14-byte file header and a 40-byte
+// info header, then the rows bottom first, blue-green-red, each padded with
+// zeros to a multiple of 4 bytes. The caller keeps width x height x 3 within
+// 1 GiB, so every size fits its 32-bit field.
+std::vector<uint8_t> bmp_bytes(uint32_t width, uint32_t height, const uint8_t* rgb)
+{
+    const size_t row = size_t{width} * 3;
+    const size_t stride = (row + 3) & ~size_t{3};
+    std::vector<uint8_t> file(54 + stride * height, 0);
+    uint8_t* h = file.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put_u32le(h + 2, uint32_t(file.size()));  // file size; 6-9 reserved, 0
+    put_u32le(h + 10, 54);                     // offset of the pixels
+    put_u32le(h + 14, 40);                     // info header size
+    put_u32le(h + 18, width);
+    put_u32le(h + 22, height);                 // positive: rows bottom first
+    put_u16le(h + 26, 1);                      // planes
+    put_u16le(h + 28, 24);                     // bits per pixel; 30-53 all 0
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* from = rgb + size_t{height - 1 - y} * row;
+        uint8_t* to = file.data() + 54 + size_t{y} * stride;
+        for (size_t x = 0; x < row; x += 3) {
+            to[x] = from[x + 2];
+            to[x + 1] = from[x + 1];
+            to[x + 2] = from[x];
+        }
+    }
+    return file;
+}
+
+int write_bmp(std::FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb)
+{
+    const std::vector<uint8_t> bytes = bmp_bytes(width, height, rgb);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int write_logged(void* context, const char* path, uint32_t width, uint32_t height,
+                 const uint8_t* rgb)
 {
     auto& log = *static_cast<PictureLog*>(context);
     WrittenPicture picture;
@@ -32,12 +81,11 @@ int write_with_soil(void* context, const char* path, uint32_t width, uint32_t he
     picture.path = temporary.substr(0, temporary.size() - std::strlen(picture_temporary_suffix));
     picture.width = width;
     picture.height = height;
-    errno = 0;
-    // stbi_write_bmp takes the pixels as non-const but only reads them.
-    const int result = stbi_write_bmp(path, static_cast<int>(width), static_cast<int>(height), 3,
-                                      const_cast<uint8_t*>(rgb));
-    picture.written = result == 1;
-    picture.error = picture.written ? 0 : (errno ? errno : EIO);
+    // A temporary file left by a run that was killed gives way (a link of
+    // that name is removed, not followed).
+    std::remove(path);
+    picture.error = write_picture_file(path, log.format, width, height, rgb);
+    picture.written = picture.error == 0;
     log.pictures.push_back(picture);
     return picture.written ? 1 : 0;
 }
@@ -46,7 +94,7 @@ int write_with_soil(void* context, const char* path, uint32_t width, uint32_t he
 
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         reason = std::strerror(errno);
         return false;
@@ -154,7 +202,34 @@ RgbImage join_pictures(const std::vector<RgbImage>& pictures)
     return canvas;
 }
 
-PictureWriter soil_bmp_writer(PictureLog& log)
+const char* format_extension(PictureFormat format)
 {
-    return {&write_with_soil, &log};
+    return format == PictureFormat::bmp ? ".bmp" : ".png";
+}
+
+int write_picture_file(const char* path, PictureFormat format, uint32_t width, uint32_t height,
+                       const uint8_t* rgb)
+{
+    errno = 0;
+    FileHandle file = create_new_file(path);
+    if (!file)
+        return errno != 0 ? errno : EIO;
+    int error = 0;
+    try {
+        error = format == PictureFormat::bmp ? write_bmp(file.get(), width, height, rgb)
+                                             : write_png(file.get(), width, height, rgb);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+    errno = 0;
+    if (std::fclose(file.release()) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0)
+        std::remove(path);
+    return error;
+}
+
+PictureWriter picture_file_writer(PictureLog& log)
+{
+    return {&write_logged, &log, format_extension(log.format)};
 }

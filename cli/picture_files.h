@@ -1,6 +1,6 @@
-// Pictures on disk for the Linux tool: decoded forced to RGB by the
-// program's own hardened decoders (platform/soil), as the desktop program's
-// file source decodes them, and written through the hiding engine's
+// Pictures on disk for the tool: decoded forced to RGB by the program's own
+// hardened decoders (platform/soil), as the desktop program's file source
+// decodes them, and written as PNG or BMP through the hiding engine's
 // PictureWriter.
 #pragma once
 
@@ -62,11 +62,25 @@ struct WrittenPicture {
     int error = 0;     // errno when it was not written
 };
 
+// The formats hide writes: PNG (the default), or the 24-bit BMP the
+// program's stbi_write_bmp writes, byte for byte.
+enum class PictureFormat { png, bmp };
+
 // Collects what the tool's writer did, so that the tool can report failed
 // pictures and remove a partial set.
 struct PictureLog {
+    PictureFormat format = PictureFormat::png;
     std::vector<WrittenPicture> pictures;
 };
 
-// A PictureWriter over stbi_write_bmp that records each picture in `log`.
-PictureWriter soil_bmp_writer(PictureLog& log);
+// The name ending of a format: ".png" or ".bmp".
+const char* format_extension(PictureFormat format);
+
+// Writes width x height RGB pixels (rows top first) as a new file at `path`
+// in `format`, every write and the close checked: 0, or errno. A file or
+// link of that name is never written through: the name must be free.
+int write_picture_file(const char* path, PictureFormat format, uint32_t width, uint32_t height,
+                       const uint8_t* rgb);
+
+// A PictureWriter in `log.format` that records each picture in `log`.
+PictureWriter picture_file_writer(PictureLog& log);

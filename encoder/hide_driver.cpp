@@ -34,14 +34,15 @@ std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* byte
                          part == 0 ? PayloadStart::file_start : PayloadStart::continuation);
 }
 
-std::string picture_name(const char* base, uint16_t part_flags, uint32_t part)
+std::string picture_name(const char* base, uint16_t part_flags, uint32_t part,
+                         const PictureWriter& writer)
 {
     std::string name = base;
     if (part_flags & PARTED_FILE) {
         char digits[12];
         name += int_to_text(static_cast<int32_t>(part), digits, 10);
     }
-    return name + ".png";
+    return name + picture_extension(writer);
 }
 
 void log_part_end(const char* input_name, uint32_t run, uint32_t run_start, bool byte_is_zero,
@@ -64,7 +65,7 @@ int hide_forced(const char* base, const char* input_name, const uint8_t* bytes, 
     if (!rect)
         return -3;
     write_back_header(*rect);
-    const std::string name = std::string(base) + ".png";
+    const std::string name = std::string(base) + picture_extension(writer);
     log_message("Writing %s ...\n", name.c_str());
     return write_rect_picture(rect.get(), name.c_str(), writer);
 }
@@ -145,7 +146,7 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
         rect->header.params |= part;
         encipher_for_password(*rect, input_name, password);
         write_back_header(*rect);
-        const std::string name = picture_name(base, part_flags, part);
+        const std::string name = picture_name(base, part_flags, part, writer);
         log_message("Writing %s ...\n", name.c_str());
         const int wrote = write_rect_picture(rect.get(), name.c_str(), writer);
         if (wrote == 1)

@@ -2,7 +2,7 @@
 // and where a part would outgrow the largest picture allowed, each part laid
 // out as a rect, enciphered when a password is given, and written as a
 // picture named after the output (or input) name, with the part number for a
-// parted file, and ".png" (the files are 24-bit BMP whatever the name says).
+// parted file, and the writer's extension (".png" unless it names another).
 // Also the enciphering steps and the low-bit hiding of a rect in a cover.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Writes a rect out as a picture file through an image writer supplied by the
 // caller, so that the hiding engine depends on no image library: the Linux
-// tool and the program pass one over stbi_write_bmp, tests may pass their own.
+// tool passes its own PNG and BMP writers, tests may pass their own.
 // The picture appears whole or not at all: it is written under a temporary
 // name next to the final one and renamed when complete.
 #pragma once
@@ -16,7 +16,16 @@ struct PictureWriter {
     int (*write)(void* context, const char* path, uint32_t width, uint32_t height,
                  const uint8_t* rgb);
     void* context;
+    // What the pictures' names end with; nullptr for ".png", the name the
+    // program's pictures have whatever their format.
+    const char* extension = nullptr;
 };
+
+// The writer's extension: ".png" unless it names another.
+inline const char* picture_extension(const PictureWriter& writer)
+{
+    return writer.extension ? writer.extension : ".png";
+}
 
 // Appended to the final path while a picture is being written.
 constexpr const char* picture_temporary_suffix = ".part~";

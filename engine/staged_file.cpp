@@ -16,27 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* temporary_suffix = ".part~";
 
-// Creates `name` for writing only when nothing has that name: no existing
-// file is truncated and no link followed.
-FileHandle create_new(const std::string& name)
-{
-#if !defined(_WIN32)
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return FileHandle();
-    FileHandle file(fdopen(fd, "wb"));
-    if (!file)
-        ::close(fd);
-    return file;
-#else
-    if (entry_exists(name)) {
-        errno = EEXIST;
-        return FileHandle();
-    }
-    return open_binary(name.c_str(), "wb");
-#endif
-}
-
 // Gives `fresh` the name `name` only when nothing has it. Where the platform
 // has hard links, the link fails atomically on an existing name; Windows'
 // rename never replaces.
@@ -107,6 +86,25 @@ void keep_permissions(const std::string& from, const std::string& to)
 
 }  // namespace
 
+FileHandle create_new_file(const std::string& name)
+{
+#if !defined(_WIN32)
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return FileHandle();
+    FileHandle file(fdopen(fd, "wb"));
+    if (!file)
+        ::close(fd);
+    return file;
+#else
+    if (entry_exists(name)) {
+        errno = EEXIST;
+        return FileHandle();
+    }
+    return open_binary(name.c_str(), "wb");
+#endif
+}
+
 bool entry_exists(const std::string& path)
 {
     std::error_code ec;
@@ -131,7 +129,7 @@ bool StagedFile::open(const std::string& path)
     error_ = 0;
     for (int i = 0; i < 100; ++i) {
         temporary_ = path + temporary_suffix + (i == 0 ? std::string() : std::to_string(i));
-        file_ = create_new(temporary_);
+        file_ = create_new_file(temporary_);
         if (file_)
             return true;
         if (errno != EEXIST)

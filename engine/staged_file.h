@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <string>
 
+// Creates `name` for writing only when nothing has that name: no existing
+// file is emptied and no link followed. Empty (errno set) when it cannot.
+FileHandle create_new_file(const std::string& name);
+
 // True when something (a file, a folder, a link, even a dangling one) has
 // the name `path`.
 bool entry_exists(const std::string& path);

@@ -85,7 +85,8 @@ protected:
 TEST_F(FullDisk, HideThatCannotWriteEveryPictureLeavesNothing)
 {
     write_file(at("big.bin"), random_bytes(400 * 1024, 1));
-    for (const char* size : {"", "--max-width 200 --max-height 200 "}) {
+    for (const char* size : {"", "--max-width 200 --max-height 200 ", "--format bmp ",
+                             "--format bmp --max-width 200 --max-height 200 "}) {
         const ToolRun r = run(std::string("hide ") + size + "--output-dir '" + disk_.path() + "' big.bin");
         EXPECT_EQ(r.status, 1) << size;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
