@@ -8,7 +8,8 @@
 //   {picture: ArrayBuffer (the file's bytes, handed over), password:
 //    Uint8Array of Windows-1252 bytes or null, coloursRequired: boolean,
 //    outputBudget: bytes the run may write}
-// Messages out: {ready: true} once, when the engine is loaded; then for each
+// Messages out: {ready: true} once, when the engine is loaded ({aborted:
+// true} instead when it cannot be); then for each
 // picture {decoded: true} when the picture has been read, and last
 //   {done: true, outcome, count, log, files}
 // where outcome is 'extracted', 'not_a_picture', 'no_colours',
@@ -23,6 +24,25 @@ var Module = {
   printErr() {},
   onRuntimeInitialized() {
     postMessage({ ready: true });
+  },
+  // Loads gravulon.wasm whatever type the server gives it, and says so when
+  // it cannot be had (the runtime's own loader would wait for ever).
+  instantiateWasm(imports, receiveInstance) {
+    fetch('gravulon.wasm', { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok)
+          throw new Error('gravulon.wasm: ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receiveInstance(result.instance))
+      .catch(() => postMessage({ aborted: true }));
+    return {};
+  },
+  // The runtime gave up while starting; during a run the failing call throws
+  // as well, and that run ends as 'crashed'.
+  onAbort() {
+    postMessage({ aborted: true });
   },
 };
 importScripts('gravulon.js');

@@ -47,9 +47,12 @@ function startEngine() {
     worker.addEventListener('message', (event) => {
       if (event.data.ready)
         resolve();
+      else if (event.data.aborted)
+        reject();
     });
     worker.addEventListener('error', reject);
   });
+  // A worker that cannot load is found out by the next run, which says so.
   ready.catch(() => {});
   engine = { worker, ready };
 }
