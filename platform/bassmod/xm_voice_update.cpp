@@ -59,13 +59,19 @@ void XmReplayer::update_auto_vibrato(XmChannel& ch) {
 void XmReplayer::update_voice(XmChannel& ch) {
     const ReplayInstrument& ins = *ch.instrument;
     update_fadeout(ch);
-    int32_t envelope = 64 * 256;
+    // FT2's volume in whole steps of 1/256, truncated as FT2 works it out:
+    // the envelope's value whole (0..64) times the note's volume (0..64) and
+    // the fadeout (0..32768) over 2^18, or the volume times 16 and the
+    // fadeout over 2^16, both 0..512; then times the global volume over 2^7.
+    int32_t level;
     if (envelope_enabled(ins.volume_envelope)) {
-        envelope = advance_envelope(ins.volume_envelope, ch.volume_envelope, ch.sustained);
+        const int32_t envelope = advance_envelope(ins.volume_envelope, ch.volume_envelope, ch.sustained) >> 8;
+        level = (envelope * ch.out_volume * ch.fadeout_amplitude) >> 18;
         ch.status |= xm_status_volume;
+    } else {
+        level = ((ch.out_volume << 4) * ch.fadeout_amplitude) >> 16;
     }
-    ch.final_volume = static_cast<float>(global_volume_ / 64.0 * ch.out_volume / 64.0 *
-                                         ch.fadeout_amplitude / 32768.0 * envelope / (64.0 * 256.0));
+    ch.final_volume = static_cast<float>((level * global_volume_) >> 7) / 256.0f;
     if (envelope_enabled(ins.panning_envelope)) {
         const int32_t value = advance_envelope(ins.panning_envelope, ch.panning_envelope, ch.sustained);
         // The envelope swings the pan around its set position, by at most

@@ -299,3 +299,23 @@ TEST(XmFt2Rules, GlobalVolumeReachesTheChannelsLeftOfItATickLate) {
 }
 
 } // namespace
+
+namespace {
+
+// FT2 works a voice's volume out in whole steps of 1/256: the volume
+// envelope's value taken whole (0..64), times the note's volume and the
+// fadeout, shifted down 18 bits, times the global volume, shifted down 7.
+// A quiet note under a falling envelope goes silent before the envelope
+// ends, as FT2's recording in 3xxins.xm does: at volume 1 under an envelope
+// from 64 to 0 over 64 ticks, the step is envelope / 16, 0 past tick 48.
+TEST(XmFt2Rules, QuietNoteFallsSilentWhereFt2sVolumeStepsReachZero) {
+    XmModule song = basic_song(2, 12, 1);
+    song.instruments[0].volume_envelope.points = {{0, 64}, {64, 0}};
+    song.instruments[0].volume_envelope.flags = xm_envelope_on;
+    song.patterns[0].at(0, 0, 2) = note(49, 1, 0x11);
+    const Stereo out = render(song, 12 * row_frames);
+    EXPECT_GT(rms(out.left, 40 * tick_frames, 47 * tick_frames), 0.0) << "volume step 1";
+    EXPECT_EQ(rms(out.left, 50 * tick_frames, 64 * tick_frames), 0.0) << "volume step 0";
+}
+
+} // namespace
