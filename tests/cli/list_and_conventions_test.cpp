@@ -135,7 +135,10 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
 TEST_F(Tool, ReadsAPictureFromStandardInput)
 {
     hide_three_files();
-    const ToolRun quiet = run("extract -q -d got -", slurp(at("a.txt.png")));
+    // A PNG file, whatever format hide writes.
+    ASSERT_TRUE(write_png(at("a-page.png"), load(at("a.txt.png"))));
+    ASSERT_EQ(slurp(at("a-page.png")).substr(1, 3), "PNG");
+    const ToolRun quiet = run("extract -q -d got -", slurp(at("a-page.png")));
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "1 fichier(s) extraits depuis -\n");
@@ -206,7 +209,7 @@ TEST_F(Tool, QuietLeavesOutTheLogOfEveryCommand)
 TEST_F(Tool, AnyNumberOfJobsGivesTheSameOutputFilesAndStatus)
 {
     hide_three_files();
-    ASSERT_TRUE(page_pictures::write_jpeg("a.jpg", load(at("a.txt.png")), 90));
+    ASSERT_TRUE(page_pictures::write_jpeg(at("a.jpg"), load(at("a.txt.png")), 90));
     ASSERT_TRUE(write_png(at("white.png"), blank(64, 16)));
     const std::string pictures =
         "p.txt2.png a.txt.png s.txt.png p.txt0.png a.jpg missing.png white.png p.txt1.png";
@@ -226,12 +229,15 @@ TEST_F(Tool, AnyNumberOfJobsGivesTheSameOutputFilesAndStatus)
     // reported as it is with one thread, the first in command-line order.
     for (const std::string joined : {"p.txt2.png p.txt0.png p.txt1.png a.txt.png",
                                      "p.txt2.png gone.png p.txt0.png missing.png"}) {
+        fs::remove_all(at("joined-1"));
+        fs::remove_all(at("joined-4"));
         const ToolRun alone = run("extract --join -j 1 -d joined-1 " + joined);
         const ToolRun shared = run("extract --join -j 4 -d joined-4 " + joined);
         EXPECT_EQ(shared.status, alone.status) << joined;
         EXPECT_EQ(shared.out, alone.out) << joined;
         EXPECT_EQ(shared.err, alone.err) << joined;
-        EXPECT_EQ(tree("joined-4"), tree("joined-1")) << joined;
+        EXPECT_EQ(tree(at("joined-4")), tree(at("joined-1"))) << joined;
+        EXPECT_EQ(tree(at("joined-1")).empty(), alone.status == 2) << joined;
     }
     const ToolRun list_one = run("list -j 1 " + pictures);
     const ToolRun list_many = run("list -j 5 " + pictures);
