@@ -13,6 +13,9 @@ const outputBudget = 512 * 1024 * 1024;
 // A worker whose engine grew its memory past this is replaced after the run,
 // so one large picture does not hold the memory for the rest of the visit.
 const memoryKeptAtMost = 256 * 1024 * 1024;
+// A picture file the engine's memory (1 GiB, which must also hold the
+// pixels) could never take is not read at all.
+const pictureFileAtMost = 512 * 1024 * 1024;
 const engineMissing = 'Le moteur d\'extraction n\'a pas pu être chargé';
 const archiveName = 'gravulon.zip';
 
@@ -184,6 +187,10 @@ async function extractFromFiles(pictures) {
   const passwordBytes = readPassword();
   for (const picture of pictures) {
     setStatus(status.readingFile);
+    if (picture.size > pictureFileAtMost) {
+      setStatus(status.outOfMemory);
+      continue;
+    }
     let bytes;
     try {
       bytes = await picture.arrayBuffer();
@@ -200,6 +207,10 @@ async function extractFromFiles(pictures) {
 async function extractFromClipboard(picture) {
   clearResults();
   setStatus(status.convertingPixels);
+  if (picture.size > pictureFileAtMost) {
+    setStatus(status.outOfMemory);
+    return;
+  }
   let bytes;
   try {
     bytes = await picture.arrayBuffer();

@@ -3,7 +3,7 @@
 // give their status and leave the page working; and not one request to any
 // address but the page's own.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
@@ -106,7 +106,11 @@ test('without the password the enciphered file is refused and the others come ou
 });
 
 test('the status line tells what became of each kind of picture', async () => {
+  // A file larger than the engine's memory could take, left unread (sparse).
+  writeFileSync(fixtures.path('huge.bmp'), 'BM');
+  truncateSync(fixtures.path('huge.bmp'), 600 * 1024 * 1024);
   const cases = [
+    { name: 'huge.bmp', password: '', status: status.outOfMemory },
     { name: 'no-rect.png', password: '', status: status.noneWithoutPassword },
     { name: 'no-rect.png', password: 'x', status: status.noneWithPassword },
     { name: 'grey.png', password: '', status: status.noColours },
