@@ -75,10 +75,12 @@ void XmReplayer::update_voice(XmChannel& ch) {
     if (envelope_enabled(ins.panning_envelope)) {
         const int32_t value = advance_envelope(ins.panning_envelope, ch.panning_envelope, ch.sustained);
         // The envelope swings the pan around its set position, by at most
-        // the distance to the nearer edge.
+        // the distance to the nearer edge. FT2 adds the swing in a byte: at
+        // the envelope's top a pan at or right of the centre reaches 256 and
+        // wraps round to 0, hard left.
         const int room = 128 - std::abs(ch.out_pan - 128);
         const int swing = ((value - 32 * 256) * room) >> 13;
-        ch.final_pan = static_cast<uint8_t>(std::clamp(ch.out_pan + swing, 0, 255));
+        ch.final_pan = static_cast<uint8_t>((ch.out_pan + swing) & 0xFF);
         ch.status |= xm_status_panning;
     } else {
         ch.final_pan = ch.out_pan;

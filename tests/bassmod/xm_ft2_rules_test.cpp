@@ -123,7 +123,8 @@ size_t row_end(int row) { return static_cast<size_t>(row + 1) * row_frames; }
 // so the panning one has run past the point's tick and never meets it again.
 // A key-off on the very tick the point is reached still releases it (the
 // suite's README, PanSustainRelease.xm). The envelope swings from the centre
-// to hard left at tick 6 (its sustain point), then to hard right at 18.
+// to hard left at tick 6 (its sustain point), then right to 56 (pan 224) at
+// 18.
 TEST(XmFt2Rules, PanningEnvelopeHeldAtItsSustainIsReleasedOnlyByAKeyOffAsItArrives) {
     const struct {
         const char* name;
@@ -137,7 +138,7 @@ TEST(XmFt2Rules, PanningEnvelopeHeldAtItsSustainIsReleasedOnlyByAKeyOffAsItArriv
         XmModule song = basic_song(2, 8, 1);
         XmInstrument& ins = song.instruments[0];
         ins.volume_envelope = flat_envelope(false);
-        ins.panning_envelope.points = {{0, 32}, {6, 0}, {18, 64}};
+        ins.panning_envelope.points = {{0, 32}, {6, 0}, {18, 56}};
         ins.panning_envelope.flags = xm_envelope_on | xm_envelope_sustain;
         ins.panning_envelope.sustain_point = 1;
         song.patterns[0].at(0, 0, 2) = note(49, 1);
@@ -147,7 +148,7 @@ TEST(XmFt2Rules, PanningEnvelopeHeldAtItsSustainIsReleasedOnlyByAKeyOffAsItArriv
         const double right = rms(out.right, row_start(5), row_end(7));
         ASSERT_GT(left + right, 1000.0) << c.name;
         if (c.released)
-            EXPECT_LT(left, 0.1 * right) << c.name << ": swung on to the right";
+            EXPECT_GT(right, 2 * left) << c.name << ": swung on to the right";
         else
             EXPECT_LT(right, 0.01 * left) << c.name << ": held hard left";
     }
@@ -316,6 +317,28 @@ TEST(XmFt2Rules, QuietNoteFallsSilentWhereFt2sVolumeStepsReachZero) {
     const Stereo out = render(song, 12 * row_frames);
     EXPECT_GT(rms(out.left, 40 * tick_frames, 47 * tick_frames), 0.0) << "volume step 1";
     EXPECT_EQ(rms(out.left, 50 * tick_frames, 64 * tick_frames), 0.0) << "volume step 0";
+}
+
+} // namespace
+
+namespace {
+
+// FT2 adds the panning envelope's swing to the pan in a byte without
+// clamping: at the envelope's top (64) a note panned at or right of the
+// centre swings a full 256 steps round to hard left. The note sits at the
+// centre (128); the envelope rises to 48 (pan 192) by tick 2 and to 64 at
+// tick 4, where it stays.
+TEST(XmFt2Rules, PanningEnvelopeAtItsTopWrapsACentredNoteToHardLeft) {
+    XmModule song = basic_song(2, 4, 1);
+    XmInstrument& ins = song.instruments[0];
+    ins.panning_envelope.points = {{0, 32}, {2, 48}, {4, 64}, {100, 64}};
+    ins.panning_envelope.flags = xm_envelope_on;
+    song.patterns[0].at(0, 0, 2) = note(49, 1);
+    const Stereo out = render(song, 2 * row_frames);
+    const size_t rising = 2 * tick_frames + 300, top = 6 * tick_frames;
+    EXPECT_GT(rms(out.right, rising, rising + 400), 1.5 * rms(out.left, rising, rising + 400)) << "pan 192";
+    EXPECT_EQ(rms(out.right, top, 2 * row_frames), 0.0) << "pan 0";
+    EXPECT_GT(rms(out.left, top, 2 * row_frames), 1000.0);
 }
 
 } // namespace
