@@ -4,6 +4,7 @@
 #include "cli/findable_pictures.h"
 #include "cli/password_file.h"
 #include "cli/picture_files.h"
+#include "cli/picture_input.h"
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
@@ -127,6 +128,10 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     options.quiet = args.has("quiet");
     if (const std::string* cover = args.value("cover"))
         options.cover = *cover;
+    const std::string* password_file = args.value("password-file");
+    if (options.cover && is_standard_input(*options.cover) && password_file &&
+        is_standard_input(*password_file))
+        return usage_error("standard input gives one thing: the cover picture, or the password");
     const std::string* output = args.value("output");
     const std::string name = output ? *output : options.input_name;
     if (name.empty())
@@ -241,7 +246,7 @@ int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
 {
     RgbImage cover;
     std::string reason;
-    if (!load_rgb_picture(*options.cover, Colours::any, cover, reason)) {
+    if (!load_picture_argument(*options.cover, Colours::any, cover, reason)) {
         print_error(*options.cover + ": " + reason);
         return exit_usage;
     }
@@ -300,7 +305,8 @@ void print_hide_help(FILE* out)
         "  --force               store the file whole and unchanged in one picture, never\n"
         "                        enciphered\n"
         "  --cover PICTURE       hide the file in the low bits of PICTURE instead (1, 2 or\n"
-        "                        4 bits per byte, the fewest that fit)\n"
+        "                        4 bits per byte, the fewest that fit); '-' reads it from\n"
+        "                        standard input\n"
         "  -q, --quiet           no hiding log on standard output\n"
         "  -h, --help            this text\n"
         "\n"

@@ -48,6 +48,19 @@ bool read_standard_input(std::vector<uint8_t>& bytes)
     return read_stream(stdin, bytes);
 }
 
+bool load_picture_argument(const std::string& path, Colours colours, RgbImage& image,
+                           std::string& reason)
+{
+    if (!is_standard_input(path))
+        return load_rgb_picture(path, colours, image, reason);
+    std::vector<uint8_t> bytes;
+    if (!read_standard_input(bytes)) {
+        reason = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return decode_rgb_picture(bytes, colours, image, reason);
+}
+
 PictureInput read_picture(const PicturePath& path)
 {
     PictureInput input;

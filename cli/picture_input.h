@@ -31,6 +31,11 @@ struct PicturePath {
 // as given) is set and the image is empty.
 PictureInput read_picture(const PicturePath& path);
 
+// load_rgb_picture for a picture given on the command line: "-" is
+// standard input.
+bool load_picture_argument(const std::string& path, Colours colours, RgbImage& image,
+                           std::string& reason);
+
 // Reads all of standard input (in binary mode) into `bytes`; false when a
 // read fails.
 bool read_standard_input(std::vector<uint8_t>& bytes);

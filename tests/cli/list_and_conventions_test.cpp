@@ -148,6 +148,13 @@ TEST_F(Tool, ReadsAPictureFromStandardInput)
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out.rfind("-: at 0,0, ", 0), 0u) << listed.out;
 
+    const ToolRun covered = run("hide -q --cover - --output postcard key", slurp(at("a-page.png")));
+    EXPECT_EQ(covered.status, 0) << covered.err;
+    const ToolRun uncovered = run("extract -q -d from-cover postcard.png");
+    EXPECT_EQ(uncovered.status, 0) << uncovered.err;
+    EXPECT_EQ(slurp(at("from-cover/key")), "sesame\n");
+    EXPECT_EQ(run("hide --cover - -p - key", "sesame\n").status, 2);
+
     const ToolRun both = run("extract -p - -", "sesame\n");
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err, "gravulon: standard input gives one thing: one picture, or the "
