@@ -166,17 +166,22 @@ SourceRow source_row(const uint8_t* background)
     return row;
 }
 
-// Fits scale `s` and left edge `edge` to output row `y` from column `x`
-// (a magic-coloured pixel); `bg` is the background.
-Fit fit_row(const RgbImage& p, uint32_t y, const SourceRow& row, const uint8_t* bg, double s,
-            double edge)
+// Output row `y`'s red and blue values where the model covers it (source
+// pixels -1.5 to 3), beside what the model predicts for scale `s` and the
+// rect's left edge at `edge`, and the background's.
+struct RowSamples {
+    double predicted[64];
+    double observed[64];
+    double background[64];
+    int count = 0;
+};
+
+RowSamples sample_row(const RgbImage& p, uint32_t y, const SourceRow& row, const uint8_t* bg,
+                      double s, double edge)
 {
-    // Predicted and observed values of the pixels whose source position lies
-    // within the modelled row (source pixels -2 .. 3, as indexes 0 .. 5).
-    double predicted[64], observed[64], background[64];
-    int n = 0;
+    RowSamples samples;
     const int first = std::max(0, static_cast<int>(std::floor(edge - 1.5 * s)));
-    for (int x = first; x < static_cast<int>(p.width) && n + 2 <= 64; ++x) {
+    for (int x = first; x < static_cast<int>(p.width) && samples.count + 2 <= 64; ++x) {
         const double u = (x + 0.5 - edge) / s - 0.5 + 2.0;  // +2: index 0 is pixel -2
         if (u < 0.5)
             continue;
@@ -185,30 +190,36 @@ Fit fit_row(const RgbImage& p, uint32_t y, const SourceRow& row, const uint8_t* 
         const int i = static_cast<int>(u);
         const double f = u - i;
         const uint8_t* px = pixel_at(p, static_cast<uint32_t>(x), y);
-        predicted[n] = row.red[i] + (row.red[i + 1] - row.red[i]) * f;
-        observed[n] = px[0];
-        background[n++] = bg[0];
-        predicted[n] = row.blue[i] + (row.blue[i + 1] - row.blue[i]) * f;
-        observed[n] = px[2];
-        background[n++] = bg[2];
+        for (const int channel : {0, 2}) {
+            const float* model = channel == 0 ? row.red : row.blue;
+            samples.predicted[samples.count] = model[i] + (model[i + 1] - model[i]) * f;
+            samples.observed[samples.count] = px[channel];
+            samples.background[samples.count++] = bg[channel];
+        }
     }
+    return samples;
+}
+
+// How well observed = a * predicted + (1 - a) * background fits, with the
+// mix a found by least squares.
+Fit fit_mix(const RowSamples& r, double s)
+{
     Fit fit;
-    if (n < 8)
+    if (r.count < 8)
         return fit;
-    // observed = a * predicted + (1 - a) * background, a by least squares.
     double num = 0, den = 0;
-    for (int k = 0; k < n; ++k) {
-        num += (observed[k] - background[k]) * (predicted[k] - background[k]);
-        den += (predicted[k] - background[k]) * (predicted[k] - background[k]);
+    for (int k = 0; k < r.count; ++k) {
+        num += (r.observed[k] - r.background[k]) * (r.predicted[k] - r.background[k]);
+        den += (r.predicted[k] - r.background[k]) * (r.predicted[k] - r.background[k]);
     }
     const double a = den > 0 ? std::clamp(num / den, 0.0, 1.0) : 0.0;
     double sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const double e = observed[k] - (a * predicted[k] + (1 - a) * background[k]);
+    for (int k = 0; k < r.count; ++k) {
+        const double e = r.observed[k] - (a * r.predicted[k] + (1 - a) * r.background[k]);
         sum += e * e;
     }
     fit.scale = s;
-    fit.error = std::sqrt(sum / n);
+    fit.error = std::sqrt(sum / r.count);
     fit.weight = a;
     return fit;
 }
@@ -225,7 +236,7 @@ Fit search_fits(const RgbImage& p, uint32_t x, uint32_t y, double from, double t
     for (uint32_t r = first_row; r <= last_row; ++r)
         for (double s = from; s <= to; s += step)
             for (double edge = x - s - 1.0; edge <= x + 1.0; edge += step * 4) {
-                const Fit f = fit_row(p, r, row, bg, s, edge);
+                const Fit f = fit_mix(sample_row(p, r, row, bg, s, edge), s);
                 if (f.weight >= least_weight && f.error < best.error)
                     best = f;
             }
