@@ -244,7 +244,7 @@ int baton_file_read(FILE* stream, BatonFile* file)
     if (!read_exact(stream, raw, sizeof raw))
         return -4;
     decipher_bytes(raw, sizeof raw);
-    file->year = static_cast<uint16_t>(raw[0] | raw[1] << 8);
+    file->year = read_u16le(raw);
     if (file->year >= 2013 && file->year <= 2019)
         return -1;
     if (file->year != baton_year)

@@ -3,6 +3,7 @@
 #include "platform/soil/dds_decoder.h"
 #include "platform/soil/jpeg_guard.h"
 #include "platform/soil/png_guard.h"
+#include "shared/little_endian.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,11 +53,9 @@ const char* constant_reason(const char* reason)
 bool bmp_with_reserved_byte(const uint8_t* bytes, size_t length)
 {
     if (length < 34 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const uint32_t header_size = uint32_t(bytes[14]) | uint32_t(bytes[15]) << 8 |
-                                 uint32_t(bytes[16]) << 16 | uint32_t(bytes[17]) << 24;
-    const unsigned bits = unsigned(bytes[28]) | unsigned(bytes[29]) << 8;
-    const uint32_t compression = uint32_t(bytes[30]) | uint32_t(bytes[31]) << 8 |
-                                 uint32_t(bytes[32]) << 16 | uint32_t(bytes[33]) << 24;
+    const uint32_t header_size = read_u32le(bytes + 14);
+    const unsigned bits = read_u16le(bytes + 28);
+    const uint32_t compression = read_u32le(bytes + 30);
     return header_size == 40 && bits == 32 && compression == 0;
 }
 
@@ -149,11 +148,6 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
     return picture;
 }
 
-uint32_t u32le_at(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The best case of each format's compression, in pixels per file byte:
 // 1-bit BMP rows (8); TGA and PSD runs of 128 one-byte pixels in 2 bytes
 // (64), which also covers Radiance runs; JPEG blocks of 64 grey pixels coded
@@ -176,8 +170,8 @@ bool read_claimed_size(const uint8_t* bytes, size_t length, ClaimedSize& size)
     if (bytes == nullptr) return false;
     if (looks_like_dds(bytes, length)) {
         if (length < 20) return false;
-        size.height = u32le_at(bytes + 12);
-        size.width = u32le_at(bytes + 16);
+        size.height = read_u32le(bytes + 12);
+        size.width = read_u32le(bytes + 16);
         size.pixels_per_byte = 2;
         return true;
     }
