@@ -15,6 +15,8 @@
 #include "encoder/rect_layout.h"
 #include "engine/log.h"
 #include "engine/rect_scanner.h"
+#include "shared/file_handle.h"
+#include "shared/whole_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -149,28 +151,24 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     return read_password_option(args, options.password);
 }
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+bool read_file_to_hide(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > UINT32_MAX) {
-            std::fclose(f);
-            error = path + ": larger than 4 GiB, more than a picture set can hold";
-            return false;
-        }
+    switch (read_file_at_most(file.get(), UINT32_MAX, bytes)) {
+    case FileRead::complete:
+        return true;
+    case FileRead::too_large:
+        error = path + ": larger than 4 GiB, more than a picture set can hold";
+        return false;
+    case FileRead::failed:
+        break;
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        error = path + ": cannot read: " + std::strerror(errno);
-    return !failed;
+    error = path + ": cannot read: " + std::strerror(errno);
+    return false;
 }
 
 // Tells of every picture that could not be written. On failure removes the
@@ -331,7 +329,7 @@ int run_hide(int argc, char** argv)
         set_log_sink(&print_log_shown, nullptr);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!read_whole_file(options.file, bytes, error)) {
+    if (!read_file_to_hide(options.file, bytes, error)) {
         print_error(error);
         return exit_usage;
     }

@@ -5,6 +5,9 @@
 #include "engine/staged_file.h"
 #include "platform/soil/SOIL.h"
 #include "platform/soil/picture_decoder.h"
+#include "shared/file_handle.h"
+#include "shared/little_endian.h"
+#include "shared/whole_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,18 +24,6 @@ constexpr uint32_t scanned_min_height = 3;  // and 2 rows high or less
 // decode in a moment, large enough for every honest small picture.
 constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 
-void put_u16le(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put_u32le(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 // The 24-bit BMP stbi_write_bmp writes: a 14-byte file header and a 40-byte
 // info header, then the rows bottom first, blue-green-red, each padded with
 // zeros to a multiple of 4 bytes. The caller keeps width x height x 3 within
@@ -45,13 +36,13 @@ std::vector<uint8_t> bmp_bytes(uint32_t width, uint32_t height, const uint8_t* r
     uint8_t* h = file.data();
     h[0] = 'B';
     h[1] = 'M';
-    put_u32le(h + 2, uint32_t(file.size()));  // file size; 6-9 reserved, 0
-    put_u32le(h + 10, 54);                     // offset of the pixels
-    put_u32le(h + 14, 40);                     // info header size
-    put_u32le(h + 18, width);
-    put_u32le(h + 22, height);                 // positive: rows bottom first
-    put_u16le(h + 26, 1);                      // planes
-    put_u16le(h + 28, 24);                     // bits per pixel; 30-53 all 0
+    write_u32le(h + 2, uint32_t(file.size()));  // file size; 6-9 reserved, 0
+    write_u32le(h + 10, 54);                     // offset of the pixels
+    write_u32le(h + 14, 40);                     // info header size
+    write_u32le(h + 18, width);
+    write_u32le(h + 22, height);                 // positive: rows bottom first
+    write_u16le(h + 26, 1);                      // planes
+    write_u16le(h + 28, 24);                     // bits per pixel; 30-53 all 0
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* from = rgb + size_t{height - 1 - y} * row;
         uint8_t* to = file.data() + 54 + size_t{y} * stride;
@@ -99,12 +90,8 @@ bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, st
         reason = std::strerror(errno);
         return false;
     }
-    uint8_t chunk[1 << 16];
-    size_t got;
     errno = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file.get())) {
+    if (!read_whole_file(file.get(), bytes)) {
         reason = std::strerror(errno ? errno : EIO);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
+#include "shared/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,15 +14,6 @@
 #endif
 
 namespace {
-
-bool read_stream(std::FILE* f, std::vector<uint8_t>& bytes)
-{
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    return std::ferror(f) == 0;
-}
 
 bool starts_as_jpeg(const std::vector<uint8_t>& bytes)
 {
@@ -45,7 +37,7 @@ bool read_standard_input(std::vector<uint8_t>& bytes)
 #if defined(_WIN32)
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    return read_stream(stdin, bytes);
+    return read_whole_file(stdin, bytes);
 }
 
 bool load_picture_argument(const std::string& path, Colours colours, RgbImage& image,

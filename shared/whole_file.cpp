@@ -4,10 +4,7 @@
 
 #include <new>
 
-namespace {
-
-// Reads from the file's position to its end.
-bool read_to_end(std::FILE* file, std::vector<uint8_t>& data)
+FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data)
 {
     constexpr size_t chunk = 1 << 20;
     data.clear();
@@ -17,28 +14,27 @@ bool read_to_end(std::FILE* file, std::vector<uint8_t>& data)
             data.resize(at + chunk);
             const size_t got = std::fread(data.data() + at, 1, chunk, file);
             data.resize(at + got);
+            if (data.size() > most) {
+                data = std::vector<uint8_t>();
+                return FileRead::too_large;
+            }
             if (got < chunk)
                 break;
         }
     } catch (const std::bad_alloc&) {
         data = std::vector<uint8_t>();
-        return false;
+        return FileRead::failed;
     }
     if (std::ferror(file)) {
         data.clear();
-        return false;
+        return FileRead::failed;
     }
-    return true;
+    return FileRead::complete;
 }
-
-}  // namespace
 
 bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data)
 {
-    data.clear();
-    if (std::fseek(file, 0, SEEK_SET) != 0)
-        return false;
-    return read_to_end(file, data);
+    return read_file_at_most(file, UINT64_MAX, data) == FileRead::complete;
 }
 
 bool read_whole_file(const char* path, std::vector<uint8_t>& data)
@@ -49,5 +45,5 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& data)
     FileHandle file(std::fopen(path, "rb"));
     if (!file)
         return false;
-    return read_to_end(file.get(), data);
+    return read_whole_file(file.get(), data);
 }

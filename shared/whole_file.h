@@ -1,17 +1,28 @@
 // Reading a whole file into memory, in binary mode. Memory grows only with
 // the bytes that really arrive, a chunk at a time: no length that a seek
-// claims is trusted (a directory claims a huge one, and ftell is 32 bits
-// wide on Windows).
+// claims is trusted (a directory claims a huge one, ftell is 32 bits wide on
+// Windows, and a pipe has none), and the file is never seeked.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-// Reads the open file from its start to its end into `data`; false (data
-// emptied) when it cannot be rewound or read, or would not fit in memory.
+// What reading a whole file came to.
+enum class FileRead {
+    complete,
+    failed,     // a read failed (errno tells why) or memory could not be had
+    too_large,  // more than the limit arrived
+};
+
+// Reads the open file from its position to its end into `data`, which is
+// emptied first and again on any outcome but complete. Stops once more than
+// `most` bytes have arrived.
+FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data);
+
+// The same with no limit but memory; true when complete.
 bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data);
 
 // The same for the file at `path`, opened "rb"; false when it cannot be
-// opened (or `path` is nullptr). The file is never rewound, so a pipe reads.
+// opened (errno tells why) or `path` is nullptr.
 bool read_whole_file(const char* path, std::vector<uint8_t>& data);

@@ -34,7 +34,7 @@ std::string path_in(const TempDirectory& folder, const char* name)
 
 }  // namespace
 
-TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileItRewinds)
+TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileWhereItStands)
 {
     TempDirectory folder;
     for (size_t size : { size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk + 5 }) {
@@ -49,10 +49,11 @@ TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileItRewind
 
         FileHandle file(std::fopen(path.c_str(), "rb"));
         ASSERT_TRUE(file);
-        std::fseek(file.get(), 0, SEEK_END);
+        const size_t skipped = size / 3;
+        std::fseek(file.get(), static_cast<long>(skipped), SEEK_SET);
         std::vector<uint8_t> from_file{ 9, 9 };
         EXPECT_TRUE(read_whole_file(file.get(), from_file));
-        EXPECT_EQ(from_file, bytes);
+        EXPECT_EQ(from_file, std::vector<uint8_t>(bytes.begin() + skipped, bytes.end()));
     }
 }
 
@@ -83,3 +84,24 @@ TEST(WholeFile, ReadsAPipeByPathToItsEnd)
     EXPECT_EQ(data, bytes);
 }
 #endif
+
+TEST(WholeFile, StopsOnceMoreThanTheLimitHasArrivedAndTakesExactlyTheLimit)
+{
+    TempDirectory folder;
+    const std::string path = path_in(folder, "payload.bin");
+    const std::vector<uint8_t> bytes = pattern(chunk + 10);
+    ASSERT_TRUE(write_file(path, bytes));
+    struct Case {
+        uint64_t most;
+        FileRead outcome;
+    } cases[] = { { chunk + 10, FileRead::complete }, { chunk + 9, FileRead::too_large },
+                  { 10, FileRead::too_large }, { 0, FileRead::too_large } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.most);
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        ASSERT_TRUE(file);
+        std::vector<uint8_t> data{ 9 };
+        EXPECT_EQ(read_file_at_most(file.get(), c.most, data), c.outcome);
+        EXPECT_EQ(data, c.outcome == FileRead::complete ? bytes : std::vector<uint8_t>{});
+    }
+}
