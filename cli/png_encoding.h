@@ -1,7 +1,7 @@
 // PNG encoding of the tool's pictures: 8-bit RGB, no row filter and the
 // fastest deflate level, for pixels that are a file's bytes rather than an
 // image. Linux encodes with libpng; the Windows console build, which has no
-// libpng, with stb_image_write's encoder.
+// libpng, over zlib alone (cli/zlib_png.h).
 #pragma once
 
 #include <cstdint>

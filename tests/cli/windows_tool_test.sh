@@ -82,6 +82,8 @@ same "$work/trouvés à l'été/welcome.txt" "$sources/welcome.txt"
 head -c 3000 /dev/urandom >"$work/données été.bin"
 run accented-hide 0 hide --output-dir "images à moi" --max-width 40 --max-height 20 "données été.bin"
 [ -e "$work/images à moi/données été.bin0.png" ] || fail "hide: $(ls "$work/images à moi" 2>&1)"
+[ "$(head -c 8 "$work/images à moi/données été.bin0.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] \
+  || fail "hide does not write PNG pictures"
 parts=()
 for picture in "$work/images à moi"/*.png; do parts+=("images à moi/$(basename "$picture")"); done
 run accented-extract 0 extract --join --output-dir "rendus" "${parts[@]}"
