@@ -41,14 +41,14 @@ bool is_parted(const RectHeader& h)
 }
 
 // picture: at X,Y, WxH pixels: NAME, SIZE bytes, stub S, flags ..., part N
-std::string text_line(const std::string& picture, const FoundRect& r)
+std::string text_line(const std::string& picture, const FoundRect& r, PixelPosition at)
 {
     const RectHeader& h = r.header;
     std::string flags;
     for (const char* word : flag_list(h.flags))
         flags += std::string(flags.empty() ? "" : " ") + word;
-    std::string line = shown_text(picture) + ": at " + std::to_string(r.column / 3) + "," +
-                       std::to_string(r.row) + ", " + std::to_string(h.rect_width) + "x" +
+    std::string line = shown_text(picture) + ": at " + std::to_string(at.x) + "," +
+                       std::to_string(at.y) + ", " + std::to_string(h.rect_width) + "x" +
                        std::to_string(h.rect_height) + " pixels: " +
                        shown_text(rect_file_name(h)) + ", " + std::to_string(h.file_size) +
                        " bytes, stub " + std::to_string(h.stub_size) + ", flags " +
@@ -58,7 +58,7 @@ std::string text_line(const std::string& picture, const FoundRect& r)
     return line;
 }
 
-std::string json_object(const std::string& picture, const FoundRect& r)
+std::string json_object(const std::string& picture, const FoundRect& r, PixelPosition at)
 {
     const RectHeader& h = r.header;
     std::string flags;
@@ -66,8 +66,8 @@ std::string json_object(const std::string& picture, const FoundRect& r)
         flags += std::string(flags.empty() ? "" : ", ") + "\"" + word + "\"";
     const char* enciphered = (h.flags & (CRYPTED | KR404_CRYPTED)) ? "true" : "false";
     return "{\"picture\": " + json_string(picture) + ", \"name\": " +
-           json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(r.column / 3) +
-           ", \"y\": " + std::to_string(r.row) + ", \"width\": " +
+           json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(at.x) +
+           ", \"y\": " + std::to_string(at.y) + ", \"width\": " +
            std::to_string(h.rect_width) + ", \"height\": " + std::to_string(h.rect_height) +
            ", \"size\": " + std::to_string(h.file_size) + ", \"stub\": " +
            std::to_string(h.stub_size) + ", \"part\": " +
@@ -94,11 +94,12 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
     if (picture.shrunk_by)
         print_error(shrunk_note(picture));
     for (uint32_t i = 0; i < picture.rects.size(); ++i) {
+        const PixelPosition at = rect_position(picture, i);
         if (run.json)
-            std::printf("%s  %s", run.objects++ ? ",\n" : "", json_object(picture.source,
-                                                                       picture.rects[i]).c_str());
+            std::printf("%s  %s", run.objects++ ? ",\n" : "",
+                        json_object(picture.source, picture.rects[i], at).c_str());
         else
-            std::printf("%s\n", text_line(picture.source, picture.rects[i]).c_str());
+            std::printf("%s\n", text_line(picture.source, picture.rects[i], at).c_str());
     }
     if (picture.rects.size() > 0) {
         run.any_rect = true;

@@ -33,6 +33,7 @@ void scan_enlarged(const RgbImage& picture, ScannedPicture& scanned)
         for (uint32_t i = 0; i < found.size() && !scanned.rects.full(); ++i) {
             FoundRectPtr rect(new FoundRect(std::move(found[i])));
             scanned.rects.add(std::move(rect));
+            scanned.grids.push_back(grid);
         }
         if (scanned.rects.size() > 0 && scanned.shrunk_by == 0) {
             scanned.shrunk_by = grid.factor;
@@ -43,6 +44,16 @@ void scan_enlarged(const RgbImage& picture, ScannedPicture& scanned)
 }
 
 }  // namespace
+
+PixelPosition rect_position(const ScannedPicture& picture, uint32_t i)
+{
+    const FoundRect& rect = picture.rects[i];
+    const uint32_t x = rect.column / 3;
+    if (i >= picture.grids.size())
+        return {x, rect.row};
+    const Enlargement& grid = picture.grids[i];
+    return {grid.x_offset + x * grid.factor, grid.y_offset + rect.row * grid.factor};
+}
 
 void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
 {

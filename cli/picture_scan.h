@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// Where a rect lies in the picture as given, in pixels.
+struct PixelPosition {
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+
 struct ScannedPicture {
     std::string source;       // the name it is reported under ("a.png", "a.png+b.png")
     std::string error;        // UTF-8, set when a picture could not be read or decoded
@@ -25,6 +31,9 @@ struct ScannedPicture {
     uint32_t shrunk_by = 0;   // the whole factor the rects were found after shrinking by
     uint32_t shrunk_width = 0;
     uint32_t shrunk_height = 0;
+    // For each rect of a shrunk picture, the grid it was found on: its
+    // position in the picture as given is grid offset + position x factor.
+    std::vector<Enlargement> grids;
     std::optional<ZoomClue> zoom;  // when nothing was found: signs of resampling
 };
 
@@ -34,6 +43,9 @@ struct ScannedPicture {
 std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
                                              const std::string& source, bool join,
                                              unsigned threads);
+
+// Rect `i`'s top left pixel in the picture as given, shrunk or not.
+PixelPosition rect_position(const ScannedPicture& picture, uint32_t i);
 
 // Scans a decoded picture: the rects, or when there are none the clues.
 void scan_decoded(const RgbImage& picture, ScannedPicture& scanned);

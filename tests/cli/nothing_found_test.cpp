@@ -155,6 +155,12 @@ TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
                              std::to_string((big.height - 2 % factor) / factor) +
                              " to find its files\n1 fichier(s) extraits depuis big.png\n");
         EXPECT_EQ(slurp(at("out/notes.txt")), slurp(at("notes.txt")));
+        // list gives the rect's place in the picture as given.
+        const ToolRun listed = run("list big.png");
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        const std::string place = "big.png: at " + std::to_string(1 + 37 * factor) + "," +
+                                  std::to_string(2 + 21 * factor) + ", ";
+        EXPECT_EQ(listed.out.rfind(place, 0), 0u) << listed.out;
     }
 }
 
