@@ -1,0 +1,43 @@
+// The bundled samples in the page give what samples/README.md says: a plain
+// file, an enciphered one, one under the home key, one in a cover's low bits,
+// a parted one in a screen capture, and an IPS patch with no target beside it.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { downloadAll, openSession, settledStatus, top, zipEntries } from './page_session.mjs';
+
+const samples = join(top, 'samples');
+let session;
+
+before(async () => {
+  session = await openSession();
+});
+
+after(async () => {
+  await session?.close();
+});
+
+test('each sample picture gives its file, whole', async () => {
+  const cases = [
+    { picture: 'welcome.png', file: 'welcome.txt' },
+    { picture: 'secret.png', file: 'secret.txt', password: 'Gravulon rocks' },
+    { picture: 'home.png', file: 'home.txt' },
+    { picture: 'cover-hidden.png', file: 'hidden.txt' },
+    { picture: 'capture.png', file: 'poem.txt' },
+    { picture: 'game-patch.png', file: 'patch_game.bin.ips', ips: true },
+  ];
+  for (const c of cases) {
+    await session.page.fill('#password', c.password ?? '');
+    await session.page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await session.page.setInputFiles('#pictures', join(samples, c.picture));
+    assert.equal(await settledStatus(session.page), `1 fichier(s) extraits depuis ${c.picture}`);
+    const entries = zipEntries((await downloadAll(session.page)).bytes);
+    assert.deepEqual(entries.map((entry) => entry.name), [c.file], c.picture);
+    const bytes = entries[0].bytes;
+    if (c.ips)  // saved as it is: the patch's own magic and end marker
+      assert.ok(bytes.subarray(0, 5).toString() === 'PATCH' && bytes.subarray(-3).toString() === 'EOF');
+    else
+      assert.ok(bytes.equals(readFileSync(join(samples, 'sources', c.file))), c.file);
+  }
+});
