@@ -17,6 +17,16 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# FastTracker 2's test modules live beside the repository, in
+# ../shared/xm-tests; a git worktree kept one folder deeper finds them one
+# folder higher. Empty when neither holds them.
+set(GRAVULON_XM_TESTS_DIR "")
+foreach(candidate ${PROJECT_SOURCE_DIR}/../shared/xm-tests ${PROJECT_SOURCE_DIR}/../../shared/xm-tests)
+  if(NOT GRAVULON_XM_TESTS_DIR AND IS_DIRECTORY ${candidate})
+    get_filename_component(GRAVULON_XM_TESTS_DIR ${candidate} ABSOLUTE)
+  endif()
+endforeach()
+
 # Every test binary runs as one ctest test; in the Windows tree ctest starts
 # it through CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run).
 #   gravulon_add_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [LABELS l ...]
@@ -35,7 +45,9 @@ function(gravulon_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "GRAVULON_SOURCE_DIR=${PROJECT_SOURCE_DIR};GRAVULON_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "GRAVULON_SOURCE_DIR=${PROJECT_SOURCE_DIR};GRAVULON_BINARY_DIR=${PROJECT_BINARY_DIR};GRAVULON_XM_TESTS_DIR=${GRAVULON_XM_TESTS_DIR}"
+    # A test that skipped shows as skipped, not as passed.
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

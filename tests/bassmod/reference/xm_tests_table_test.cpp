@@ -21,9 +21,10 @@
 
 namespace {
 
+// Found by the build beside the repository; empty when it is not there.
 std::string suite_dir() {
-    const char* src = std::getenv("GRAVULON_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/../../shared/xm-tests";
+    const char* dir = std::getenv("GRAVULON_XM_TESTS_DIR");
+    return dir ? dir : "";
 }
 
 std::vector<std::string> suite_modules() {
@@ -192,8 +193,14 @@ std::string cell(const SpectralResidual& r) {
 
 TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
     const std::vector<std::string> modules = suite_modules();
-    if (modules.empty())
-        GTEST_SKIP() << "no test modules in " << suite_dir();
+    if (modules.empty()) {
+        // CI always has the suite beside its clone: there a missing suite is
+        // a broken set-up, not a reason to measure nothing.
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true")
+            FAIL() << "no FT2 test modules found (looked for ../shared/xm-tests beside the repository)";
+        GTEST_SKIP() << "no FT2 test modules beside the repository (../shared/xm-tests)";
+    }
     std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "module", "level dB", "ours L/R", "openmpt L/R",
                 "ours/openmpt", "ours L/R read");
     std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "", "", " median   worst", " median   worst",
