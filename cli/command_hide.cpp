@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/findable_pictures.h"
+#include "cli/input_file.h"
 #include "cli/password_file.h"
 #include "cli/picture_files.h"
 #include "cli/picture_input.h"
@@ -151,26 +152,6 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     return read_password_option(args, options.password);
 }
 
-bool read_file_to_hide(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    switch (read_file_at_most(file.get(), UINT32_MAX, bytes)) {
-    case FileRead::complete:
-        return true;
-    case FileRead::too_large:
-        error = path + ": larger than 4 GiB, more than a picture set can hold";
-        return false;
-    case FileRead::failed:
-        break;
-    }
-    error = path + ": cannot read: " + std::strerror(errno);
-    return false;
-}
-
 // Tells of every picture that could not be written. On failure removes the
 // whole set: a run that did not complete leaves no partial set of pictures
 // behind.
@@ -200,7 +181,7 @@ int report_pictures(PictureLog& log)
     return exit_ok;
 }
 
-int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& bytes)
+int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
 {
     // One extraction finds at most found_rect_capacity rects, and the parts
     // of a file are joined within one extraction only: a file of more parts
@@ -240,7 +221,7 @@ int hide_in_pictures(const HideOptions& options, const std::vector<uint8_t>& byt
     return report_pictures(log);
 }
 
-int hide_in_cover(const HideOptions& options, const std::vector<uint8_t>& bytes)
+int hide_in_cover(const HideOptions& options, const InputFile& bytes)
 {
     RgbImage cover;
     std::string reason;
@@ -327,13 +308,13 @@ int run_hide(int argc, char** argv)
         set_log_sink([](const char*, size_t, void*) {}, nullptr);
     else
         set_log_sink(&print_log_shown, nullptr);
-    std::vector<uint8_t> bytes;
+    InputFile bytes;
     std::string error;
-    if (!read_file_to_hide(options.file, bytes, error)) {
+    if (!bytes.open(options.file, error)) {
         print_error(error);
         return exit_usage;
     }
-    if (bytes.empty()) {
+    if (bytes.size() == 0) {
         print_error(options.file + ": empty, there is nothing to hide");
         return exit_failed;
     }

@@ -10,6 +10,7 @@
 #include "shared/whole_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,39 +29,61 @@ constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 // info header, then the rows bottom first, blue-green-red, each padded with
 // zeros to a multiple of 4 bytes. The caller keeps width x height x 3 within
 // 1 GiB, so every size fits its 32-bit field.
-std::vector<uint8_t> bmp_bytes(uint32_t width, uint32_t height, const uint8_t* rgb)
+std::array<uint8_t, 54> bmp_header(uint32_t width, uint32_t height, size_t stride)
+{
+    std::array<uint8_t, 54> h{};
+    h[0] = 'B';
+    h[1] = 'M';
+    write_u32le(&h[2], uint32_t(54 + stride * height));  // file size; 6-9 reserved, 0
+    write_u32le(&h[10], 54);                              // offset of the pixels
+    write_u32le(&h[14], 40);                              // info header size
+    write_u32le(&h[18], width);
+    write_u32le(&h[22], height);                          // positive: rows bottom first
+    write_u16le(&h[26], 1);                               // planes
+    write_u16le(&h[28], 24);                              // bits per pixel; 30-53 all 0
+    return h;
+}
+
+// Blue-green-red from red-green-blue, `pixels` of them. Four pixels at a
+// time as three little-endian words: in  r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3,
+// out b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
+void to_bgr(const uint8_t* rgb, uint8_t* bgr, size_t pixels)
+{
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4, rgb += 12, bgr += 12) {
+        const uint32_t w0 = read_u32le(rgb), w1 = read_u32le(rgb + 4), w2 = read_u32le(rgb + 8);
+        write_u32le(bgr, (w0 >> 16 & 0xFF) | (w0 & 0xFF00) | (w0 & 0xFF) << 16 | (w1 >> 8 & 0xFF) << 24);
+        write_u32le(bgr + 4, (w1 & 0xFF) | (w0 >> 24) << 8 | (w2 & 0xFF) << 16 | (w1 >> 24) << 24);
+        write_u32le(bgr + 8, (w1 >> 16 & 0xFF) | (w2 >> 24) << 8 | (w2 >> 16 & 0xFF) << 16 |
+                                 (w2 >> 8 & 0xFF) << 24);
+    }
+    for (; i < pixels; ++i, rgb += 3, bgr += 3) {
+        const uint8_t r = rgb[0], g = rgb[1], b = rgb[2];
+        bgr[0] = b;
+        bgr[1] = g;
+        bgr[2] = r;
+    }
+}
+
+// Rows through one reused buffer of about 256 KiB, written a block at a
+// time: a large picture costs no second copy of itself and few writes.
+int write_bmp(std::FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb)
 {
     const size_t row = size_t{width} * 3;
     const size_t stride = (row + 3) & ~size_t{3};
-    std::vector<uint8_t> file(54 + stride * height, 0);
-    uint8_t* h = file.data();
-    h[0] = 'B';
-    h[1] = 'M';
-    write_u32le(h + 2, uint32_t(file.size()));  // file size; 6-9 reserved, 0
-    write_u32le(h + 10, 54);                     // offset of the pixels
-    write_u32le(h + 14, 40);                     // info header size
-    write_u32le(h + 18, width);
-    write_u32le(h + 22, height);                 // positive: rows bottom first
-    write_u16le(h + 26, 1);                      // planes
-    write_u16le(h + 28, 24);                     // bits per pixel; 30-53 all 0
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* from = rgb + size_t{height - 1 - y} * row;
-        uint8_t* to = file.data() + 54 + size_t{y} * stride;
-        for (size_t x = 0; x < row; x += 3) {
-            to[x] = from[x + 2];
-            to[x + 1] = from[x + 1];
-            to[x + 2] = from[x];
+    const std::array<uint8_t, 54> header = bmp_header(width, height, stride);
+    const size_t rows_per_block = std::max<size_t>(1, (size_t{1} << 18) / stride);
+    std::vector<uint8_t> block(stride * std::min<size_t>(rows_per_block, height), 0);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    for (uint32_t y = height; written && y > 0;) {
+        size_t filled = 0;
+        for (; filled < rows_per_block && y > 0; ++filled) {
+            --y;
+            to_bgr(rgb + size_t{y} * row, block.data() + filled * stride, width);
         }
+        written = std::fwrite(block.data(), 1, filled * stride, file) == filled * stride;
     }
-    return file;
-}
-
-int write_bmp(std::FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb)
-{
-    const std::vector<uint8_t> bytes = bmp_bytes(width, height, rgb);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        return errno != 0 ? errno : EIO;
-    return 0;
+    return written ? 0 : (errno != 0 ? errno : EIO);
 }
 
 int write_logged(void* context, const char* path, uint32_t width, uint32_t height,
