@@ -1,5 +1,5 @@
 // Hiding a 64 MiB file (random stretches and zero runs) into pictures of at
-// most 1024 x 1024 with the tool's writer (SOIL's stbi_write_bmp), against
+// most 1024 x 1024 with the tool's BMP writer (stbi_write_bmp's bytes), against
 // fwrite of the same number of picture-file bytes; extracting those pictures
 // from memory (decoding, laying them side by side, extract_rects writing the
 // file), against the engine's scan alone over the same side-by-side picture.
@@ -80,6 +80,7 @@ Place& place()
 
 int hide_once(PictureLog& log)
 {
+    log.format = PictureFormat::bmp;
     const std::string base = (place().dir / "big.bin").string();
     return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
                      threshold, nullptr, picture_file_writer(log));
@@ -297,7 +298,7 @@ int main(int argc, char** argv)
             std::fclose(f);
             return b;
         }()) {
-        std::printf("the one-fwrite writer does not give stbi_write_bmp's bytes\n");
+        std::printf("the one-fwrite writer does not give the tool's BMP bytes\n");
         return 1;
     }
     RatioReporter reporter;
@@ -307,7 +308,7 @@ int main(int argc, char** argv)
     const double extract = reporter.time("BM_ExtractRects"), scan = reporter.time("BM_ScanAlone");
     const double fast = reporter.time("BM_HideFileOneWriteBmpWriter");
     if (plain > 0) {
-        std::printf("hiding with stbi_write_bmp / plain fwrite: %.2f (goal <= 2)\n", hide / plain);
+        std::printf("hiding with the tool's BMP writer / plain fwrite: %.2f (goal <= 2)\n", hide / plain);
         std::printf("hiding with a one-fwrite BMP writer / plain fwrite: %.2f\n", fast / plain);
     }
     if (scan > 0) {
