@@ -7,7 +7,6 @@
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,11 +56,6 @@ struct DialogFont {
     const char* face;
     int points;
 };
-
-// Comic Neue is narrower than Comic Sans MS, and the dialog units shrink with
-// it: this button's text, beside its 16-pixel figure, still loses its last
-// letter. No font Debian ships keeps it whole with the template as it is.
-const std::string still_cut = " H\xE9ros du jour";
 
 // Pixels the image beside a button's text takes (the icons the dialogs load).
 int image_width(int id)
@@ -120,11 +114,6 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const std::string& 
         const int margin = kind == "Static" ? 0 : group ? 16 : 6;
         const int width = need.right + margin + image_width(GetDlgCtrlID(child));
         SCOPED_TRACE(dialog_name + ": \"" + text + "\"");
-        if (text == still_cut) {
-            std::printf("%s: \"%s\" needs %d pixels, has %ld\n", dialog_name.c_str(), text.c_str(), width,
-                        room.right);
-            continue;
-        }
         EXPECT_LE(width, room.right) << "the text is cut";
         if (several_lines) {
             EXPECT_LE(need.bottom, room.bottom) << "the last lines are cut";
