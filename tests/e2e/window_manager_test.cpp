@@ -7,6 +7,7 @@
 #include "tests/e2e/program_scenario.h"
 #include "tests/e2e/screen_pictures.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,18 @@ struct DialogFont {
     int points;
 };
 
-// Pixels the image beside a button's text takes (the icons the dialogs load).
-int image_width(int id)
+// The pixels the image beside each button's text takes (the icons each
+// dialog loads), by control id.
+using ImageWidths = std::map<int, int>;
+const ImageWidths main_images = {{IDC_PASTE, 32}, {IDC_FROM_FILE, 32}, {IDC_RIDDLE, 15}, {IDC_HEROES, 16},
+                                 {IDC_QUIT, 18}};
+const ImageWidths vote_images = {{IDC_VOTE_YES, 15}, {IDC_VOTE_NO, 15}};
+const ImageWidths riddle_images = {{IDC_KNOW_ANSWER, 15}, {IDC_LOL, 15}};
+
+int image_width(const ImageWidths& images, int id)
 {
-    switch (id) {
-    case IDC_PASTE:
-    case IDC_FROM_FILE: return 32;
-    case IDC_RIDDLE: return 15;
-    case IDC_HEROES: return 16;
-    case IDC_QUIT: return 18;
-    case IDC_VOTE_YES:
-    case IDC_VOTE_NO: return 15;
-    default: return 0;
-    }
+    const auto found = images.find(id);
+    return found == images.end() ? 0 : found->second;
 }
 
 std::string class_of(HWND window)
@@ -87,7 +87,8 @@ BOOL CALLBACK collect_child(HWND child, LPARAM children)
 
 // Each label, group title and button of `dialog` against the room its
 // control gives, measured in the dialog's font as this prefix draws it.
-void expect_texts_whole(HWND dialog, const DialogFont& font, const std::string& dialog_name)
+void expect_texts_whole(HWND dialog, const DialogFont& font, const ImageWidths& images,
+                        const std::string& dialog_name)
 {
     HDC dc = GetDC(nullptr);
     HFONT measured = CreateFontA(-MulDiv(font.points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
@@ -103,8 +104,14 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const std::string& 
         const LONG style = GetWindowLongA(child, GWL_STYLE);
         if (text.empty() || (kind != "Static" && kind != "Button") || (kind == "Static" && (style & SS_ICON)))
             continue;
-        RECT room{};
-        GetClientRect(child, &room);
+        // What the dialog's client area leaves visible of the control.
+        RECT room{}, dialog_area{}, shown{};
+        GetWindowRect(child, &room);
+        GetClientRect(dialog, &dialog_area);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&dialog_area), 2);
+        IntersectRect(&shown, &room, &dialog_area);
+        OffsetRect(&shown, -room.left, -room.top);
+        room = shown;
         RECT need{0, 0, room.right, 0};
         const bool several_lines = text.find('\n') != std::string::npos;
         DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | (several_lines ? DT_WORDBREAK : DT_SINGLELINE));
@@ -112,7 +119,7 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const std::string& 
         // A push button's edge and focus frame take 3 pixels a side; a group
         // box's title starts 8 pixels in.
         const int margin = kind == "Static" ? 0 : group ? 16 : 6;
-        const int width = need.right + margin + image_width(GetDlgCtrlID(child));
+        const int width = need.right + margin + image_width(images, GetDlgCtrlID(child));
         SCOPED_TRACE(dialog_name + ": \"" + text + "\"");
         EXPECT_LE(width, room.right) << "the text is cut";
         if (several_lines) {
@@ -131,14 +138,14 @@ TEST_F(UnderAWindowManager, ShowsEveryTextOfTheThreeDialogsWhole)
     start_program();
     Sleep(300);
     save_screenshot(root_window_screenshot(), "openbox-main-dialog");
-    expect_texts_whole(program.main(), {"Comic Sans MS", 9}, "main dialog");
+    expect_texts_whole(program.main(), {"Comic Sans MS", 9}, main_images, "main dialog");
 
     program.click(IDC_HEROES);
     HWND vote = wait_for_window(program.process_id(), "#32770", vote_title);
     ASSERT_NE(vote, nullptr);
     Sleep(300);
     save_screenshot(root_window_screenshot(), "openbox-vote-dialog-texts");
-    expect_texts_whole(vote, {"Comic Sans MS", 10}, "vote dialog");
+    expect_texts_whole(vote, {"Comic Sans MS", 10}, vote_images, "vote dialog");
     click_button(GetDlgItem(vote, IDC_VOTE_YES));
     answer_box(program.process_id(), "Merci !");
     ASSERT_TRUE(window_gone(vote));
@@ -147,8 +154,8 @@ TEST_F(UnderAWindowManager, ShowsEveryTextOfTheThreeDialogsWhole)
     HWND riddle = wait_for_window(program.process_id(), "#32770", riddle_title);
     ASSERT_NE(riddle, nullptr);
     Sleep(300);
-    // Its font (Palatino Linotype) is not the substitution's: looked at only.
     save_screenshot(root_window_screenshot(), "openbox-riddle-dialog");
+    expect_texts_whole(riddle, {"Palatino Linotype", 9}, riddle_images, "riddle dialog");
     PostMessageA(riddle, WM_CLOSE, 0, 0);
     window_gone(riddle);
     quit_program();
