@@ -27,9 +27,20 @@ RECT window_on_screen(HWND window)
     return r;
 }
 
-using StartUp = ProgramScenario;
+// Each off-screen target the display can draw into, forced through the
+// program's environment.
+struct DisplayTarget {
+    const char* name;
+    const char* forced;   // GRAVULON_DISPLAY_TARGET
+};
 
-TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
+class StartUp : public ProgramScenario, public ::testing::WithParamInterface<DisplayTarget> {
+protected:
+    void SetUp() override { SetEnvironmentVariableA("GRAVULON_DISPLAY_TARGET", GetParam().forced); }
+    void TearDown() override { SetEnvironmentVariableA("GRAVULON_DISPLAY_TARGET", nullptr); }
+};
+
+TEST_P(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
 {
     start_program();
     EXPECT_EQ(window_text(program.main()), "KR404 Gravulon");
@@ -55,14 +66,23 @@ TEST_F(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     const TestPicture second = root_window_screenshot();
     ASSERT_FALSE(first.rgb.empty()) << "no screenshot of the root window (is ImageMagick there?)";
     ASSERT_FALSE(second.rgb.empty());
-    save_screenshot(first, "start-up");
-    save_screenshot(second, "start-up-half-a-second-later");
-    expect_animation(first, second, view, "at start-up");
+    const std::string shot = std::string("start-up-") + GetParam().name;
+    save_screenshot(first, shot);
+    save_screenshot(second, shot + "-half-a-second-later");
+    expect_animation(first, second, view, shot);
     EXPECT_EQ(differences_outside(first, second, {view, window_on_screen(program.control(IDC_PASSWORD))}), 0u)
         << "something outside the display changed";
 
     quit_program();
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, StartUp, ::testing::Values(
+    DisplayTarget{"fbo", "fbo"},
+    DisplayTarget{"dib-section", "bitmap"}),
+    [](const ::testing::TestParamInfo<DisplayTarget>& info) {
+        return std::string(info.param.forced) == "fbo" ? std::string("OnAFramebufferObject")
+                                                        : std::string("OnADibSection");
+    });
 
 struct WayOut {
     const char* name;
