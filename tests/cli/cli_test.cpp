@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -175,6 +177,24 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+// A picture the user may not read says so. Root reads every file, so the
+// tool runs as nobody (util-linux's setpriv) when the test is root.
+TEST_F(Tool, SaysWhenAPictureMayNotBeRead)
+{
+    write_file(at("locked.png"), "not readable");
+    fs::permissions(at("locked.png"), fs::perms::none);
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!as_user.empty() &&
+        std::system((as_user + "'" GRAVULON_TOOL "' --version >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "nobody cannot run the tool where it was built";
+    const std::string err = at(".err");
+    const std::string command = "cd '" + here() + "' && " + as_user + "'" GRAVULON_TOOL
+                                "' extract locked.png >/dev/null 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    EXPECT_EQ(slurp(err), "gravulon: locked.png: Permission denied\n");
 }
 
 TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)

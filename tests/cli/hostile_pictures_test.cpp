@@ -56,9 +56,13 @@ TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)
     std::ofstream(dir.path() / "data.bin") << "a file to hide";
     std::vector<std::string> files = {"data.bin", name};
     std::sort(files.begin(), files.end());
-    for (const char* command : {"extract ", "extract --join ", "hide data.bin --cover "}) {
-        const std::string args = std::string(command) + "'" + name + "'";
-        const ToolRun r = run_tool(dir.path().string(), args);
+    const std::string bytes = slurp(GetParam().string());
+    for (const char* command : {"extract ", "extract --join ", "list ", "hide data.bin --cover ",
+                                "extract -"}) {
+        // The last one reads the picture from standard input.
+        const bool from_input = std::string(command) == "extract -";
+        const std::string args = from_input ? command : std::string(command) + "'" + name + "'";
+        const ToolRun r = run_tool(dir.path().string(), args, from_input ? bytes : "");
         EXPECT_TRUE(r.status == 1 || r.status == 2) << args << ": status " << r.status;
         // One line says what happened; hints on what to do may follow it.
         const size_t first_line_end = r.err.find('\n');
@@ -66,7 +70,7 @@ TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)
         std::istringstream after(r.err.substr(first_line_end + 1));
         for (std::string line; std::getline(after, line);)
             EXPECT_EQ(line.rfind("gravulon: hint: ", 0), 0u) << args << ": " << r.err;
-        if (command[0] == 'e') {
+        if (command[0] != 'h') {
             EXPECT_EQ(r.out, "") << args;  // hiding logs its layout before it meets the cover
         }
         EXPECT_EQ(names_in(dir.path()), files) << args;
