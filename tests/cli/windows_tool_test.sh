@@ -74,6 +74,27 @@ status=0
 [ "$status" = 0 ] || fail "password on standard input: exit status $status"
 same "$work/piped/secret.txt" "$sources/secret.txt"
 
+# The password typed at the console (a pseudo-terminal, to which Wine gives a
+# console): a prompt, and the typed password not shown. It is typed once the
+# prompt stands, so that an echo would show.
+typed=$work/typed-password
+# The console's text without its cursor and colour escapes.
+console_text() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typed" >"$typed.text" 2>/dev/null || true; }
+(
+  for _ in $(seq 300); do
+    console_text
+    grep -q 'Password:' "$typed.text" && break
+    sleep 0.1
+  done
+  printf 'Gravulon rocks\r'
+  sleep 3
+) | (cd "$work" && script -qfc "'$wine_run' '$exe' extract -q -p - -d typed '$samples/secret.png'" "$typed") \
+  >/dev/null 2>&1 || true
+same "$work/typed/secret.txt" "$sources/secret.txt"
+console_text
+grep -q 'Password:' "$typed.text" || fail "no password prompt at the console"
+grep -q 'Gravulon rocks' "$typed.text" && fail "the typed password is shown"
+
 # Accented names: a picture, a folder and a stored name, each one UTF-8 on
 # the Linux side of Wine exactly as typed.
 cp "$samples/welcome.png" "$work/accentué.png"
