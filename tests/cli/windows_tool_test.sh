@@ -67,6 +67,19 @@ cmp -s "$work/jobs-1.log" "$work/jobs-4.log" && cmp -s "$work/jobs-1.err" "$work
   || fail "-j 4 does not report as -j 1"
 diff -r "$work/jobs-1" "$work/jobs-4" >/dev/null || fail "-j 4 does not write what -j 1 writes"
 
+# Hostile pictures (lying sizes, cut files, the files that crash libSOIL):
+# the 32-bit build, whose size_t is 32 bits wide, refuses each of them with a
+# line on standard error and writes nothing.
+hostile=()
+for picture in "$src/tests/cli/hostile_pictures"/* "$src/fuzz/reproducers/image_soil"/*; do
+  case $picture in *.md) ;; *) hostile+=("$picture") ;; esac
+done
+run hostile 2 extract -d hostile "${hostile[@]}"
+[ -z "$(ls -A "$work/hostile" 2>/dev/null)" ] || fail "hostile pictures wrote: $(ls "$work/hostile")"
+for picture in "${hostile[@]}"; do
+  grep -qF "$(basename "$picture")" "$work/hostile.err" || fail "nothing said about $(basename "$picture")"
+done
+
 # The password read from standard input, as a pipe gives it.
 status=0
 (cd "$work" && printf 'Gravulon rocks\r\n' | "$wine_run" "$exe" extract --password-file - \
