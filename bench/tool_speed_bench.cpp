@@ -191,13 +191,13 @@ void BM_Gzip1OfTheRandomFile(benchmark::State& state)
 
 void BM_HideTheRandomFileAsBmp(benchmark::State& state)
 {
-    time_command(state, {GRAVULON_TOOL, "hide", "-q", "--format", "bmp", "-d", place().at("pics"),
+    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"),
                          files().random});
 }
 
 void BM_HideTheRandomFileAsPng(benchmark::State& state)
 {
-    time_command(state, {GRAVULON_TOOL, "hide", "-q", "-d", place().at("pics"), files().random});
+    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().random});
 }
 
 void BM_DecodeThePageOnly(benchmark::State& state)
@@ -250,10 +250,10 @@ uint64_t folder_bytes(const std::string& dir)
 double png_share_of_bmp()
 {
     clear_outputs();
-    run({GRAVULON_TOOL, "hide", "-q", "-d", place().at("pics"), files().text});
+    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().text});
     const uint64_t png = folder_bytes(place().at("pics"));
     clear_outputs();
-    run({GRAVULON_TOOL, "hide", "-q", "--format", "bmp", "-d", place().at("pics"), files().text});
+    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"), files().text});
     const uint64_t bmp = folder_bytes(place().at("pics"));
     clear_outputs();
     std::printf("text file of %zu bytes: PNG pictures %llu bytes, BMP pictures %llu bytes\n",

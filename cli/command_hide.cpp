@@ -48,6 +48,7 @@ struct HideOptions {
     uint32_t threshold = default_threshold;
     bool force = false;
     bool quiet = false;
+    bool overwrite = false;
     PictureFormat format = PictureFormat::png;
     std::optional<std::string> password;
     std::optional<std::string> cover;
@@ -104,7 +105,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
         argc, argv,
         {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover",
          "format"},
-        {"force", "quiet", "help"});
+        {"force", "quiet", "overwrite", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
     if (args.has("help")) {
@@ -129,6 +130,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
                     shown_text(options.input_name));
     options.force = args.has("force");
     options.quiet = args.has("quiet");
+    options.overwrite = args.has("overwrite");
     if (const std::string* cover = args.value("cover"))
         options.cover = *cover;
     const std::string* password_file = args.value("password-file");
@@ -159,7 +161,10 @@ int report_pictures(PictureLog& log)
 {
     bool failed = false;
     for (WrittenPicture& p : log.pictures) {
-        if (!p.written) {
+        if (p.name_taken) {
+            print_error(p.path + ": exists, not replaced; give --overwrite to replace it");
+            failed = true;
+        } else if (!p.written) {
             print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
             failed = true;
         } else if (std::error_code ec; !std::filesystem::is_regular_file(std::filesystem::u8path(p.path), ec)) {
@@ -197,6 +202,7 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
     }
     PictureLog log;
     log.format = options.format;
+    log.replace_existing = options.overwrite;
     PaddingWriter padding{picture_file_writer(log), {}};
     const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
                                  bytes.data(), static_cast<uint32_t>(bytes.size()),
@@ -251,6 +257,7 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     log_message("Writing %s ...\n", name.c_str());
     PictureLog log;
     log.format = options.format;
+    log.replace_existing = options.overwrite;
     PaddingWriter padding{picture_file_writer(log), {}};
     write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
@@ -263,9 +270,10 @@ void print_hide_help(FILE* out)
 {
     std::fprintf(out,
         "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
-        "                     [--max-height H] [--threshold T] [-p FILE] [--force] FILE\n"
+        "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"
+        "                     [--overwrite] FILE\n"
         "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [--format F]\n"
-        "                     [-p FILE] FILE\n"
+        "                     [-p FILE] [--overwrite] FILE\n"
         "\n"
         "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
         "into parts. NAME defaults to FILE's name.\n"
@@ -286,6 +294,9 @@ void print_hide_help(FILE* out)
         "  --cover PICTURE       hide the file in the low bits of PICTURE instead (1, 2 or\n"
         "                        4 bits per byte, the fewest that fit); '-' reads it from\n"
         "                        standard input\n"
+        "  --overwrite           replace pictures already there (a symbolic link is\n"
+        "                        replaced, never followed); without it a run whose\n"
+        "                        picture names are taken writes nothing\n"
         "  -q, --quiet           no hiding log on standard output\n"
         "  -h, --help            this text\n"
         "\n"
@@ -294,7 +305,8 @@ void print_hide_help(FILE* out)
         "boundary, keeping its extension.\n"
         "\n"
         "Standard output carries the hiding log. Exit status: 0 done, 1 refused (the file\n"
-        "does not fit, a picture cannot be written: no picture is left behind), 2 usage\n"
+        "does not fit, a picture's name is taken, a picture cannot be written: no\n"
+        "picture is left behind), 2 usage\n"
         "error or an input that cannot be read.\n",
         default_max_width, default_max_height, default_threshold);
 }

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -95,6 +97,15 @@ int write_logged(void* context, const char* path, uint32_t width, uint32_t heigh
     picture.path = temporary.substr(0, temporary.size() - std::strlen(picture_temporary_suffix));
     picture.width = width;
     picture.height = height;
+    std::error_code ec;
+    const auto taken = std::filesystem::symlink_status(std::filesystem::u8path(picture.path), ec).type();
+    if (!log.replace_existing && taken != std::filesystem::file_type::not_found &&
+        taken != std::filesystem::file_type::none) {
+        picture.name_taken = true;
+        picture.error = EEXIST;
+        log.pictures.push_back(picture);
+        return 0;
+    }
     // A temporary file left by a run that was killed gives way (a link of
     // that name is removed, not followed).
     std::remove(path);

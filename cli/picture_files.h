@@ -59,6 +59,7 @@ struct WrittenPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     bool written = false;
+    bool name_taken = false;  // refused: something already had that name
     int error = 0;     // errno when it was not written
 };
 
@@ -70,6 +71,9 @@ enum class PictureFormat { png, bmp };
 // pictures and remove a partial set.
 struct PictureLog {
     PictureFormat format = PictureFormat::png;
+    // Without it a picture whose name is taken (a file, a link, anything) is
+    // not written, so that no run replaces what was there before.
+    bool replace_existing = false;
     std::vector<WrittenPicture> pictures;
 };
 

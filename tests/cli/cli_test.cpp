@@ -321,6 +321,44 @@ TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
     EXPECT_TRUE(names_in(at("pics")).empty());
 }
 
+// Pictures of a name already taken, by a file or a link: without --overwrite
+// the run writes none of its pictures and leaves what was there as it was;
+// with it each is replaced, a link by the picture, never through it.
+TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
+{
+    // Three parts: report.bin0.png, report.bin1.png, report.bin2.png.
+    write_file(at("report.bin"), random_text(400, 31) + std::string(300, '\0') +
+                                     'B' + random_text(400, 32) + std::string(300, '\0') +
+                                     'C' + random_text(400, 33));
+    fs::create_directory(at("pics"));
+    write_file(at("pics/report.bin1.png"), "my picture");
+    write_file(at("outside.png"), "outside");
+    fs::create_symlink(at("outside.png"), at("pics/report.bin2.png"));
+
+    const ToolRun kept = run("hide -q --threshold 80 --output-dir pics report.bin");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find("gravulon: pics/report.bin1.png: exists, not replaced; give "
+                            "--overwrite to replace it\n"), std::string::npos) << kept.err;
+    EXPECT_NE(kept.err.find("pics/report.bin2.png: exists, not replaced"), std::string::npos)
+        << kept.err;
+    EXPECT_EQ(names_in(at("pics")),
+              (std::vector<std::string>{"report.bin1.png", "report.bin2.png"}));
+    EXPECT_EQ(slurp(at("pics/report.bin1.png")), "my picture");
+    EXPECT_TRUE(fs::is_symlink(at("pics/report.bin2.png")));
+    EXPECT_EQ(slurp(at("outside.png")), "outside");
+
+    const ToolRun replaced = run("hide -q --overwrite --threshold 80 --output-dir pics report.bin");
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(names_in(at("pics")), (std::vector<std::string>{"report.bin0.png", "report.bin1.png",
+                                                              "report.bin2.png"}));
+    EXPECT_FALSE(fs::is_symlink(at("pics/report.bin2.png")));
+    EXPECT_EQ(slurp(at("outside.png")), "outside");
+    const ToolRun back = run("extract -q --join --output-dir out pics/report.bin0.png "
+                             "pics/report.bin1.png pics/report.bin2.png");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(slurp(at("out/report.bin")) == slurp(at("report.bin")));
+}
+
 TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
 {
     write_file(at("big.bin"), random_text(256 * 86, 11));  // 256 parts at 28 x 2
@@ -338,8 +376,10 @@ TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
 TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)
 {
     write_file(at("data.bin"), random_text(15000, 10));
+    // A folder of that name cannot be replaced, even with --overwrite.
     fs::create_directories(at("pics/data.bin1.png/occupied"));
-    const ToolRun r = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
+    const ToolRun r =
+        run("hide --overwrite --output-dir pics --max-width 64 --max-height 32 data.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gravulon: pics/data.bin1.png: cannot write the picture"),
               std::string::npos)
