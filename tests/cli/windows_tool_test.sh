@@ -67,6 +67,16 @@ cmp -s "$work/jobs-1.log" "$work/jobs-4.log" && cmp -s "$work/jobs-1.err" "$work
   || fail "-j 4 does not report as -j 1"
 diff -r "$work/jobs-1" "$work/jobs-4" >/dev/null || fail "-j 4 does not write what -j 1 writes"
 
+# An existing file is kept without --overwrite and replaced with it (a rename
+# onto an existing name, which Windows does differently from Linux).
+mkdir -p "$work/crowded"
+echo "the user's own file" >"$work/crowded/welcome.txt"
+run kept 1 extract -d crowded "$samples/welcome.png"
+[ "$(cat "$work/crowded/welcome.txt")" = "the user's own file" ] || fail "welcome.txt replaced without --overwrite"
+run replaced 0 extract --overwrite -d crowded "$samples/welcome.png"
+same "$work/crowded/welcome.txt" "$sources/welcome.txt"
+[ "$(ls "$work/crowded")" = welcome.txt ] || fail "--overwrite left: $(ls "$work/crowded")"
+
 # Hostile pictures (lying sizes, cut files, the files that crash libSOIL):
 # the 32-bit build, whose size_t is 32 bits wide, refuses each of them with a
 # line on standard error and writes nothing.
@@ -123,6 +133,12 @@ for picture in "$work/images à moi"/*.png; do parts+=("images à moi/$(basename
 run accented-extract 0 extract --join --output-dir "rendus" "${parts[@]}"
 same "$work/rendus/données été.bin" "$work/données été.bin"
 [ "$(ls "$work/rendus")" = "données été.bin" ] || fail "stored name written as: $(ls "$work/rendus")"
+
+# --format bmp: a 24-bit BMP named .bmp, which extracts as the PNG does.
+run bmp 0 hide --format bmp -d bmp "données été.bin"
+[ "$(head -c 2 "$work/bmp/données été.bin.bmp" 2>/dev/null)" = BM ] || fail "--format bmp: $(ls "$work/bmp")"
+run bmp-back 0 extract -d bmp-back "bmp/données été.bin.bmp"
+same "$work/bmp-back/données été.bin" "$work/données été.bin"
 
 # A name stored by a program on Windows, in Windows-1252 ("r\xE9sum\xE9 \x80.txt"),
 # is written as the desktop program writes it: "résumé €.txt".
