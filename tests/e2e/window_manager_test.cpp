@@ -42,7 +42,18 @@ TEST_F(UnderAWindowManager, AnimatesInTheDialogAndAgainAfterTheVoteDialog)
     HWND vote = wait_for_window(program.process_id(), "#32770", vote_title);
     ASSERT_NE(vote, nullptr);
     Sleep(500);
-    save_screenshot(root_window_screenshot(), "openbox-vote-dialog");
+    // While the dialog's own loop runs no frame is drawn, but the part of the
+    // view it leaves uncovered keeps the last frame, not black.
+    const TestPicture with_vote = root_window_screenshot();
+    save_screenshot(with_vote, "openbox-vote-dialog");
+    RECT covered{};
+    GetWindowRect(vote, &covered);
+    const RECT view = client_on_screen(program.display());
+    RECT uncovered = view;
+    if (covered.top > view.top && covered.top < view.bottom)
+        uncovered.bottom = covered.top;
+    ASSERT_GT(uncovered.bottom - uncovered.top, 20) << "the vote dialog covers the whole view";
+    EXPECT_GT(colours_inside(with_vote, uncovered), 500u) << "the view is blank behind the vote dialog";
     click_button(GetDlgItem(vote, IDC_VOTE_YES));
     EXPECT_TRUE(answer_box(program.process_id(), "Merci !").found);
     EXPECT_TRUE(window_gone(vote));
