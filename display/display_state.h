@@ -42,7 +42,7 @@ struct OffscreenTarget {
     FramebufferCalls calls;
     GLuint framebuffer = 0;
     GLuint colour_buffer = 0;
-    std::vector<uint8_t> read_back;   // the FBO's pixels; the DIB section has its own
+    std::vector<uint8_t> read_back;  // the FBO's pixels; the DIB section has its own
     FramePixels pixels;
     bool has_frame = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "display/display_state.h"
 
@@ -9,13 +10,12 @@ namespace {
 
 constexpr char context_class_name[] = "CracktroContext";
 
-
 BITMAPINFOHEADER frame_header()
 {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = display_state.view_width;
-    header.biHeight = display_state.view_height;   // positive: bottom row first, as GL reads
+    header.biHeight = display_state.view_height;  // positive: bottom row first, as GL reads
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
@@ -88,22 +88,22 @@ bool load_call(Call& call, const char* name)
 
 bool load_framebuffer_calls(FramebufferCalls& calls)
 {
-    return has_extension("GL_EXT_framebuffer_object")
-           && load_call(calls.gen_framebuffers, "glGenFramebuffersEXT")
-           && load_call(calls.delete_framebuffers, "glDeleteFramebuffersEXT")
-           && load_call(calls.bind_framebuffer, "glBindFramebufferEXT")
-           && load_call(calls.gen_renderbuffers, "glGenRenderbuffersEXT")
-           && load_call(calls.delete_renderbuffers, "glDeleteRenderbuffersEXT")
-           && load_call(calls.bind_renderbuffer, "glBindRenderbufferEXT")
-           && load_call(calls.renderbuffer_storage, "glRenderbufferStorageEXT")
-           && load_call(calls.framebuffer_renderbuffer, "glFramebufferRenderbufferEXT")
-           && load_call(calls.check_framebuffer_status, "glCheckFramebufferStatusEXT");
+    return has_extension("GL_EXT_framebuffer_object") &&
+           load_call(calls.gen_framebuffers, "glGenFramebuffersEXT") &&
+           load_call(calls.delete_framebuffers, "glDeleteFramebuffersEXT") &&
+           load_call(calls.bind_framebuffer, "glBindFramebufferEXT") &&
+           load_call(calls.gen_renderbuffers, "glGenRenderbuffersEXT") &&
+           load_call(calls.delete_renderbuffers, "glDeleteRenderbuffersEXT") &&
+           load_call(calls.bind_renderbuffer, "glBindRenderbufferEXT") &&
+           load_call(calls.renderbuffer_storage, "glRenderbufferStorageEXT") &&
+           load_call(calls.framebuffer_renderbuffer, "glFramebufferRenderbufferEXT") &&
+           load_call(calls.check_framebuffer_status, "glCheckFramebufferStatusEXT");
 }
 
 void register_context_class()
 {
     WNDCLASSA window_class{};
-    window_class.style = CS_OWNDC;   // the context's DC for its whole life
+    window_class.style = CS_OWNDC;  // the context's DC for its whole life
     window_class.lpfnWndProc = DefWindowProcA;
     window_class.hInstance = GetModuleHandleA(nullptr);
     window_class.lpszClassName = context_class_name;
@@ -118,9 +118,10 @@ bool make_framebuffer(OffscreenTarget& t)
     t.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, t.framebuffer);
     t.calls.gen_renderbuffers(1, &t.colour_buffer);
     t.calls.bind_renderbuffer(GL_RENDERBUFFER_EXT, t.colour_buffer);
-    t.calls.renderbuffer_storage(GL_RENDERBUFFER_EXT, GL_RGBA8, display_state.view_width, display_state.view_height);
-    t.calls.framebuffer_renderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                                     t.colour_buffer);
+    t.calls.renderbuffer_storage(GL_RENDERBUFFER_EXT, GL_RGBA8, display_state.view_width,
+                                 display_state.view_height);
+    t.calls.framebuffer_renderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                     GL_RENDERBUFFER_EXT, t.colour_buffer);
     return t.calls.check_framebuffer_status(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
@@ -128,16 +129,23 @@ bool make_framebuffer_target(OffscreenTarget& t)
 {
     register_context_class();
     // Never shown: it only lends its DC to the context.
-    t.hidden_window.reset(CreateWindowExA(0, context_class_name, "KRKR", WS_POPUP, 0, 0, display_state.view_width,
-                                          display_state.view_height, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                          nullptr));
+    t.hidden_window.reset(CreateWindowExA(0, context_class_name, "KRKR", WS_POPUP, 0, 0,
+                                          display_state.view_width, display_state.view_height,
+                                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     if (!t.hidden_window)
         return false;
     t.window_dc = WindowDc(t.hidden_window.get());
     t.context = context_on(t.window_dc.get(), window_pixel_format());
     if (!t.context || !load_framebuffer_calls(t.calls) || !make_framebuffer(t))
         return false;
-    t.read_back.assign(static_cast<size_t>(display_state.view_width) * display_state.view_height * 4, 0);
+    // No exception leaves start-up: without memory for one frame there is
+    // no target.
+    try {
+        t.read_back.assign(
+            static_cast<size_t>(display_state.view_width) * display_state.view_height * 4, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     t.pixels.bits = t.read_back.data();
     return true;
 }
@@ -150,7 +158,8 @@ bool make_dib_section_target(OffscreenTarget& t)
     BITMAPINFO info{};
     info.bmiHeader = frame_header();
     void* bits = nullptr;
-    t.dib_section.reset(CreateDIBSection(t.memory_dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    t.dib_section.reset(
+        CreateDIBSection(t.memory_dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!t.dib_section || !bits)
         return false;
     // Selected for the DC's whole life: the context draws into it.
@@ -177,8 +186,9 @@ void clear_target(OffscreenTarget& t)
 bool make_target(RenderTarget kind)
 {
     clear_target(display_state.target);
-    const bool made = kind == RenderTarget::framebuffer_object ? make_framebuffer_target(display_state.target)
-                                                               : make_dib_section_target(display_state.target);
+    const bool made = kind == RenderTarget::framebuffer_object
+                          ? make_framebuffer_target(display_state.target)
+                          : make_dib_section_target(display_state.target);
     if (!made) {
         clear_target(display_state.target);
         return false;
@@ -221,15 +231,9 @@ void release_gl_context()
     clear_target(display_state.target);
 }
 
-std::optional<RenderTarget> current_render_target()
-{
-    return display_state.target.kind;
-}
+std::optional<RenderTarget> current_render_target() { return display_state.target.kind; }
 
-const FramePixels& frame_pixels()
-{
-    return display_state.target.pixels;
-}
+const FramePixels& frame_pixels() { return display_state.target.pixels; }
 
 void finish_frame()
 {
@@ -238,7 +242,8 @@ void finish_frame()
     if (*display_state.target.kind == RenderTarget::framebuffer_object) {
         // Rows of 4-byte pixels are always 4-byte aligned: the default pack
         // alignment holds.
-        glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, display_state.target.pixels.bits);
+        glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_BGRA_EXT,
+                     GL_UNSIGNED_BYTE, display_state.target.pixels.bits);
     } else {
         glFinish();
     }
@@ -249,8 +254,9 @@ bool copy_last_frame(HDC device_context)
 {
     if (!display_state.target.has_frame || !display_state.target.pixels.bits)
         return false;
-    return SetDIBitsToDevice(device_context, 0, 0, display_state.view_width, display_state.view_height, 0, 0, 0, display_state.view_height,
-                             display_state.target.pixels.bits, reinterpret_cast<const BITMAPINFO*>(&display_state.target.pixels.header),
-                             DIB_RGB_COLORS)
-           != 0;
+    return SetDIBitsToDevice(
+               device_context, 0, 0, display_state.view_width, display_state.view_height, 0, 0, 0,
+               display_state.view_height, display_state.target.pixels.bits,
+               reinterpret_cast<const BITMAPINFO*>(&display_state.target.pixels.header),
+               DIB_RGB_COLORS) != 0;
 }

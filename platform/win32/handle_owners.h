@@ -72,7 +72,10 @@ class WindowDc {
 public:
     WindowDc() = default;
     explicit WindowDc(HWND window) : window_(window), dc_(window ? GetDC(window) : nullptr) {}
-    WindowDc(WindowDc&& other) noexcept : window_(other.window_), dc_(other.dc_) { other.dc_ = nullptr; }
+    WindowDc(WindowDc&& other) noexcept : window_(other.window_), dc_(other.dc_)
+    {
+        other.dc_ = nullptr;
+    }
     WindowDc& operator=(WindowDc&& other) noexcept
     {
         if (this != &other) {
