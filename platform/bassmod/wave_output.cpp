@@ -1,6 +1,10 @@
-// The waveOut output. Buffers are short (rate / 80 frames, 12.5 ms) and few
-// (4), so a frame is heard at most 50 ms after it is rendered; the device
-// signals an event when one is done (CALLBACK_EVENT), which wakes the render
+// The waveOut output. Buffers are short (rate / 80 frames, 12.5 ms) and 8 of
+// them are kept queued, so a frame is heard at most 100 ms after it is
+// rendered, and the render thread may be kept from running for most of that
+// (a loaded machine, Wine's mixer taking every queued buffer at once) before
+// the device finds nothing queued and plays a gap. Syncs follow the heard
+// position, so the queue's length does not move them. The device signals an
+// event when a buffer is done (CALLBACK_EVENT), which wakes the render
 // thread: no code runs inside a waveOut callback.
 #include "platform/bassmod/audio_output.h"
 
@@ -13,7 +17,7 @@
 
 namespace {
 
-constexpr int buffer_count = 4;
+constexpr int buffer_count = 8;
 constexpr uint32_t buffers_per_second = 80;
 constexpr uint32_t bytes_per_frame = 4;
 
