@@ -180,6 +180,10 @@ TEST(StartUp, WhoseMainDialogCannotBeCreatedSaysWhyAndEndsWith57005)
     EXPECT_EQ(code, exit_code_dead);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    const std::string folder = exe.substr(0, exe.find_last_of('\\'));
+    DeleteFileA(exe.c_str());
+    DeleteFileA((folder + "\\bassmod.dll").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 struct WayOut {
