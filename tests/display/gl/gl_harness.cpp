@@ -59,7 +59,7 @@ Rgba ViewPixels::at(int x, int y_from_bottom) const {
 }
 
 std::string ViewPixels::save_png(const char* name) const {
-    // Opaque for viewing: the back buffer's alpha is whatever blending left.
+    // Opaque for viewing: the target's alpha is whatever blending left.
     std::vector<uint8_t> top_down(bytes_.size());
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
