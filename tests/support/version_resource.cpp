@@ -4,7 +4,8 @@ std::string VersionResource::file_version_numbers() const
 {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!loaded() || !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+    if (!loaded() ||
+        !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
         length < sizeof(VS_FIXEDFILEINFO))
         return "";
     return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
@@ -18,7 +19,8 @@ std::string VersionResource::text(const char* name) const
     char* value = nullptr;
     UINT length = 0;
     const std::string key = std::string("\\StringFileInfo\\040C04E4\\") + name;
-    if (!loaded() || !VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length))
+    if (!loaded() ||
+        !VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length))
         return "";
     return std::string(value);
 }
