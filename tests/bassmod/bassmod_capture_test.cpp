@@ -88,8 +88,8 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     // 3417 frames (the file device writes what its buffer holds in whole
     // periods, measured separately), so a sync called when its note is heard
     // sees the file 0 to ~3400 frames short of its frame. A sync called when
-    // the note is mixed would come our 4 x 551 frames of buffers earlier
-    // still: 3400 to 5600 frames short.
+    // the note is mixed would come our 8 x 551 frames of buffers earlier
+    // still: 3400 to 7800 frames short.
     const std::vector<XmNoteStrike> beats = core_strikes(tune, 6, compared, true);
     const std::vector<SyncCall> calls = SyncRecorder::calls();
     ASSERT_GE(beats.size(), 6u) << "the kick plays on every beat after the intro";
