@@ -19,7 +19,9 @@
 namespace {
 
 const char* const retrieval_failed_status =
-    "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier";
+    "Echec de la r\xE9"
+    "cuperation des donn\xE9"
+    "es du presse papier";
 const char* const no_access_status = "L'acc\xE9s au presse papier est impossible !";
 
 struct OpenClipboardGuard {
@@ -38,7 +40,7 @@ BITMAPINFOHEADER top_down_request(const BITMAP& bitmap)
     std::memset(&header, 0, sizeof header);
     header.biSize = sizeof header;
     header.biWidth = bitmap.bmWidth;
-    header.biHeight = -bitmap.bmHeight;   // negative: top row first
+    header.biHeight = -bitmap.bmHeight;  // negative: top row first
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
@@ -52,17 +54,19 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
     ClipboardPicture picture;
     MemoryDc memory(CreateCompatibleDC(nullptr));
     if (!memory) {
-        set_status(dialog, "Conversion des donn\xE9" "es du presse papier impossible !");
+        set_status(dialog,
+                   "Conversion des donn\xE9"
+                   "es du presse papier impossible !");
         return picture;
     }
     const SelectionGuard selected(memory.get(), bitmap);
     BITMAPINFOHEADER request = top_down_request(info);
     const size_t pixel_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 4);
     const size_t rgb_bytes = pixel_buffer_size(info.bmWidth, info.bmHeight, 3);
-    HeapBuffer<uint8_t> pixels(static_cast<uint8_t*>(pixel_bytes ? std::malloc(pixel_bytes) : nullptr));
+    HeapBuffer<uint8_t> pixels(
+        static_cast<uint8_t*>(pixel_bytes ? std::malloc(pixel_bytes) : nullptr));
     if (!pixels) {
-        set_status(dialog, pixel_bytes ? out_of_memory_status
-                                       : retrieval_failed_status);
+        set_status(dialog, pixel_bytes ? out_of_memory_status : retrieval_failed_status);
         return picture;
     }
     if (GetDIBits(memory.get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
@@ -114,8 +118,8 @@ ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
     }
     set_status(dialog, "Convertion des pixels...");
     int width = 0, height = 0, channels = 0;
-    picture.rgb.reset(SOIL_load_image_from_memory(bytes, static_cast<int>(size), &width, &height, &channels,
-                                                  SOIL_LOAD_RGB));
+    picture.rgb.reset(SOIL_load_image_from_memory(bytes, static_cast<int>(size), &width, &height,
+                                                  &channels, SOIL_LOAD_RGB));
     GlobalUnlock(data);
     if (!picture.rgb) {
         set_status(dialog, retrieval_failed_status);
@@ -129,8 +133,9 @@ ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
 void extract_picture(HWND dialog, const ClipboardPicture& picture)
 {
     set_status(dialog, "Extraction depuis le presse papier...");
-    const unsigned texture = SOIL_create_OGL_texture(picture.rgb.get(), picture.width, picture.height,
-                                                     3, display_picture_texture(), picture_texture_flags);
+    const unsigned texture =
+        SOIL_create_OGL_texture(picture.rgb.get(), picture.width, picture.height, 3,
+                                display_picture_texture(), picture_texture_flags);
     display_set_picture(picture.width, picture.height, texture);
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {
@@ -138,9 +143,9 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
         return;
     }
     set_status(dialog, "Attention extraction !");
-    const int count = extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
-                                    static_cast<uint32_t>(picture.height), password.text.get(),
-                                    current_folder());
+    const int count =
+        extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
+                      static_cast<uint32_t>(picture.height), password.text.get(), current_folder());
     report_extraction(dialog, count, password.text != nullptr, nullptr);
 }
 
@@ -159,7 +164,8 @@ void extract_from_clipboard(HWND dialog)
         return;
     }
     OpenClipboardGuard close_at_end;
-    const ClipboardPicture picture = has_bitmap ? read_bitmap_picture(dialog) : read_png_picture(dialog, png_format);
+    const ClipboardPicture picture =
+        has_bitmap ? read_bitmap_picture(dialog) : read_png_picture(dialog, png_format);
     if (picture.rgb)
         extract_picture(dialog, picture);
 }

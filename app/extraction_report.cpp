@@ -36,18 +36,19 @@ const char* file_name_part(const char* path)
 void report_extraction(HWND dialog, int count, bool with_password, const char* file_path)
 {
     if (count <= 0) {
-        set_status(dialog, with_password ? "Echec : Aucuns fichiers trouv\xE9 =("
-                                         : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s");
+        set_status(dialog, with_password
+                               ? "Echec : Aucuns fichiers trouv\xE9 =("
+                               : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s");
         return;
     }
     char count_text[33];
     int_to_text(count, count_text, 10);
     // text_append frees and returns nullptr when memory runs out: stop there,
     // so that a later piece never starts a text of its own.
-    const char* pieces[] = {count_text,
-                            file_path ? " fichier(s) extraits depuis "
-                                      : " fichier(s) extraits depuis le presse papier",
-                            file_path ? file_name_part(file_path) : nullptr};
+    const char* pieces[] = {
+        count_text,
+        file_path ? " fichier(s) extraits depuis " : " fichier(s) extraits depuis le presse papier",
+        file_path ? file_name_part(file_path) : nullptr};
     char* text = nullptr;
     for (const char* piece : pieces) {
         if (!piece)

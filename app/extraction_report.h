@@ -26,7 +26,7 @@ static_assert(picture_texture_flags == 176, "the picture texture's flags");
 extern const char* const out_of_memory_status;
 
 struct PasswordField {
-    HeapBuffer<char> text;   // the whole field, or empty when the field is empty
+    HeapBuffer<char> text;  // the whole field, or empty when the field is empty
     bool out_of_memory = false;
 };
 

@@ -67,8 +67,8 @@ void extract_from_file(HWND dialog)
         return;
     }
     set_status(dialog, "Lecture de l'image");
-    const int count = extract_rects(rgb.get(), static_cast<uint32_t>(width),
-                                    static_cast<uint32_t>(height), password.text.get(),
-                                    current_folder());
+    const int count =
+        extract_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                      password.text.get(), current_folder());
     report_extraction(dialog, count, password.text != nullptr, path);
 }

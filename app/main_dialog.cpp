@@ -28,10 +28,8 @@ struct ButtonImage {
 
 // In the order they are loaded.
 constexpr ButtonImage button_images[] = {
-    {IDC_PASTE, IDI_MONITOR, 32, 32},
-    {IDC_FROM_FILE, IDI_CHIP, 32, 32},
-    {IDC_RIDDLE, IDI_QUESTION_MARK, 15, 15},
-    {IDC_HEROES, IDI_FIGURE, 16, 29},
+    {IDC_PASTE, IDI_MONITOR, 32, 32},        {IDC_FROM_FILE, IDI_CHIP, 32, 32},
+    {IDC_RIDDLE, IDI_QUESTION_MARK, 15, 15}, {IDC_HEROES, IDI_FIGURE, 16, 29},
     {IDC_QUIT, IDI_NO_ENTRY, 18, 18},
 };
 
@@ -45,8 +43,8 @@ void set_window_icons(HWND dialog)
 void set_button_images(HWND dialog)
 {
     for (const ButtonImage& b : button_images) {
-        HANDLE image = LoadImageA(dialog_module, MAKEINTRESOURCEA(b.icon), IMAGE_ICON,
-                                  b.width, b.height, LR_DEFAULTCOLOR);
+        HANDLE image = LoadImageA(dialog_module, MAKEINTRESOURCEA(b.icon), IMAGE_ICON, b.width,
+                                  b.height, LR_DEFAULTCOLOR);
         SendDlgItemMessageA(dialog, b.button, BM_SETIMAGE, IMAGE_ICON,
                             reinterpret_cast<LPARAM>(image));
     }
@@ -89,7 +87,9 @@ INT_PTR on_command(HWND dialog, int id, int code)
     case IDC_HEROES:
     case IDC_DISPLAY_FRAME: open_modal(IDD_VOTE, vote_dialog_proc, 0); break;
     case IDC_FROM_FILE: extract_from_file(dialog); break;
-    case IDC_RIDDLE: open_modal(IDD_RIDDLE, riddle_dialog_proc, reinterpret_cast<LPARAM>(dialog)); break;
+    case IDC_RIDDLE:
+        open_modal(IDD_RIDDLE, riddle_dialog_proc, reinterpret_cast<LPARAM>(dialog));
+        break;
     case IDC_PASTE: extract_from_clipboard(dialog); break;
     default: break;
     }
@@ -105,10 +105,7 @@ INT_PTR on_ctl_color_edit(HDC dc)
 
 }  // namespace
 
-void set_status(HWND dialog, const char* text)
-{
-    SetDlgItemTextA(dialog, IDC_STATUS, text);
-}
+void set_status(HWND dialog, const char* text) { SetDlgItemTextA(dialog, IDC_STATUS, text); }
 
 INT_PTR CALLBACK main_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {

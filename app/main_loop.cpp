@@ -12,7 +12,8 @@ DWORD frame_pause_ms(clock_t elapsed)
     // double constant 0.001 (a hair above a thousandth), stored as a float:
     // at 16,000,000 ms the pause is then just below 0 and the fallback holds.
     const long double thousandth = 0.001;
-    const float pause = static_cast<float>(16.0L - static_cast<long double>(elapsed) * thousandth / 1000.0L);
+    const float pause =
+        static_cast<float>(16.0L - static_cast<long double>(elapsed) * thousandth / 1000.0L);
     if (pause > 0.0f)
         return static_cast<DWORD>(pause);
     return 10;
@@ -22,8 +23,8 @@ void drain_messages()
 {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT
-            || (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)) {
+        if (message.message == WM_QUIT ||
+            (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)) {
             quit_requested = 1;
             continue;
         }

@@ -19,10 +19,10 @@ size_t pixel_buffer_size(long width, long height, unsigned bytes_per_pixel)
 {
     if (width <= 0 || height <= 0 || bytes_per_pixel == 0)
         return 0;
-    const uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height)
-                          * bytes_per_pixel;
-    if (size / bytes_per_pixel / static_cast<uint64_t>(height) != static_cast<uint64_t>(width)
-        || size > SIZE_MAX)
+    const uint64_t size =
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * bytes_per_pixel;
+    if (size / bytes_per_pixel / static_cast<uint64_t>(height) != static_cast<uint64_t>(width) ||
+        size > SIZE_MAX)
         return 0;
     return static_cast<size_t>(size);
 }

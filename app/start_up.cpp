@@ -33,9 +33,10 @@ int end_without_main_dialog(DWORD error)
 {
     char text[160];
     std::snprintf(text, sizeof text,
-              "La fen\xEAtre principale de Gravulon n'a pas pu \xEAtre cr\xE9\xE9" "e (erreur %lu) : "
-              "le programme s'arr\xEAte.",
-              error);
+                  "La fen\xEAtre principale de Gravulon n'a pas pu \xEAtre cr\xE9\xE9"
+                  "e (erreur %lu) : "
+                  "le programme s'arr\xEAte.",
+                  error);
     MessageBoxA(nullptr, text, "KR404 Gravulon", MB_ICONERROR);
     BASSMOD_Free();
     return program_exit_code;
@@ -47,12 +48,12 @@ int run_program(HINSTANCE instance)
 {
     start_music();
     key_stream_reset();
-    main_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
-                                     main_dialog_proc, 0);
+    main_dialog =
+        CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
     if (!main_dialog)
         return end_without_main_dialog(GetLastError());
-    HWND display = FindWindowExA(GetDlgItem(main_dialog, IDC_DISPLAY_FRAME), nullptr,
-                                 "Cracktro", "KRKR");
+    HWND display =
+        FindWindowExA(GetDlgItem(main_dialog, IDC_DISPLAY_FRAME), nullptr, "Cracktro", "KRKR");
     set_status(main_dialog, "ZED KR404 op\xE9rationnel !");
     quit_requested = 0;
     srand(static_cast<unsigned>(time(nullptr)));

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-constexpr int program_exit_code = 57005;   // 0xDEAD
+constexpr int program_exit_code = 57005;  // 0xDEAD
 
 int run_program(HINSTANCE instance);
 

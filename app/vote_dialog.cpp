@@ -9,10 +9,9 @@ HMODULE vote_module;
 
 void set_button_icon(HWND dialog, int button, int icon, int size)
 {
-    HANDLE image = LoadImageA(vote_module, MAKEINTRESOURCEA(icon), IMAGE_ICON, size, size,
-                              LR_DEFAULTCOLOR);
-    SendDlgItemMessageA(dialog, button, BM_SETIMAGE, IMAGE_ICON,
-                        reinterpret_cast<LPARAM>(image));
+    HANDLE image =
+        LoadImageA(vote_module, MAKEINTRESOURCEA(icon), IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
+    SendDlgItemMessageA(dialog, button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(image));
 }
 
 INT_PTR on_init_dialog(HWND dialog)

@@ -14,14 +14,16 @@ double cpu_seconds()
 {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) { return ((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7; };
+    auto seconds = [](const FILETIME& t) {
+        return ((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
     return seconds(kernel) + seconds(user);
 }
 
 volatile LONG beats = 0;
 void CALLBACK on_beat(HSYNC, DWORD, DWORD) { InterlockedIncrement(&beats); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +46,7 @@ int main(int argc, char** argv)
     const double wall = (GetTickCount() - started) / 1000.0;
     const double cpu = cpu_seconds() - cpu_before;
     BASSMOD_Free();
-    std::printf("device %d: %.1f s played, %ld beats, CPU %.3f s = %.2f %% of one core\n", device, wall, long(beats),
-                cpu, 100.0 * cpu / wall);
+    std::printf("device %d: %.1f s played, %ld beats, CPU %.3f s = %.2f %% of one core\n", device,
+                wall, long(beats), cpu, 100.0 * cpu / wall);
     return 0;
 }

@@ -22,8 +22,8 @@ int main(int argc, char** argv)
         bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(f);
     int width = 0, height = 0, channels = 0;
-    unsigned char* rgb = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height,
-                                               &channels, 3);
+    unsigned char* rgb =
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 3);
     if (!rgb)
         return 1;
     stbi_image_free(rgb);

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int frames = 2000;
 
-double thread_cpu_ms() {
+double thread_cpu_ms()
+{
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
     auto ms = [](const FILETIME& t) {
@@ -34,14 +35,16 @@ double thread_cpu_ms() {
     return ms(kernel) + ms(user);
 }
 
-double wall_ms() {
+double wall_ms()
+{
     LARGE_INTEGER frequency, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void build_benchmark_scene() {
+void build_benchmark_scene()
+{
     std::srand(1);
     display_state.scene.picture_texture = create_noise_texture(make_noise_bytes());
     display_state.scene.letters = make_letters(scroller_text, scroller_text_size);
@@ -56,11 +59,14 @@ struct Timing {
 };
 
 template <typename Frame>
-Timing time_frames(Frame frame) {
-    for (int i = 0; i < 50; ++i) frame();  // warm-up
+Timing time_frames(Frame frame)
+{
+    for (int i = 0; i < 50; ++i)
+        frame();  // warm-up
     glFinish();
     const double cpu_start = thread_cpu_ms(), wall_start = wall_ms();
-    for (int i = 0; i < frames; ++i) frame();
+    for (int i = 0; i < frames; ++i)
+        frame();
     const double cpu = thread_cpu_ms() - cpu_start;
     glFinish();
     const double wall = wall_ms() - wall_start;
@@ -74,10 +80,12 @@ Timing time_frames(Frame frame) {
     return {cpu / frames, wall / frames, finished / 200};
 }
 
-void print(const char* what, const Timing& t) {
-    std::printf("%s at 340x180: %.3f ms CPU (calling thread), %.3f ms wall per frame over %d frames; "
-                "%.3f ms wall with glFinish after each\n",
-                what, t.cpu_ms, t.wall_ms, frames, t.finished_ms);
+void print(const char* what, const Timing& t)
+{
+    std::printf(
+        "%s at 340x180: %.3f ms CPU (calling thread), %.3f ms wall per frame over %d frames; "
+        "%.3f ms wall with glFinish after each\n",
+        what, t.cpu_ms, t.wall_ms, frames, t.finished_ms);
 }
 
 // A GL child window of the view's size with the pixel format the display
@@ -88,10 +96,11 @@ struct DirectChild {
     HGLRC context = nullptr;
 };
 
-DirectChild make_direct_child(HWND parent, HGLRC scene_context) {
+DirectChild make_direct_child(HWND parent, HGLRC scene_context)
+{
     DirectChild child;
-    child.window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 340, 180, parent, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
+    child.window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 340, 180, parent,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
     child.dc = GetDC(child.window);
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof request;
@@ -108,7 +117,8 @@ DirectChild make_direct_child(HWND parent, HGLRC scene_context) {
 
 }  // namespace
 
-int main() {
+int main()
+{
     const DisplayHarness& harness = display_harness();
     if (harness.gl_context == nullptr) {
         std::fprintf(stderr, "display_frame_timing: no OpenGL context\n");
@@ -117,8 +127,9 @@ int main() {
     build_benchmark_scene();
     HDC target_dc = wglGetCurrentDC();
     const Timing copied = time_frames([&] { render_frame(harness.device_context); });
-    print(current_render_target() == RenderTarget::dib_section ? "render_frame (DIB section, copied)"
-                                                               : "render_frame (FBO, read back, copied)",
+    print(current_render_target() == RenderTarget::dib_section
+              ? "render_frame (DIB section, copied)"
+              : "render_frame (FBO, read back, copied)",
           copied);
 
     const DirectChild direct = make_direct_child(harness.top, harness.gl_context);

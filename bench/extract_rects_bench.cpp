@@ -21,12 +21,9 @@ namespace {
 
 constexpr uint32_t screen_width = 3840;
 constexpr uint32_t screen_height = 2160;
-constexpr uint8_t absent_byte = 0x01;   // no picture below holds it
+constexpr uint8_t absent_byte = 0x01;  // no picture below holds it
 
-TestPicture white_picture()
-{
-    return TestPicture(screen_width, screen_height, 0xFF);
-}
+TestPicture white_picture() { return TestPicture(screen_width, screen_height, 0xFF); }
 
 TestPicture noise_picture()
 {
@@ -84,12 +81,12 @@ void BM_extract_rects(benchmark::State& state)
 {
     const TestPicture& p = picture(static_cast<int>(state.range(0)));
     const int expected = state.range(0) == 2 ? 20 : 0;
-    TempDirectory directory;   // the extracted files go there
+    TempDirectory directory;  // the extracted files go there
     const std::string folder = directory.path().string();
     set_log_sink(&discard_log, nullptr);
     for (auto _ : state) {
-        const int count =
-            extract_rects(p.data(), p.width(), p.height(), nullptr, folder_at(folder.c_str(), true));
+        const int count = extract_rects(p.data(), p.width(), p.height(), nullptr,
+                                        folder_at(folder.c_str(), true));
         if (count != expected)
             state.SkipWithError("wrong number of files extracted");
         benchmark::DoNotOptimize(count);
@@ -138,9 +135,7 @@ void BM_find_rect_magic(benchmark::State& state)
 BENCHMARK(BM_memchr)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_extract_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scan_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_rect_magic)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rect_magic)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual and keeps their times for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -186,7 +181,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (int which = 0; which < 3; ++which)
-        picture(which);   // built before any timing
+        picture(which);  // built before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();

@@ -151,8 +151,8 @@ RgbImage decode(const Bytes& encoded)
 {
     RgbImage image;
     int w = 0, h = 0, channels = 0;
-    unsigned char* rgb = SOIL_load_image_from_memory(encoded.data(), static_cast<int>(encoded.size()),
-                                                     &w, &h, &channels, SOIL_LOAD_RGB);
+    unsigned char* rgb = SOIL_load_image_from_memory(
+        encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, SOIL_LOAD_RGB);
     image.width = static_cast<uint32_t>(w);
     image.height = static_cast<uint32_t>(h);
     image.channels = channels;
@@ -252,9 +252,18 @@ void BM_ScanAloneOnTheJoinedPicture(benchmark::State& state)
 
 BENCHMARK(BM_HideFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_HideFileOneWriteBmpWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_PlainFwriteOfThePictureBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ExtractFromPictureFilesInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ExtractRectsOnTheJoinedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PlainFwriteOfThePictureBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK(BM_ExtractFromPictureFilesInMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK(BM_ExtractRectsOnTheJoinedPicture)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK(BM_ScanAloneOnTheJoinedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Keeps each benchmark's real time per iteration for the ratios.
@@ -289,8 +298,7 @@ int main(int argc, char** argv)
                 file_size);
     hide_once_row_wise();
     const std::string first = (place().dir / "fast.bin0.png").string();
-    if (pictures().encoded.empty() ||
-        pictures().encoded[0] != [&] {
+    if (pictures().encoded.empty() || pictures().encoded[0] != [&] {
             FILE* f = std::fopen(first.c_str(), "rb");
             Bytes b(fs::file_size(first));
             if (!f || std::fread(b.data(), 1, b.size(), f) != b.size())
@@ -308,7 +316,8 @@ int main(int argc, char** argv)
     const double extract = reporter.time("BM_ExtractRects"), scan = reporter.time("BM_ScanAlone");
     const double fast = reporter.time("BM_HideFileOneWriteBmpWriter");
     if (plain > 0) {
-        std::printf("hiding with the tool's BMP writer / plain fwrite: %.2f (goal <= 2)\n", hide / plain);
+        std::printf("hiding with the tool's BMP writer / plain fwrite: %.2f (goal <= 2)\n",
+                    hide / plain);
         std::printf("hiding with a one-fwrite BMP writer / plain fwrite: %.2f\n", fast / plain);
     }
     if (scan > 0) {

@@ -61,8 +61,8 @@ void BM_ConvertExtractReport(benchmark::State& state)
     for (auto _ : state) {
         std::vector<uint8_t> rgb(f.bgrx.size() / 4 * 3);
         convert_bgrx_to_rgb(f.bgrx.data(), rgb.data(), rgb.size() / 3);
-        const int count = extract_rects(rgb.data(), 3840, 2160, nullptr,
-                                        folder_at(f.folder.c_str(), true));
+        const int count =
+            extract_rects(rgb.data(), 3840, 2160, nullptr, folder_at(f.folder.c_str(), true));
         char number[33];
         char* text = text_append(nullptr, int_to_text(count, number, 10));
         text = text_append(text, " fichier(s) extraits depuis le presse papier");

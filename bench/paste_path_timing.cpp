@@ -37,7 +37,7 @@ double now_ms()
 
 struct Timing {
     double median;
-    double fastest;   // the least disturbed run, on a busy machine the steadier figure
+    double fastest;  // the least disturbed run, on a busy machine the steadier figure
 };
 
 template <typename Step>
@@ -109,13 +109,12 @@ int main()
     }
     int count = 0;
     const Timing alone = time_ms([&] {
-        count = extract_rects(picture.rgb.data(), uint32_t(picture.width), uint32_t(picture.height), nullptr,
-                              current_folder());
+        count = extract_rects(picture.rgb.data(), uint32_t(picture.width), uint32_t(picture.height),
+                              nullptr, current_folder());
     });
     char status[128] = {};
-    const Timing command = time_ms([&] {
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PASTE, BN_CLICKED), 0);
-    });
+    const Timing command =
+        time_ms([&] { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PASTE, BN_CLICKED), 0); });
     GetDlgItemTextA(dialog, IDC_STATUS, status, sizeof status);
 
     // Where the command's time goes, step by step on the same picture.
@@ -137,32 +136,38 @@ int main()
         DeleteDC(dc);
         CloseClipboard();
     });
-    const Timing convert = time_ms([&] { convert_bgrx_to_rgb(bgrx.data(), rgb.data(), rgb.size() / 3); });
+    const Timing convert =
+        time_ms([&] { convert_bgrx_to_rgb(bgrx.data(), rgb.data(), rgb.size() / 3); });
     const Timing fresh = time_ms([&] {
         // What the command pays for fresh buffers: the first touch of every page.
         auto* a = static_cast<uint8_t*>(std::malloc(bgrx.size()));
         auto* b = static_cast<uint8_t*>(std::malloc(rgb.size()));
         volatile uint8_t* va = a;
         volatile uint8_t* vb = b;
-        for (size_t i = 0; i < bgrx.size(); i += 4096) va[i] = 1;
-        for (size_t i = 0; i < rgb.size(); i += 4096) vb[i] = 1;
+        for (size_t i = 0; i < bgrx.size(); i += 4096)
+            va[i] = 1;
+        for (size_t i = 0; i < rgb.size(); i += 4096)
+            vb[i] = 1;
         std::free(a);
         std::free(b);
     });
     GLuint texture = 0;
     const Timing texture_time = time_ms([&] {
-        texture = SOIL_create_OGL_texture(rgb.data(), picture.width, picture.height, 3, texture, 176);
+        texture =
+            SOIL_create_OGL_texture(rgb.data(), picture.width, picture.height, 3, texture, 176);
     });
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("median (fastest) of %d runs, ms\n", rounds);
-    std::printf("extract_rects alone, 3840x2160, %d rects: %.1f (%.1f)\n", count, alone.median, alone.fastest);
+    std::printf("extract_rects alone, 3840x2160, %d rects: %.1f (%.1f)\n", count, alone.median,
+                alone.fastest);
     std::printf("paste command (\"%s\"): %.1f (%.1f), ratio %.2f (%.2f), goal 1.5\n", status,
                 command.median, command.fastest, command.median / alone.median,
                 command.fastest / alone.fastest);
-    std::printf("  of which: clipboard and GetDIBits %.1f (%.1f), conversion %.1f (%.1f), "
-                "texture with flags 176 %.1f (%.1f), first touch of the two buffers %.1f (%.1f)\n",
-                fetch.median, fetch.fastest, convert.median, convert.fastest, texture_time.median,
-                texture_time.fastest, fresh.median, fresh.fastest);
+    std::printf(
+        "  of which: clipboard and GetDIBits %.1f (%.1f), conversion %.1f (%.1f), "
+        "texture with flags 176 %.1f (%.1f), first touch of the two buffers %.1f (%.1f)\n",
+        fetch.median, fetch.fastest, convert.median, convert.fastest, texture_time.median,
+        texture_time.fastest, fresh.median, fresh.fastest);
     DestroyWindow(dialog);
     return 0;
 }

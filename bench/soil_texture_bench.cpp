@@ -38,7 +38,8 @@ BENCHMARK(BM_CopyPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The path without S3TC: flipped, NTSC-safe rows for glTexImage2D.
 void BM_FlipAndNtscRows(benchmark::State& state)
 {
-    const auto source = soil_standin::describe_source(capture().data(), width, height, 3, program_flags);
+    const auto source =
+        soil_standin::describe_source(capture().data(), width, height, 3, program_flags);
     std::vector<uint8_t> rows;
     for (auto _ : state) {
         soil_standin::read_all(source, rows);
@@ -52,7 +53,8 @@ BENCHMARK(BM_FlipAndNtscRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 // (0: every processor).
 void BM_CompressToDxt1(benchmark::State& state)
 {
-    const auto source = soil_standin::describe_source(capture().data(), width, height, 3, program_flags);
+    const auto source =
+        soil_standin::describe_source(capture().data(), width, height, 3, program_flags);
     std::vector<uint8_t> blocks;
     for (auto _ : state) {
         soil_standin::compress_to_dxt(source, blocks, unsigned(state.range(0)));

@@ -57,14 +57,16 @@ int main()
     glGenTextures(1, &plain);
     const double plain_ms = median_ms([&] {
         glBindTexture(GL_TEXTURE_2D, plain);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     pixels.data());
     });
     struct Case {
         const char* name;
         unsigned int flags;
     };
     const Case cases[] = {
-        {"flags 176 (flip, NTSC-safe, DXT1)", SOIL_FLAG_INVERT_Y | SOIL_FLAG_NTSC_SAFE_RGB | SOIL_FLAG_COMPRESS_TO_DXT},
+        {"flags 176 (flip, NTSC-safe, DXT1)",
+         SOIL_FLAG_INVERT_Y | SOIL_FLAG_NTSC_SAFE_RGB | SOIL_FLAG_COMPRESS_TO_DXT},
         {"flags 144 (flip, NTSC-safe)", SOIL_FLAG_INVERT_Y | SOIL_FLAG_NTSC_SAFE_RGB},
         {"flags 0", 0},
     };
@@ -72,9 +74,8 @@ int main()
     std::printf("glTexImage2D GL_RGB %dx%d: %.1f ms\n", width, height, plain_ms);
     for (const Case& c : cases) {
         GLuint id = 0;
-        const double soil_ms = median_ms([&] {
-            id = SOIL_create_OGL_texture(pixels.data(), width, height, 3, id, c.flags);
-        });
+        const double soil_ms = median_ms(
+            [&] { id = SOIL_create_OGL_texture(pixels.data(), width, height, 3, id, c.flags); });
         std::printf("SOIL_create_OGL_texture %s: %.1f ms, ratio %.2f (%s)\n", c.name, soil_ms,
                     soil_ms / plain_ms, SOIL_last_result());
         glDeleteTextures(1, &id);

@@ -105,12 +105,18 @@ void BM_ExtractSixteenPages(benchmark::State& state)
             state.SkipWithError("the tool did not extract every page");
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    state.counters["files"] = double(std::distance(fs::directory_iterator(out),
-                                                   fs::directory_iterator()));
+    state.counters["files"] =
+        double(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
 }
 
-BENCHMARK(BM_ExtractSixteenPages)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)
-    ->UseManualTime()->MinTime(2);
+BENCHMARK(BM_ExtractSixteenPages)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
 
 // Keeps each run's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -152,8 +158,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double one = reporter.time("BM_ExtractSixteenPages/1/");
     for (const int jobs : {2, 4, 8}) {
-        const double many =
-            reporter.time("BM_ExtractSixteenPages/" + std::to_string(jobs) + "/");
+        const double many = reporter.time("BM_ExtractSixteenPages/" + std::to_string(jobs) + "/");
         if (one > 0 && many > 0)
             std::printf("-j %d: %.2f x as fast as -j 1%s\n", jobs, one / many,
                         jobs == 8 ? " (goal: at least 4)" : "");

@@ -44,7 +44,8 @@ struct Place {
     Place()
     {
         std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
         dir = base / ("gravulon-tool-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
@@ -84,9 +85,10 @@ std::string random_bytes()
 std::string text_bytes()
 {
     static const char* const words[] = {
-        "the", "picture", "file", "of", "a", "rect", "holds", "every", "byte", "and", "header",
-        "is", "written", "into", "folder", "when", "extraction", "ends", "with", "password",
-        "parts", "are", "joined", "in", "order", "each", "line", "tells", "what", "it", "did"};
+        "the",        "picture", "file",   "of",       "a",       "rect", "holds",  "every",
+        "byte",       "and",     "header", "is",       "written", "into", "folder", "when",
+        "extraction", "ends",    "with",   "password", "parts",   "are",  "joined", "in",
+        "order",      "each",    "line",   "tells",    "what",    "it",   "did"};
     std::mt19937 engine(17);
     std::string s;
     size_t line = 0;
@@ -191,13 +193,14 @@ void BM_Gzip1OfTheRandomFile(benchmark::State& state)
 
 void BM_HideTheRandomFileAsBmp(benchmark::State& state)
 {
-    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"),
-                         files().random});
+    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d",
+                         place().at("pics"), files().random});
 }
 
 void BM_HideTheRandomFileAsPng(benchmark::State& state)
 {
-    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().random});
+    time_command(state, {GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"),
+                         files().random});
 }
 
 void BM_DecodeThePageOnly(benchmark::State& state)
@@ -253,11 +256,13 @@ double png_share_of_bmp()
     run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().text});
     const uint64_t png = folder_bytes(place().at("pics"));
     clear_outputs();
-    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"), files().text});
+    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"),
+         files().text});
     const uint64_t bmp = folder_bytes(place().at("pics"));
     clear_outputs();
     std::printf("text file of %zu bytes: PNG pictures %llu bytes, BMP pictures %llu bytes\n",
-                text_size, static_cast<unsigned long long>(png), static_cast<unsigned long long>(bmp));
+                text_size, static_cast<unsigned long long>(png),
+                static_cast<unsigned long long>(bmp));
     return bmp > 0 ? double(png) / double(bmp) : 0;
 }
 
@@ -271,8 +276,8 @@ void hostile_pictures()
             if (e.path().extension() == ".md")
                 continue;
             clear_outputs();
-            const ProcessRun r = run({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"),
-                               e.path().string()});
+            const ProcessRun r =
+                run({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), e.path().string()});
             if (r.seconds > worst_time.seconds) {
                 worst_time = r;
                 slowest = e.path().filename().string();
@@ -284,9 +289,10 @@ void hostile_pictures()
         }
     }
     clear_outputs();
-    std::printf("hostile pictures: slowest %.3f s (%s, goal < 1 s), largest %ld KiB (%s, goal < "
-                "262144 KiB)\n",
-                worst_time.seconds, slowest.c_str(), worst_memory.max_rss_kib, largest.c_str());
+    std::printf(
+        "hostile pictures: slowest %.3f s (%s, goal < 1 s), largest %ld KiB (%s, goal < "
+        "262144 KiB)\n",
+        worst_time.seconds, slowest.c_str(), worst_memory.max_rss_kib, largest.c_str());
 }
 
 }  // namespace
@@ -300,14 +306,16 @@ int main(int argc, char** argv)
     files();
     clear_outputs();
     run({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), files().page});
-    const auto found = std::distance(fs::directory_iterator(place().at("out")), fs::directory_iterator());
+    const auto found =
+        std::distance(fs::directory_iterator(place().at("out")), fs::directory_iterator());
     std::printf("the page gives %ld files (20 planted)\n", static_cast<long>(found));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double cp = reporter.time("BM_CpOf"), gzip = reporter.time("BM_Gzip1"),
                  bmp = reporter.time("BM_HideTheRandomFileAsBmp"),
                  png = reporter.time("BM_HideTheRandomFileAsPng"),
-                 decode = reporter.time("BM_DecodeThePage"), extract = reporter.time("BM_ExtractThePage");
+                 decode = reporter.time("BM_DecodeThePage"),
+                 extract = reporter.time("BM_ExtractThePage");
     if (cp > 0)
         std::printf("hide of 64 MiB as BMP / cp: %.2f (goal <= 2)\n", bmp / cp);
     if (gzip > 0)

@@ -25,7 +25,8 @@ struct Module {
     std::vector<uint8_t> bytes;
 };
 
-std::vector<Module>& modules() {
+std::vector<Module>& modules()
+{
     static std::vector<Module> all = [] {
         std::vector<Module> list;
         for (const std::string& n : names_ending_with(XM_TEST_DIR, ".xm"))
@@ -38,7 +39,8 @@ std::vector<Module>& modules() {
     return all;
 }
 
-size_t render_ours(XmPlayer& p, std::vector<int16_t>& buf) {
+size_t render_ours(XmPlayer& p, std::vector<int16_t>& buf)
+{
     p.start(rate, true);
     size_t done = 0;
     while (done < minute) {
@@ -50,11 +52,13 @@ size_t render_ours(XmPlayer& p, std::vector<int16_t>& buf) {
     return done;
 }
 
-size_t render_openmpt(openmpt_module* m, std::vector<int16_t>& buf) {
+size_t render_openmpt(openmpt_module* m, std::vector<int16_t>& buf)
+{
     openmpt_module_set_position_seconds(m, 0.0);
     size_t done = 0;
     while (done < minute) {
-        const size_t n = openmpt_module_read_interleaved_stereo(m, rate, std::min(block, minute - done), buf.data());
+        const size_t n = openmpt_module_read_interleaved_stereo(
+            m, rate, std::min(block, minute - done), buf.data());
         if (n == 0)
             break;
         done += n;
@@ -62,7 +66,8 @@ size_t render_openmpt(openmpt_module* m, std::vector<int16_t>& buf) {
     return done;
 }
 
-size_t render_xmp(xmp_context ctx, std::vector<int16_t>& buf) {
+size_t render_xmp(xmp_context ctx, std::vector<int16_t>& buf)
+{
     xmp_restart_module(ctx);
     size_t done = 0;
     while (done < minute) {
@@ -74,7 +79,8 @@ size_t render_xmp(xmp_context ctx, std::vector<int16_t>& buf) {
     return done;
 }
 
-void bench_ours(benchmark::State& state, std::vector<const Module*> list) {
+void bench_ours(benchmark::State& state, std::vector<const Module*> list)
+{
     std::vector<std::unique_ptr<XmPlayer>> players;
     for (const Module* m : list)
         players.push_back(XmPlayer::load(m->bytes.data(), m->bytes.size(), nullptr));
@@ -84,14 +90,17 @@ void bench_ours(benchmark::State& state, std::vector<const Module*> list) {
         for (auto& p : players)
             if (p)
                 frames += render_ours(*p, buf);
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
 }
 
-void bench_openmpt(benchmark::State& state, std::vector<const Module*> list) {
+void bench_openmpt(benchmark::State& state, std::vector<const Module*> list)
+{
     std::vector<openmpt_module*> mods;
     for (const Module* m : list) {
-        openmpt_module* mod = openmpt_module_create_from_memory2(m->bytes.data(), m->bytes.size(), nullptr, nullptr,
-                                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+        openmpt_module* mod =
+            openmpt_module_create_from_memory2(m->bytes.data(), m->bytes.size(), nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
         if (!mod)
             continue;
         openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
@@ -103,16 +112,19 @@ void bench_openmpt(benchmark::State& state, std::vector<const Module*> list) {
     for (auto _ : state)
         for (openmpt_module* m : mods)
             frames += render_openmpt(m, buf);
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
     for (openmpt_module* m : mods)
         openmpt_module_destroy(m);
 }
 
-void bench_xmp(benchmark::State& state, std::vector<const Module*> list) {
+void bench_xmp(benchmark::State& state, std::vector<const Module*> list)
+{
     std::vector<xmp_context> ctxs;
     for (const Module* m : list) {
         xmp_context ctx = xmp_create_context();
-        if (xmp_load_module_from_memory(ctx, m->bytes.data(), static_cast<long>(m->bytes.size())) != 0) {
+        if (xmp_load_module_from_memory(ctx, m->bytes.data(), static_cast<long>(m->bytes.size())) !=
+            0) {
             xmp_free_context(ctx);
             continue;
         }
@@ -125,7 +137,8 @@ void bench_xmp(benchmark::State& state, std::vector<const Module*> list) {
     for (auto _ : state)
         for (xmp_context ctx : ctxs)
             frames += render_xmp(ctx, buf);
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
     for (xmp_context ctx : ctxs) {
         xmp_end_player(ctx);
         xmp_release_module(ctx);
@@ -133,23 +146,28 @@ void bench_xmp(benchmark::State& state, std::vector<const Module*> list) {
     }
 }
 
-void register_all() {
+void register_all()
+{
     std::vector<const Module*> all;
     for (const Module& m : modules())
         all.push_back(&m);
     auto add = [](const std::string& name, std::vector<const Module*> list) {
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), bench_ours, list)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("openmpt/" + name).c_str(), bench_openmpt, list)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("libxmp/" + name).c_str(), bench_xmp, list)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(), bench_ours, list)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("openmpt/" + name).c_str(), bench_openmpt, list)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("libxmp/" + name).c_str(), bench_xmp, list)
+            ->Unit(benchmark::kMillisecond);
     };
     add("all", all);
     for (const Module* m : all)
         add(m->name, {m});
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     register_all();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

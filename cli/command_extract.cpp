@@ -29,7 +29,8 @@ void discard_log(const char*, size_t, void*) {}
 // Fills `options`; gives an exit status when the run must stop here.
 std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
 {
-    const ParsedArguments args = parse_picture_command(argc, argv, {"output-dir"}, {"quiet", "overwrite"});
+    const ParsedArguments args =
+        parse_picture_command(argc, argv, {"output-dir"}, {"quiet", "overwrite"});
     if (!args.error.empty())
         return usage_error(command, args.error);
     if (args.has("help")) {
@@ -94,7 +95,8 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
 
 void print_extract_help(FILE* out)
 {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join] [--overwrite]\n"
         "                        PICTURE...\n"
         "\n"

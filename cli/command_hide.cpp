@@ -41,8 +41,8 @@ constexpr uint32_t cover_layout_max = 1u << 15;
 
 struct HideOptions {
     std::string file;
-    std::string input_name;  // what the rects store: the file's name part
-    std::string output_base; // directory and name of the pictures, without extension
+    std::string input_name;   // what the rects store: the file's name part
+    std::string output_base;  // directory and name of the pictures, without extension
     uint32_t max_width = default_max_width;
     uint32_t max_height = default_max_height;
     uint32_t threshold = default_threshold;
@@ -84,9 +84,8 @@ std::optional<int> read_number(const ParsedArguments& args, const char* name, ui
 
 std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options)
 {
-    if (args.has("cover") &&
-        (args.has("max-width") || args.has("max-height") || args.has("threshold") ||
-         args.has("force")))
+    if (args.has("cover") && (args.has("max-width") || args.has("max-height") ||
+                              args.has("threshold") || args.has("force")))
         return usage_error("--cover takes no --max-width, --max-height, --threshold or --force");
     if (auto stop = read_number(args, "max-width", 27, options.max_width))
         return stop;
@@ -101,11 +100,10 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
 
 std::optional<int> read_options(int argc, char** argv, HideOptions& options)
 {
-    const ParsedArguments args = parse_arguments(
-        argc, argv,
-        {"output", "output-dir", "max-width", "max-height", "threshold", "password-file", "cover",
-         "format"},
-        {"force", "quiet", "overwrite", "help"});
+    const ParsedArguments args = parse_arguments(argc, argv,
+                                                 {"output", "output-dir", "max-width", "max-height",
+                                                  "threshold", "password-file", "cover", "format"},
+                                                 {"force", "quiet", "overwrite", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
     if (args.has("help")) {
@@ -167,10 +165,12 @@ int report_pictures(PictureLog& log)
         } else if (!p.written) {
             print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
             failed = true;
-        } else if (std::error_code ec; !std::filesystem::is_regular_file(std::filesystem::u8path(p.path), ec)) {
+        } else if (std::error_code ec;
+                   !std::filesystem::is_regular_file(std::filesystem::u8path(p.path), ec)) {
             // Written under its temporary name, but something else holds the
             // final name.
-            print_error(p.path + ": cannot write the picture: the name is taken by something "
+            print_error(p.path +
+                        ": cannot write the picture: the name is taken by something "
                         "that is not a file");
             p.written = false;
             failed = true;
@@ -191,9 +191,9 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
     // One extraction finds at most found_rect_capacity rects, and the parts
     // of a file are joined within one extraction only: a file of more parts
     // could never come back whole.
-    const uint64_t parts = count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                       options.max_width, options.max_height, options.threshold,
-                                       options.force);
+    const uint64_t parts =
+        count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()), options.max_width,
+                    options.max_height, options.threshold, options.force);
     if (parts > found_rect_capacity) {
         print_error(options.file + ": needs " + std::to_string(parts) +
                     " pictures, more than the " + std::to_string(found_rect_capacity) +
@@ -204,16 +204,15 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
     log.format = options.format;
     log.replace_existing = options.overwrite;
     PaddingWriter padding{picture_file_writer(log), {}};
-    const int result = hide_file(options.output_base.c_str(), options.input_name.c_str(),
-                                 bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                 options.max_width, options.max_height,
-                                 options.force ? FORCE : 0, options.threshold,
-                                 options.password ? options.password->c_str() : nullptr,
-                                 padding_writer(padding));
+    const int result =
+        hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
+                  static_cast<uint32_t>(bytes.size()), options.max_width, options.max_height,
+                  options.force ? FORCE : 0, options.threshold,
+                  options.password ? options.password->c_str() : nullptr, padding_writer(padding));
     std::fflush(stdout);
     if (result == -3 && options.force) {
-        print_error(options.file + ": does not fit one " + std::to_string(options.max_width) +
-                    "x" + std::to_string(options.max_height) +
+        print_error(options.file + ": does not fit one " + std::to_string(options.max_width) + "x" +
+                    std::to_string(options.max_height) +
                     " picture (--force stores it whole): raise --max-width or --max-height");
         return exit_failed;
     }
@@ -237,16 +236,17 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     std::vector<uint8_t> carrier(cover.rgb.get(), cover.rgb.get() + cover.size());
     cover.rgb.reset();
-    auto rect = build_rect(options.input_name.c_str(), bytes.data(),
-                           static_cast<uint32_t>(bytes.size()), cover_layout_max,
-                           cover_layout_max, 0);
+    auto rect =
+        build_rect(options.input_name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
+                   cover_layout_max, cover_layout_max, 0);
     if (!rect) {
         print_error(options.file + ": too large to hide");
         return exit_failed;
     }
     encipher_for_password(*rect, options.input_name.c_str(),
                           options.password ? options.password->c_str() : nullptr);
-    const uint64_t needed = uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
+    const uint64_t needed =
+        uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
     if (hide_payload(rect.get(), carrier, cover.width, cover.height) < 0) {
         print_error(options.file + ": does not fit in the cover " + *options.cover + " (" +
                     std::to_string(cover.width) + "x" + std::to_string(cover.height) +
@@ -268,7 +268,8 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
 
 void print_hide_help(FILE* out)
 {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
         "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"
         "                     [--overwrite] FILE\n"

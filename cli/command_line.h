@@ -17,7 +17,7 @@ struct ParsedArguments {
     std::map<std::string, std::string> values;  // option name (without --) -> value
     std::set<std::string> flags;                // flag options that were given
     std::vector<std::string> positional;
-    std::string error;                          // empty when the arguments were read
+    std::string error;  // empty when the arguments were read
 
     bool has(const std::string& name) const { return values.count(name) || flags.count(name); }
     const std::string* value(const std::string& name) const

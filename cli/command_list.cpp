@@ -21,9 +21,15 @@ struct FlagWord {
 
 // The flags in the order and with the words the extraction log uses.
 constexpr FlagWord flag_words[] = {
-    {CRYPTED, "CRYPTED"},   {KR404_CRYPTED, "KR404_CRYPTED"}, {EXECUTABLE, "EXECUTABLE"},
-    {FORCE, "FORCE"},       {KNOW_HEADER, "KNOW_HEADER"},     {PARTED_FILE, "PARTED_FILE"},
-    {HIDED, "HIDED"},       {PATCH, "PATCH"},                 {VERSION_1, "VERSION_1"},
+    {CRYPTED, "CRYPTED"},
+    {KR404_CRYPTED, "KR404_CRYPTED"},
+    {EXECUTABLE, "EXECUTABLE"},
+    {FORCE, "FORCE"},
+    {KNOW_HEADER, "KNOW_HEADER"},
+    {PARTED_FILE, "PARTED_FILE"},
+    {HIDED, "HIDED"},
+    {PATCH, "PATCH"},
+    {VERSION_1, "VERSION_1"},
 };
 
 std::vector<const char*> flag_list(uint16_t flags)
@@ -35,10 +41,7 @@ std::vector<const char*> flag_list(uint16_t flags)
     return words;
 }
 
-bool is_parted(const RectHeader& h)
-{
-    return (h.flags & PARTED_FILE) != 0;
-}
+bool is_parted(const RectHeader& h) { return (h.flags & PARTED_FILE) != 0; }
 
 // picture: at X,Y, WxH pixels: NAME, SIZE bytes, stub S, flags ..., part N
 std::string text_line(const std::string& picture, const FoundRect& r, PixelPosition at)
@@ -49,10 +52,9 @@ std::string text_line(const std::string& picture, const FoundRect& r, PixelPosit
         flags += std::string(flags.empty() ? "" : " ") + word;
     std::string line = shown_text(picture) + ": at " + std::to_string(at.x) + "," +
                        std::to_string(at.y) + ", " + std::to_string(h.rect_width) + "x" +
-                       std::to_string(h.rect_height) + " pixels: " +
-                       shown_text(rect_file_name(h)) + ", " + std::to_string(h.file_size) +
-                       " bytes, stub " + std::to_string(h.stub_size) + ", flags " +
-                       (flags.empty() ? "none" : flags);
+                       std::to_string(h.rect_height) + " pixels: " + shown_text(rect_file_name(h)) +
+                       ", " + std::to_string(h.file_size) + " bytes, stub " +
+                       std::to_string(h.stub_size) + ", flags " + (flags.empty() ? "none" : flags);
     if (is_parted(h))
         line += ", part " + std::to_string(params_low(h.params));
     return line;
@@ -65,15 +67,16 @@ std::string json_object(const std::string& picture, const FoundRect& r, PixelPos
     for (const char* word : flag_list(h.flags))
         flags += std::string(flags.empty() ? "" : ", ") + "\"" + word + "\"";
     const char* enciphered = (h.flags & (CRYPTED | KR404_CRYPTED)) ? "true" : "false";
-    return "{\"picture\": " + json_string(picture) + ", \"name\": " +
-           json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(at.x) +
-           ", \"y\": " + std::to_string(at.y) + ", \"width\": " +
-           std::to_string(h.rect_width) + ", \"height\": " + std::to_string(h.rect_height) +
-           ", \"size\": " + std::to_string(h.file_size) + ", \"stub\": " +
-           std::to_string(h.stub_size) + ", \"part\": " +
-           (is_parted(h) ? std::to_string(params_low(h.params)) : "null") +
-           ", \"enciphered\": " + enciphered + ", \"patch\": " +
-           ((h.flags & PATCH) ? "true" : "false") + ", \"flags\": [" + flags + "]}";
+    return "{\"picture\": " + json_string(picture) +
+           ", \"name\": " + json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(at.x) +
+           ", \"y\": " + std::to_string(at.y) + ", \"width\": " + std::to_string(h.rect_width) +
+           ", \"height\": " + std::to_string(h.rect_height) +
+           ", \"size\": " + std::to_string(h.file_size) +
+           ", \"stub\": " + std::to_string(h.stub_size) +
+           ", \"part\": " + (is_parted(h) ? std::to_string(params_low(h.params)) : "null") +
+           ", \"enciphered\": " + enciphered +
+           ", \"patch\": " + ((h.flags & PATCH) ? "true" : "false") + ", \"flags\": [" + flags +
+           "]}";
 }
 
 struct ListRun {
@@ -114,7 +117,8 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
 
 void print_list_help(FILE* out)
 {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "Usage: gravulon list [--json] [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"
         "Tells what each picture holds ('-' reads one from standard input), one line\n"
@@ -130,7 +134,8 @@ void print_list_help(FILE* out)
         "  -p, --password-file FILE  as for extract (read, not needed to list)\n"
         "  --join                list the pictures laid side by side as one, as extract\n"
         "                        --join reads them\n"
-        "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"        "  -q, --quiet           accepted as by extract; list writes no log anyway\n"
+        "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"
+        "  -q, --quiet           accepted as by extract; list writes no log anyway\n"
         "  -h, --help            this text\n"
         "\n"
         "Exit status: 0 a rect was found, 1 none was, 2 usage error or a picture that\n"

@@ -16,8 +16,7 @@ constexpr size_t most_numbers_shown = 8;
 // patch), with VERSION_1.
 bool assembled_as_part(const RectHeader& h)
 {
-    return (h.flags & PARTED_FILE) && (h.flags & VERSION_1) &&
-           !(h.flags & (FORCE | HIDED | PATCH));
+    return (h.flags & PARTED_FILE) && (h.flags & VERSION_1) && !(h.flags & (FORCE | HIDED | PATCH));
 }
 
 std::string numbers_text(const std::vector<uint32_t>& numbers)
@@ -73,11 +72,11 @@ std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_p
     std::vector<std::string> hints;
     const std::string name = shown_text(p.source);
     if (p.jpeg)
-        hints.push_back(name + " is a JPEG picture: its lossy compression changed the pixels, "
-                               "and the files with them; use the PNG or BMP picture itself");
+        hints.push_back(name +
+                        " is a JPEG picture: its lossy compression changed the pixels, "
+                        "and the files with them; use the PNG or BMP picture itself");
     if (p.width < scanned_min_width || p.height < scanned_min_height)
-        hints.push_back(name + " is " + std::to_string(p.width) + "x" +
-                        std::to_string(p.height) +
+        hints.push_back(name + " is " + std::to_string(p.width) + "x" + std::to_string(p.height) +
                         " pixels: a picture 30 pixels wide or less, or 2 rows high or less, "
                         "is never scanned on its own; extract it with --join");
     uint32_t enciphered = 0;

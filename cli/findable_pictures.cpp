@@ -23,10 +23,7 @@ int write_padded(void* context, const char* path, uint32_t width, uint32_t heigh
     return state.next.write(state.next.context, path, w, h, state.canvas.data());
 }
 
-bool continues_character(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 

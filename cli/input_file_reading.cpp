@@ -16,13 +16,11 @@ bool InputFile::read_all(const std::string& path, std::string& error)
         return false;
     }
     switch (read_file_at_most(file.get(), UINT32_MAX, read_)) {
-    case FileRead::complete:
-        return true;
+    case FileRead::complete: return true;
     case FileRead::too_large:
         error = path + ": larger than 4 GiB, more than a picture set can hold";
         return false;
-    case FileRead::failed:
-        break;
+    case FileRead::failed: break;
     }
     error = path + ": cannot read: " + std::strerror(errno);
     return false;

@@ -2,7 +2,4 @@
 
 InputFile::~InputFile() = default;
 
-bool InputFile::open(const std::string& path, std::string& error)
-{
-    return read_all(path, error);
-}
+bool InputFile::open(const std::string& path, std::string& error) { return read_all(path, error); }

@@ -35,8 +35,9 @@ constexpr Command commands[] = {
 
 void print_help(FILE* out)
 {
-    std::fprintf(out, "Usage: gravulon COMMAND [OPTIONS] ...\n       gravulon --help | --version\n\n"
-                      "Takes files out of pictures, and makes pictures of files.\n\nCommands:\n");
+    std::fprintf(out,
+                 "Usage: gravulon COMMAND [OPTIONS] ...\n       gravulon --help | --version\n\n"
+                 "Takes files out of pictures, and makes pictures of files.\n\nCommands:\n");
     for (const Command& c : commands)
         std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
     std::fprintf(out, "\n'gravulon COMMAND --help' tells more about a command.\n");

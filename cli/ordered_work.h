@@ -16,10 +16,7 @@
 #include <vector>
 
 // The threads a command uses by default: one per core the system reports.
-inline unsigned default_thread_count()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+inline unsigned default_thread_count() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 template <typename Result, typename Work, typename Consume>
 void run_in_order(size_t count, unsigned threads, Work work, Consume consume)

@@ -33,8 +33,8 @@ std::optional<int> read_jobs(const char* command, const ParsedArguments& args,
         return std::nullopt;
     const auto jobs = parse_u32(*text);
     if (!jobs || *jobs == 0)
-        return usage_error(command, "--jobs must be a whole number of at least 1, not '" +
-                                        *text + "'");
+        return usage_error(command,
+                           "--jobs must be a whole number of at least 1, not '" + *text + "'");
     options.threads = *jobs;
     return std::nullopt;
 }
@@ -56,12 +56,13 @@ std::optional<int> read_picture_options(const char* command, const ParsedArgumen
         return usage_error(command, std::string(command) + " needs at least one picture");
     options.pictures = args.positional;
     options.join = args.has("join");
-    const auto from_stdin = std::count_if(options.pictures.begin(), options.pictures.end(),
-                                          is_standard_input);
+    const auto from_stdin =
+        std::count_if(options.pictures.begin(), options.pictures.end(), is_standard_input);
     const std::string* password_file = args.value("password-file");
     if (from_stdin > 1 || (from_stdin == 1 && password_file && is_standard_input(*password_file)))
-        return usage_error(command, "standard input gives one thing: one picture, or the "
-                                    "password");
+        return usage_error(command,
+                           "standard input gives one thing: one picture, or the "
+                           "password");
     if (auto stop = read_jobs(command, args, options))
         return stop;
     return read_password_option(args, options.password);

@@ -37,12 +37,12 @@ std::array<uint8_t, 54> bmp_header(uint32_t width, uint32_t height, size_t strid
     h[0] = 'B';
     h[1] = 'M';
     write_u32le(&h[2], uint32_t(54 + stride * height));  // file size; 6-9 reserved, 0
-    write_u32le(&h[10], 54);                              // offset of the pixels
-    write_u32le(&h[14], 40);                              // info header size
+    write_u32le(&h[10], 54);                             // offset of the pixels
+    write_u32le(&h[14], 40);                             // info header size
     write_u32le(&h[18], width);
-    write_u32le(&h[22], height);                          // positive: rows bottom first
-    write_u16le(&h[26], 1);                               // planes
-    write_u16le(&h[28], 24);                              // bits per pixel; 30-53 all 0
+    write_u32le(&h[22], height);  // positive: rows bottom first
+    write_u16le(&h[26], 1);       // planes
+    write_u16le(&h[28], 24);      // bits per pixel; 30-53 all 0
     return h;
 }
 
@@ -54,7 +54,8 @@ void to_bgr(const uint8_t* rgb, uint8_t* bgr, size_t pixels)
     size_t i = 0;
     for (; i + 4 <= pixels; i += 4, rgb += 12, bgr += 12) {
         const uint32_t w0 = read_u32le(rgb), w1 = read_u32le(rgb + 4), w2 = read_u32le(rgb + 8);
-        write_u32le(bgr, (w0 >> 16 & 0xFF) | (w0 & 0xFF00) | (w0 & 0xFF) << 16 | (w1 >> 8 & 0xFF) << 24);
+        write_u32le(bgr,
+                    (w0 >> 16 & 0xFF) | (w0 & 0xFF00) | (w0 & 0xFF) << 16 | (w1 >> 8 & 0xFF) << 24);
         write_u32le(bgr + 4, (w1 & 0xFF) | (w0 >> 24) << 8 | (w2 & 0xFF) << 16 | (w1 >> 24) << 24);
         write_u32le(bgr + 8, (w1 >> 16 & 0xFF) | (w2 >> 24) << 8 | (w2 >> 16 & 0xFF) << 16 |
                                  (w2 >> 8 & 0xFF) << 24);
@@ -98,7 +99,8 @@ int write_logged(void* context, const char* path, uint32_t width, uint32_t heigh
     picture.width = width;
     picture.height = height;
     std::error_code ec;
-    const auto taken = std::filesystem::symlink_status(std::filesystem::u8path(picture.path), ec).type();
+    const auto taken =
+        std::filesystem::symlink_status(std::filesystem::u8path(picture.path), ec).type();
     if (!log.replace_existing && taken != std::filesystem::file_type::not_found &&
         taken != std::filesystem::file_type::none) {
         picture.name_taken = true;
@@ -153,8 +155,7 @@ bool claimed_size_acceptable(const std::vector<uint8_t>& bytes, std::string& rea
                  std::to_string(max_decoded_pixels) + " pixels the tool decodes";
         return false;
     }
-    if (pixels > pixels_any_file_may_claim &&
-        pixels / size.pixels_per_byte > bytes.size()) {
+    if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > bytes.size()) {
         reason = "the picture claims " + pixels_text(size) + ", more than its " +
                  std::to_string(bytes.size()) + " bytes can hold";
         return false;

@@ -60,7 +60,7 @@ struct WrittenPicture {
     uint32_t height = 0;
     bool written = false;
     bool name_taken = false;  // refused: something already had that name
-    int error = 0;     // errno when it was not written
+    int error = 0;            // errno when it was not written
 };
 
 // The formats hide writes: PNG (the default), or the 24-bit BMP the

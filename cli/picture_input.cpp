@@ -22,10 +22,7 @@ bool starts_as_jpeg(const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-bool is_standard_input(const std::string& path)
-{
-    return path == "-";
-}
+bool is_standard_input(const std::string& path) { return path == "-"; }
 
 std::string picture_name(const std::string& path)
 {

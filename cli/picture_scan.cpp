@@ -69,8 +69,7 @@ void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
 }
 
 std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,
-                                             const std::string& source, bool join,
-                                             unsigned threads)
+                                             const std::string& source, bool join, unsigned threads)
 {
     auto scanned = std::make_unique<ScannedPicture>();
     scanned->source = source;

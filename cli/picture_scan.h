@@ -21,14 +21,14 @@ struct PixelPosition {
 };
 
 struct ScannedPicture {
-    std::string source;       // the name it is reported under ("a.png", "a.png+b.png")
-    std::string error;        // UTF-8, set when a picture could not be read or decoded
-    uint32_t width = 0;       // as decoded (joined pictures: the canvas)
+    std::string source;  // the name it is reported under ("a.png", "a.png+b.png")
+    std::string error;   // UTF-8, set when a picture could not be read or decoded
+    uint32_t width = 0;  // as decoded (joined pictures: the canvas)
     uint32_t height = 0;
-    bool jpeg = false;        // one of its files is a JPEG
-    std::string scan_log;     // what scan_rects logged, to print before the extraction
+    bool jpeg = false;     // one of its files is a JPEG
+    std::string scan_log;  // what scan_rects logged, to print before the extraction
     FoundRectList rects;
-    uint32_t shrunk_by = 0;   // the whole factor the rects were found after shrinking by
+    uint32_t shrunk_by = 0;  // the whole factor the rects were found after shrinking by
     uint32_t shrunk_width = 0;
     uint32_t shrunk_height = 0;
     // For each rect of a shrunk picture, the grid it was found on: its

@@ -24,10 +24,7 @@ void write_chunk(png_structp png, png_bytep data, size_t length)
 void flush_nothing(png_structp) {}
 
 // libpng's own handlers print to standard error; the tool says why itself.
-void fail_quietly(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void fail_quietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void warn_quietly(png_structp, png_const_charp) {}
 

@@ -115,8 +115,8 @@ RgbImage shrink(const RgbImage& picture, const Enlargement& grid)
     uint8_t* out = small.rgb.get();
     for (uint32_t y = 0; y < small.height; ++y)
         for (uint32_t x = 0; x < small.width; ++x, out += 3) {
-            const uint8_t* from = pixel_at(picture, grid.x_offset + x * grid.factor,
-                                           grid.y_offset + y * grid.factor);
+            const uint8_t* from =
+                pixel_at(picture, grid.x_offset + x * grid.factor, grid.y_offset + y * grid.factor);
             std::copy_n(from, 3, out);
         }
     return small;
@@ -254,16 +254,10 @@ Fit best_fit_near(const RgbImage& p, uint32_t x, uint32_t y)
 }
 
 // The magic's first pixel, even when half blended with a white row above it.
-bool looks_magenta(const uint8_t* px)
-{
-    return px[0] >= px[1] + 80 && px[2] >= px[1] + 80;
-}
+bool looks_magenta(const uint8_t* px) { return px[0] >= px[1] + 80 && px[2] >= px[1] + 80; }
 
 // Its third pixel, blended as much.
-bool looks_blue(const uint8_t* px)
-{
-    return px[2] >= px[0] + 30 && px[2] >= px[1] + 20;
-}
+bool looks_blue(const uint8_t* px) { return px[2] >= px[0] + 30 && px[2] >= px[1] + 20; }
 
 // A magenta pixel with a blue one a few pixels to its right, as the magic's
 // first and third pixels show at any zoom from 50 % to 400 %.
@@ -279,7 +273,8 @@ bool magic_like_at(const RgbImage& p, uint32_t x, uint32_t y)
 
 // Common zoom levels of browsers and display settings, in percent: an
 // estimate this close to one is given as that one.
-constexpr uint32_t zoom_levels[] = {50, 67, 75, 80, 90, 110, 125, 133, 150, 175, 200, 250, 300, 400};
+constexpr uint32_t zoom_levels[] = {50,  67,  75,  80,  90,  110, 125,
+                                    133, 150, 175, 200, 250, 300, 400};
 
 uint32_t zoom_percent(double scale)
 {

@@ -6,9 +6,9 @@
 #include <string>
 
 namespace status_text {
-extern const char* const not_a_picture;    // SOIL could not read the file
-extern const char* const no_colours;       // a grey picture, with or without alpha
-extern const char* const extracted_from;   // after the count, before the picture's name
+extern const char* const not_a_picture;   // SOIL could not read the file
+extern const char* const no_colours;      // a grey picture, with or without alpha
+extern const char* const extracted_from;  // after the count, before the picture's name
 extern const char* const none_with_password;
 extern const char* const none_without_password;
 }  // namespace status_text

@@ -56,10 +56,7 @@ bool is_valid_utf8(const std::string& bytes)
     return true;
 }
 
-std::string shown_text(const std::string& bytes)
-{
-    return as_utf8(shown_name(bytes));
-}
+std::string shown_text(const std::string& bytes) { return as_utf8(shown_name(bytes)); }
 
 std::string json_string(const std::string& bytes)
 {

@@ -8,7 +8,8 @@ namespace {
 constexpr char display_class_name[] = "Cracktro";
 constexpr char display_title[] = "KRKR";
 
-void register_display_class(HINSTANCE instance) {
+void register_display_class(HINSTANCE instance)
+{
     WNDCLASSA window_class{};
     window_class.style = CS_OWNDC;  // one private DC for the GL context's whole life
     window_class.lpfnWndProc = display_window_proc;
@@ -21,7 +22,8 @@ void register_display_class(HINSTANCE instance) {
 }
 
 // The child ends the whole program: its close is the main loop's quit.
-LRESULT on_close() {
+LRESULT on_close()
+{
     PostQuitMessage(0);
     return 0;
 }
@@ -40,7 +42,8 @@ LRESULT on_paint(HWND window)
 
 }  // namespace
 
-void create_display_window(HINSTANCE instance, HWND host) {
+void create_display_window(HINSTANCE instance, HWND host)
+{
     RECT frame{};
     GetWindowRect(host, &frame);
     register_display_class(instance);
@@ -49,28 +52,24 @@ void create_display_window(HINSTANCE instance, HWND host) {
     display_state.view_width = frame.right - frame.left - 2;
     display_state.view_height = frame.bottom - frame.top - 2;
     CreateWindowExA(0, display_class_name, display_title, WS_CHILD | WS_VISIBLE, 0, 0,
-                    display_state.view_width, display_state.view_height, host, nullptr, instance, nullptr);
+                    display_state.view_width, display_state.view_height, host, nullptr, instance,
+                    nullptr);
 }
 
-LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK display_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case WM_CREATE:
-    case WM_DESTROY:
-        return 0;
-    case WM_CLOSE:
-        return on_close();
-    case WM_PAINT:
-        return on_paint(window);
+    case WM_DESTROY: return 0;
+    case WM_CLOSE: return on_close();
+    case WM_PAINT: return on_paint(window);
     // WM_PAINT covers the whole view, black before the first frame: erasing
     // first would only flash black.
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     // The view covers the whole of its frame (control 200), whose click
     // opens the vote dialog: the mouse passes through to the frame, else no
     // click could ever reach it.
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    default: return DefWindowProcA(window, message, wparam, lparam);
     }
 }

@@ -2,36 +2,38 @@
 
 #include <cmath>
 
-int wave(double x, int amplitude) {
+int wave(double x, int amplitude)
+{
     return static_cast<int>(amplitude * (std::sin(x) + 1.0) / 2.0);
 }
 
-bool kick_active(float bounce_timer) {
-    return bounce_timer > -0.5f && bounce_timer < 0.5f;
-}
+bool kick_active(float bounce_timer) { return bounce_timer > -0.5f && bounce_timer < 0.5f; }
 
-float kick_strength(float bounce_timer) {
-    return 0.5f - std::fabs(bounce_timer);
-}
+float kick_strength(float bounce_timer) { return 0.5f - std::fabs(bounce_timer); }
 
-float logo_height(float bounce_timer, float lag) {
-    if (!kick_active(bounce_timer)) return logo_rest_height;
+float logo_height(float bounce_timer, float lag)
+{
+    if (!kick_active(bounce_timer))
+        return logo_rest_height;
     const float rise = kick_strength(bounce_timer) - lag;
     return 1.4f * rise * rise + logo_rest_height;
 }
 
-LetterWindow visible_letters(float scroll_position, int32_t view_width) {
+LetterWindow visible_letters(float scroll_position, int32_t view_width)
+{
     const int32_t last = static_cast<int32_t>(scroll_position);
     return {last + view_width / -9 - 1, last};
 }
 
-float letter_lift(uint32_t index, float scroll_position) {
+float letter_lift(uint32_t index, float scroll_position)
+{
     return static_cast<float>(std::sin(0.1 * (static_cast<float>(index) - scroll_position)));
 }
 
-float letter_stretch(uint32_t index, float scroll_position, float bounce_timer) {
-    float stretch = static_cast<float>(
-        1.0 + 0.4 * std::sin(static_cast<float>(index) - scroll_position));
+float letter_stretch(uint32_t index, float scroll_position, float bounce_timer)
+{
+    float stretch =
+        static_cast<float>(1.0 + 0.4 * std::sin(static_cast<float>(index) - scroll_position));
     if (kick_active(bounce_timer)) {
         const float strength = kick_strength(bounce_timer);
         stretch += 4.5f * strength * strength;
@@ -39,7 +41,8 @@ float letter_stretch(uint32_t index, float scroll_position, float bounce_timer) 
     return stretch;
 }
 
-std::array<CornerColour, 4> background_colours(float colour_phase, bool has_picture) {
+std::array<CornerColour, 4> background_colours(float colour_phase, bool has_picture)
+{
     const double c = colour_phase;
     auto w = [](double x, int amplitude) { return static_cast<uint8_t>(wave(x, amplitude)); };
     if (has_picture) {

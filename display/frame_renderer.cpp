@@ -13,13 +13,15 @@ namespace {
 // A cell of the font strip: 9 of its 1024 columns.
 constexpr float glyph_cell_u = 9.0f / 1024.0f;
 
-void colour(const CornerColour& corner) {
+void colour(const CornerColour& corner)
+{
     glColor4ub(corner.red, corner.green, corner.blue, corner.alpha);
 }
 
-void draw_background() {
-    const std::array<CornerColour, 4> corners =
-        background_colours(display_state.clock.colour_phase, display_state.scene.picture_texture != 0);
+void draw_background()
+{
+    const std::array<CornerColour, 4> corners = background_colours(
+        display_state.clock.colour_phase, display_state.scene.picture_texture != 0);
     if (display_state.scene.picture_texture != 0) {
         glDisable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
@@ -29,44 +31,67 @@ void draw_background() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glBegin(GL_QUADS);
-        colour(corners[0]); glTexCoord2f(0, 1); glVertex2f(-1, 1);
-        colour(corners[1]); glTexCoord2f(1, 1); glVertex2f(1, 1);
-        colour(corners[2]); glTexCoord2f(1, 0); glVertex2f(1, -1);
-        colour(corners[3]); glTexCoord2f(0, 0); glVertex2f(-1, -1);
+        colour(corners[0]);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        colour(corners[1]);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        colour(corners[2]);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        colour(corners[3]);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
         glEnd();
         return;
     }
     // Blending is left as it is: every alpha is 255, so it cannot show.
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
-    colour(corners[0]); glVertex2f(-1, 1);
-    colour(corners[1]); glVertex2f(1, 1);
-    colour(corners[2]); glVertex2f(1, -1);
-    colour(corners[3]); glVertex2f(-1, -1);
+    colour(corners[0]);
+    glVertex2f(-1, 1);
+    colour(corners[1]);
+    glVertex2f(1, 1);
+    colour(corners[2]);
+    glVertex2f(1, -1);
+    colour(corners[3]);
+    glVertex2f(-1, -1);
     glEnd();
 }
 
-void enable_blended_texturing() {
+void enable_blended_texturing()
+{
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void draw_logo_copy(float height, uint8_t alpha) {
+void draw_logo_copy(float height, uint8_t alpha)
+{
     glPushMatrix();
     glTranslatef(0, height, 0);
     // 128 x 128 pixels whatever the view's size.
     glScalef(128.0f / display_state.view_width, 128.0f / display_state.view_height, 1);
     glBegin(GL_QUADS);
-    glColor4ub(255, 255, 255, alpha); glTexCoord2f(0, 1); glVertex2f(-1, 1);
-    glColor4ub(255, 255, 255, alpha); glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glColor4ub(255, 255, 255, alpha); glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glColor4ub(255, 255, 255, alpha); glTexCoord2f(0, 0); glVertex2f(-1, -1);
+    glColor4ub(255, 255, 255, alpha);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glColor4ub(255, 255, 255, alpha);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glColor4ub(255, 255, 255, alpha);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glColor4ub(255, 255, 255, alpha);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
     glEnd();
     glPopMatrix();
 }
 
-void draw_logo() {
+void draw_logo()
+{
     enable_blended_texturing();
     glBindTexture(GL_TEXTURE_2D, display_state.scene.logo_texture);
     const float bounce_timer = display_state.scene.bounce_timer.load();
@@ -76,7 +101,8 @@ void draw_logo() {
     }
 }
 
-void draw_scroller() {
+void draw_scroller()
+{
     enable_blended_texturing();
     const float scroll = display_state.clock.scroll_position;
     const float bounce_timer = display_state.scene.bounce_timer.load();
@@ -103,19 +129,29 @@ void draw_scroller() {
 
 }  // namespace
 
-void draw_letter(const GlyphQuad& glyph) {
+void draw_letter(const GlyphQuad& glyph)
+{
     const float u = glyph.texture_u;
-    const uint8_t (*c)[4] = glyph.corner_colour;
+    const uint8_t(*c)[4] = glyph.corner_colour;
     glBindTexture(GL_TEXTURE_2D, display_state.scene.font_texture);
     glBegin(GL_QUADS);
-    glColor4ub(c[0][0], c[0][1], c[0][2], c[0][3]); glTexCoord2f(u, 1); glVertex2f(-1, 1);
-    glColor4ub(c[1][0], c[1][1], c[1][2], c[1][3]); glTexCoord2f(u + glyph_cell_u, 1); glVertex2f(1, 1);
-    glColor4ub(c[2][0], c[2][1], c[2][2], c[2][3]); glTexCoord2f(u + glyph_cell_u, 0); glVertex2f(1, -1);
-    glColor4ub(c[3][0], c[3][1], c[3][2], c[3][3]); glTexCoord2f(u, 0); glVertex2f(-1, -1);
+    glColor4ub(c[0][0], c[0][1], c[0][2], c[0][3]);
+    glTexCoord2f(u, 1);
+    glVertex2f(-1, 1);
+    glColor4ub(c[1][0], c[1][1], c[1][2], c[1][3]);
+    glTexCoord2f(u + glyph_cell_u, 1);
+    glVertex2f(1, 1);
+    glColor4ub(c[2][0], c[2][1], c[2][2], c[2][3]);
+    glTexCoord2f(u + glyph_cell_u, 0);
+    glVertex2f(1, -1);
+    glColor4ub(c[3][0], c[3][1], c[3][2], c[3][3]);
+    glTexCoord2f(u, 0);
+    glVertex2f(-1, -1);
     glEnd();
 }
 
-void draw_frame() {
+void draw_frame()
+{
     glClearColor(42 / 255.0f, 42 / 255.0f, 42 / 255.0f, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     draw_background();
@@ -123,7 +159,8 @@ void draw_frame() {
     draw_scroller();
 }
 
-void render_frame(HDC device_context) {
+void render_frame(HDC device_context)
+{
     const float dt = start_frame(display_state.clock, static_cast<int32_t>(clock()),
                                  display_state.scene.letter_count, display_state.view_width);
     advance_bounce_timer(display_state.scene.bounce_timer, dt);
@@ -133,11 +170,10 @@ void render_frame(HDC device_context) {
     end_frame(display_state.clock);
 }
 
-uint32_t display_picture_texture() {
-    return display_state.scene.picture_texture;
-}
+uint32_t display_picture_texture() { return display_state.scene.picture_texture; }
 
-void display_set_picture(int32_t width, int32_t height, uint32_t texture) {
+void display_set_picture(int32_t width, int32_t height, uint32_t texture)
+{
     display_state.scene.picture_width = width;
     display_state.scene.picture_height = height;
     display_state.scene.picture_texture = texture;

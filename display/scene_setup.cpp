@@ -13,7 +13,8 @@ namespace {
 // The beat: instrument 6 (low word, from 1), any note (high word 0xFFFF).
 constexpr DWORD beat_instrument_any_note = 0xFFFF0006;
 
-void make_scene_letters() {
+void make_scene_letters()
+{
     // Without memory for the letters the scroller stays empty; the rest of
     // the display still runs.
     try {
@@ -27,11 +28,13 @@ void make_scene_letters() {
 
 }  // namespace
 
-void CALLBACK on_music_beat(HSYNC, DWORD, DWORD) {
+void CALLBACK on_music_beat(HSYNC, DWORD, DWORD)
+{
     kick_bounce_timer(display_state.scene.bounce_timer);
 }
 
-void build_scene() {
+void build_scene()
+{
     display_state.scene.bounce_timer.store(0.0f);
     BASSMOD_MusicSetSync(BASS_SYNC_MUSICINST, beat_instrument_any_note, on_music_beat, 0);
     // The filters are set by the renderer before every picture draw, which

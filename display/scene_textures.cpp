@@ -6,7 +6,8 @@
 
 #include "display/noise.h"
 
-uint32_t create_noise_texture(const std::vector<uint8_t>& bytes) {
+uint32_t create_noise_texture(const std::vector<uint8_t>& bytes)
+{
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -14,10 +14,7 @@ namespace {
 
 constexpr uint32_t max_part_count = 65536;  // the part number is 16-bit
 
-std::string masked(const char* password)
-{
-    return std::string(std::strlen(password), '*');
-}
+std::string masked(const char* password) { return std::string(std::strlen(password), '*'); }
 
 bool payload_in_bytes(const FoundRect& rect)
 {
@@ -26,9 +23,9 @@ bool payload_in_bytes(const FoundRect& rect)
 
 // Later parts are analysed as continuations of the file (see PayloadStart);
 // part 0 is analysed exactly as a whole file is.
-std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* bytes,
-                                           uint32_t size, uint32_t max_width,
-                                           uint32_t max_height, uint16_t flags, uint32_t part)
+std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* bytes, uint32_t size,
+                                           uint32_t max_width, uint32_t max_height, uint16_t flags,
+                                           uint32_t part)
 {
     return build_rect_at(name, bytes, size, max_width, max_height, flags,
                          part == 0 ? PayloadStart::file_start : PayloadStart::continuation);
@@ -49,8 +46,8 @@ void log_part_end(const char* input_name, uint32_t run, uint32_t run_start, bool
                   uint64_t span, uint32_t threshold, uint64_t limit, uint32_t part)
 {
     if (run > threshold && !byte_is_zero)
-        log_message("%s: detected %u stub at 0x%X split file here... (part %u)\n", input_name,
-                    run, run_start, part);
+        log_message("%s: detected %u stub at 0x%X split file here... (part %u)\n", input_name, run,
+                    run_start, part);
     else if (span > limit)
         log_message("%s: split file here to respect width and height contrainsts... (part %u)\n",
                     input_name, part);
@@ -109,9 +106,9 @@ void encipher_with_home_key(FoundRect& rect)
     rect.header.flags |= KR404_CRYPTED;
 }
 
-int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
-              uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
-              uint32_t threshold, const char* password, const PictureWriter& writer)
+int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
+              uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
+              const char* password, const PictureWriter& writer)
 {
     if (max_height <= 1 || max_width <= 26 || !bytes || !input_name ||
         threshold < hide_min_threshold || size == 0)

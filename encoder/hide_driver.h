@@ -19,9 +19,9 @@ constexpr uint32_t hide_min_threshold = 80;
 // pictures this call had written are removed again: a refused run leaves no
 // partial set behind. `output_name` may be nullptr (the input name is used);
 // it may carry a directory, `input_name` is what the rects store.
-int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
-              uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
-              uint32_t threshold, const char* password, const PictureWriter& writer);
+int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
+              uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
+              const char* password, const PictureWriter& writer);
 
 // Enciphers a rect for `password` as every part of hide_file is: with the
 // home key when the password is the home key's text, else with the password;

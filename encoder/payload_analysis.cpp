@@ -35,15 +35,12 @@ uint16_t mark_executable(const uint8_t* bytes, uint32_t size, uint16_t flags, Pa
     case executable_elf:
         log_message("Linux Executable File (ELF) detected !\n");
         return flags | EXECUTABLE;
-    case executable_dos:
-        log_message("Dos executable detected !\n");
-        return flags | EXECUTABLE;
+    case executable_dos: log_message("Dos executable detected !\n"); return flags | EXECUTABLE;
     case executable_pe:
         log_message("Windows executable (PE) detected !\n");
         stamped = !(flags & FORCE) && start == PayloadStart::file_start;
         return flags | EXECUTABLE;
-    default:
-        return flags;
+    default: return flags;
     }
 }
 
@@ -84,7 +81,7 @@ int executable_kind(const uint8_t* bytes, uint32_t size)
         return executable_none;
     if (bytes[0] == 0x7F)
         return (bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F') ? executable_elf
-                                                                          : executable_none;
+                                                                       : executable_none;
     if (bytes[0] != 'M' || bytes[1] != 'Z')
         return executable_none;
     if (size > 64) {

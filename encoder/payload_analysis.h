@@ -32,7 +32,7 @@ enum class PayloadStart { file_start, continuation };
 // copy: the stored payload is source[offset ... offset + size - 1], where
 // source bytes 2 to 11 read as the stamp "ZED KR404 " when `stamped`.
 struct PayloadLayout {
-    uint32_t offset = 0;     // the known header's length, 0 for none
+    uint32_t offset = 0;  // the known header's length, 0 for none
     uint32_t size = 0;
     uint16_t flags = 0;
     uint16_t header_id = 0;

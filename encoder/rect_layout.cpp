@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint32_t min_rect_width = 27;   // 81 bytes: the header fits in the first row
+constexpr uint32_t min_rect_width = 27;  // 81 bytes: the header fits in the first row
 constexpr uint32_t min_rect_height = 2;
-constexpr uint8_t filler_byte = 0xFF;     // shows white after the payload
+constexpr uint8_t filler_byte = 0xFF;  // shows white after the payload
 
 // Grows both sides together while both are below their maxima ((k + 25) x k),
 // then the side that still has room, until width x height x 3 holds `needed`;
@@ -57,8 +57,8 @@ RectDimensions trim_dimensions(RectDimensions base, uint64_t needed)
 
 }  // namespace
 
-std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed,
-                                              uint32_t max_width, uint32_t max_height)
+std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed, uint32_t max_width,
+                                              uint32_t max_height)
 {
     const double root = std::sqrt(static_cast<double>(needed));
     const RectDimensions square = {static_cast<uint32_t>(std::floor(root + 0.5)),
@@ -76,8 +76,8 @@ std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed,
     log_message("%s: finals dimensions %ux%u\n", name, chosen.width, chosen.height);
 
     if (chosen.height > max_height || chosen.width > max_width) {
-        log_message("%s: unable to create with thoses dimensions increase dimensions %ux%u\n",
-                    name, chosen.width, chosen.height);
+        log_message("%s: unable to create with thoses dimensions increase dimensions %ux%u\n", name,
+                    chosen.width, chosen.height);
         return std::nullopt;
     }
     return chosen;
@@ -123,9 +123,9 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
         return nullptr;
 
     auto rect = std::make_unique<FoundRect>();
-    rect->header = build_rect_header(payload.size, payload.flags, dimensions->width,
-                                     dimensions->height, name, payload.stub_size,
-                                     uint32_t{payload.header_id} << 16, rect_header_size);
+    rect->header =
+        build_rect_header(payload.size, payload.flags, dimensions->width, dimensions->height, name,
+                          payload.stub_size, uint32_t{payload.header_id} << 16, rect_header_size);
     // The header's room (filled by the write-back below), the payload, the
     // white filler.
     rect->bytes.reserve(static_cast<size_t>(total));

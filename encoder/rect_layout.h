@@ -31,8 +31,8 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
 
 // Chooses the picture size for `needed` bytes (payload + 80); nullopt when it
 // exceeds the maxima. Writes the dimension log lines.
-std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed,
-                                              uint32_t max_width, uint32_t max_height);
+std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed, uint32_t max_width,
+                                              uint32_t max_height);
 
 // Fills every header field from the arguments: magic, zero reserved bytes, the
 // first 42 bytes of `name` zero-filled. Flags are stored as given (write-back

@@ -26,10 +26,7 @@ bool write_zeros(std::FILE* file, uint64_t count)
     return true;
 }
 
-bool close_file(FileHandle& file)
-{
-    return std::fclose(file.release()) == 0;
-}
+bool close_file(FileHandle& file) { return std::fclose(file.release()) == 0; }
 
 long file_length(std::FILE* file)
 {

@@ -16,21 +16,19 @@ namespace {
 struct Run {
     const OutputFolder& folder;
     FoundRectList& rects;
-    const char* password;   // nullptr when the user gave none
-    std::string masked;     // the password as "*" characters, for the log
+    const char* password;  // nullptr when the user gave none
+    std::string masked;    // the password as "*" characters, for the log
     int count = 0;
 };
 
 void log_incompatible()
 {
-    log_message("Error rect found is not compatible with this program version "
-                "(this program is version 1)\n");
+    log_message(
+        "Error rect found is not compatible with this program version "
+        "(this program is version 1)\n");
 }
 
-uint16_t part_number(const FoundRect& rect)
-{
-    return params_low(rect.header.params);
-}
+uint16_t part_number(const FoundRect& rect) { return params_low(rect.header.params); }
 
 // The password step of one rect or part; false when the rect needs a
 // password and there is none. `name` is the name as the log shows it.
@@ -41,8 +39,8 @@ bool decipher(Run& run, FoundRect& rect, const std::string& name)
             log_message("Error %s need to specify a crypt key (password)\n", name.c_str());
             return false;
         }
-        log_message("Decrypting %s if your password '%s' is wrong the result too !\n",
-                    name.c_str(), run.masked.c_str());
+        log_message("Decrypting %s if your password '%s' is wrong the result too !\n", name.c_str(),
+                    run.masked.c_str());
         decipher_with_password(&rect, run.password);
     }
     if (rect.header.flags & KR404_CRYPTED)

@@ -8,7 +8,4 @@ void write_back_header(FoundRect& rect)
     encode_rect_header(rect.header, rect.bytes.data());
 }
 
-void free_found_rect(FoundRect* rect)
-{
-    delete rect;
-}
+void free_found_rect(FoundRect* rect) { delete rect; }

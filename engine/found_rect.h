@@ -9,10 +9,10 @@
 #include <vector>
 
 struct FoundRect {
-    RectHeader header;            // as read, flags not normalised until write-back
-    std::vector<uint8_t> bytes;   // rect_width * rect_height * 3 bytes; empty = no buffer
-    uint32_t column = 0;          // byte column of the first byte: 3 * pixel column
-    uint32_t row = 0;             // picture row of the rect's top row
+    RectHeader header;           // as read, flags not normalised until write-back
+    std::vector<uint8_t> bytes;  // rect_width * rect_height * 3 bytes; empty = no buffer
+    uint32_t column = 0;         // byte column of the first byte: 3 * pixel column
+    uint32_t row = 0;            // picture row of the rect's top row
 };
 
 // Normalises the header's flags and copies the 80-byte header over the first

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr uint32_t ips_end_marker = 0x454F46;   // "EOF"
-constexpr uint32_t ips_record_head = 5;         // 3-byte offset, 2-byte size
-constexpr uint32_t ips_run_record = 8;          // head, 2-byte run length, value
+constexpr uint32_t ips_end_marker = 0x454F46;  // "EOF"
+constexpr uint32_t ips_record_head = 5;        // 3-byte offset, 2-byte size
+constexpr uint32_t ips_run_record = 8;         // head, 2-byte run length, value
 
 bool signature_taken_off(const RectHeader& h)
 {
@@ -29,10 +29,7 @@ uint32_t read_u24be(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
-uint32_t read_u16be(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) << 8 | p[1];
-}
+uint32_t read_u16be(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
 // Writes `size` bytes (after `prefix` bytes of the signature) as the new
 // file at `path`; 0 or -2 (told).
@@ -48,9 +45,10 @@ int write_whole(const OutputFolder& folder, const std::string& path, bool replac
         if (file.commit(replace))
             return 0;
     }
-    tell_problem(folder,
-                 !replace && file.error() == EEXIST ? WriteProblem::exists : WriteProblem::cannot_write,
-                 path, file.error());
+    tell_problem(
+        folder,
+        !replace && file.error() == EEXIST ? WriteProblem::exists : WriteProblem::cannot_write,
+        path, file.error());
     return -2;
 }
 

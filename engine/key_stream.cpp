@@ -8,9 +8,9 @@
 namespace {
 
 struct KeyStream {
-    std::vector<uint8_t> key;   // the seed text and its terminating zero; empty when reset
-    uint32_t length = 0;        // characters of the key, terminator not counted
-    uint32_t position = 0;      // 0 .. length inclusive
+    std::vector<uint8_t> key;  // the seed text and its terminating zero; empty when reset
+    uint32_t length = 0;       // characters of the key, terminator not counted
+    uint32_t position = 0;     // 0 .. length inclusive
 };
 
 KeyStream stream;
@@ -32,15 +32,9 @@ void key_stream_seed(const char* text)
     stream.length = static_cast<uint32_t>(length);
 }
 
-void key_stream_seed_home()
-{
-    key_stream_seed(home_key());
-}
+void key_stream_seed_home() { key_stream_seed(home_key()); }
 
-const char* home_key()
-{
-    return gravulon_config::home_key;
-}
+const char* home_key() { return gravulon_config::home_key; }
 
 uint8_t key_stream_byte()
 {

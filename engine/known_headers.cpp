@@ -3,8 +3,8 @@
 #include "engine/log.h"
 #include "engine/rect_header.h"
 
-const std::array<uint8_t, 14> kkrunchy_header_template = {
-    'M', 'Z', 'Z', 'E', 'D', ' ', 'K', 'R', '4', '0', '4', ' ', 'P', 'E'};
+const std::array<uint8_t, 14> kkrunchy_header_template = {'M', 'Z', 'Z', 'E', 'D', ' ', 'K',
+                                                          'R', '4', '0', '4', ' ', 'P', 'E'};
 
 const std::array<uint8_t, 130> mingw_header_template = {
     // 0: "MZ", then the stamp "ZED KR404 " over the last-page and page counts

@@ -18,10 +18,10 @@ extern const std::array<uint8_t, 5> ips_header_template;
 // One known header: what analysis matches, the writer puts back and
 // known_header_length measures.
 struct KnownHeader {
-    uint16_t id;             // 1 to 4 (rect_header.h's known_header_* names)
-    const uint8_t* bytes;    // the template
-    uint32_t length;         // its size in bytes
-    const char* copy_log;    // the writer's log line, after the output file's name
+    uint16_t id;           // 1 to 4 (rect_header.h's known_header_* names)
+    const uint8_t* bytes;  // the template
+    uint32_t length;       // its size in bytes
+    const char* copy_log;  // the writer's log line, after the output file's name
 };
 
 // Ids 1 to 4, in id order.

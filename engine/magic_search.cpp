@@ -63,10 +63,10 @@ uint32_t first_magic_in(uint64_t bits, const uint8_t* rgb, uint32_t base, uint32
 // byte k is 0xFF and byte k + 1 is 0x00.
 
 // Bit k of the result is set when byte k at p is 0xFF and byte k + 1 is 0x00.
-#define GRAVULON_PAIR_HITS_SSE2(p)                                                             \
-    _mm_and_si128(                                                                             \
+#define GRAVULON_PAIR_HITS_SSE2(p)                                                               \
+    _mm_and_si128(                                                                               \
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(-1)), \
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((p) + 1)),             \
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((p) + 1)),               \
                        _mm_setzero_si128()))
 
 __attribute__((target("sse2"))) uint32_t search_sse2(const uint8_t* rgb, uint32_t begin,
@@ -113,9 +113,9 @@ __attribute__((target("avx2"))) uint32_t search_avx2(const uint8_t* rgb, uint32_
         const __m256i any = _mm256_or_si256(h0, h1);
         if (_mm256_testz_si256(any, any))
             continue;
-        const uint64_t bits =
-            static_cast<uint32_t>(_mm256_movemask_epi8(h0)) |
-            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+        const uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(h0)) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1)))
+                                  << 32;
         const uint32_t found = first_magic_in(bits, rgb, i, total, end);
         if (found != end)
             return found;

@@ -8,11 +8,11 @@
 #include <string>
 
 enum class WriteProblem {
-    exists,         // a file (or link) of that name is there; not replaced
-    patch_target,   // an IPS patch's target is there; not patched
-    link_target,    // an IPS patch names a symbolic link: the link is not followed
-    cannot_write,   // creating, writing or renaming failed; `error` holds errno
-    no_room,        // the folder has less room than the file needs
+    exists,        // a file (or link) of that name is there; not replaced
+    patch_target,  // an IPS patch's target is there; not patched
+    link_target,   // an IPS patch names a symbolic link: the link is not followed
+    cannot_write,  // creating, writing or renaming failed; `error` holds errno
+    no_room,       // the folder has less room than the file needs
 };
 
 struct WriteProblemReport {
@@ -24,12 +24,12 @@ struct WriteProblemReport {
 };
 
 struct OutputFolder {
-    const char* path = ".";        // not owned; must outlive the call
+    const char* path = ".";  // not owned; must outlive the call
     // true: a file already there is replaced, or patched by an IPS rect (the
     // desktop program); false: it is left as it is and reported as `exists`.
     bool replace_existing = true;
     void (*tell)(void* context, const WriteProblemReport& report) = nullptr;
-    void* context = nullptr;       // given back to `tell`
+    void* context = nullptr;  // given back to `tell`
     // The name the file system gets for an output name, or null for the
     // name's own bytes (the desktop program: its ANSI calls read them as
     // Windows-1252). The Windows console tool, whose narrow calls take UTF-8,
@@ -39,10 +39,7 @@ struct OutputFolder {
 
 // The process's current folder, replacing existing files: the desktop
 // program's place.
-inline OutputFolder current_folder()
-{
-    return OutputFolder{};
-}
+inline OutputFolder current_folder() { return OutputFolder{}; }
 
 // The folder at `path` (not owned), telling nothing.
 inline OutputFolder folder_at(const char* path, bool replace_existing)

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool is_drive_letter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string upper_ascii(std::string text)
 {
@@ -70,8 +67,8 @@ bool output_name_replaces_bytes(const RectHeader& header)
 bool is_reserved_device_name(const std::string& name)
 {
     const std::string stem = device_stem(name);
-    return stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" ||
-           stem == "CONIN$" || stem == "CONOUT$" || is_port_name(stem);
+    return stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+           stem == "CONOUT$" || is_port_name(stem);
 }
 
 bool output_name_allowed(const std::string& name)

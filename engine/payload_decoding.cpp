@@ -7,9 +7,8 @@ namespace {
 
 bool hidden_form_fits(const FoundRect& rect, uint32_t group)
 {
-    const uint64_t end =
-        static_cast<uint64_t>(rect.header.data_offset) +
-        static_cast<uint64_t>(rect.header.file_size) * group;
+    const uint64_t end = static_cast<uint64_t>(rect.header.data_offset) +
+                         static_cast<uint64_t>(rect.header.file_size) * group;
     return end <= rect.bytes.size();
 }
 

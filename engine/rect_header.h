@@ -13,38 +13,39 @@ constexpr uint32_t rect_magic_size = 9;
 constexpr uint32_t rect_file_name_size = 42;
 
 // FF 00 F8 'K' 'R' '4' '0' '4' 99: exactly the rect's first three pixels.
-constexpr std::array<uint8_t, rect_magic_size> rect_magic = {
-    0xFF, 0x00, 0xF8, 'K', 'R', '4', '0', '4', 0x99};
+constexpr std::array<uint8_t, rect_magic_size> rect_magic = {0xFF, 0x00, 0xF8, 'K', 'R',
+                                                             '4',  '0',  '4',  0x99};
 
 // Flag bits, named as the extraction log prints them.
-constexpr uint16_t KNOW_HEADER   = 0x0001;
-constexpr uint16_t PARTED_FILE   = 0x0002;
-constexpr uint16_t CRYPTED       = 0x0004;
+constexpr uint16_t KNOW_HEADER = 0x0001;
+constexpr uint16_t PARTED_FILE = 0x0002;
+constexpr uint16_t CRYPTED = 0x0004;
 constexpr uint16_t KR404_CRYPTED = 0x0008;
-constexpr uint16_t EXECUTABLE    = 0x0010;
-constexpr uint16_t FORCE         = 0x0020;
-constexpr uint16_t HIDED         = 0x0040;
-constexpr uint16_t PATCH         = 0x0080;
-constexpr uint16_t VERSION_1     = 0x1000;
+constexpr uint16_t EXECUTABLE = 0x0010;
+constexpr uint16_t FORCE = 0x0020;
+constexpr uint16_t HIDED = 0x0040;
+constexpr uint16_t PATCH = 0x0080;
+constexpr uint16_t VERSION_1 = 0x1000;
 
 // Known-header ids (high half of params with KNOW_HEADER).
 constexpr uint16_t known_header_kkrunchy = 1;
-constexpr uint16_t known_header_mingw    = 2;
-constexpr uint16_t known_header_mz       = 3;
-constexpr uint16_t known_header_ips      = 4;
+constexpr uint16_t known_header_mingw = 2;
+constexpr uint16_t known_header_mz = 3;
+constexpr uint16_t known_header_ips = 4;
 
 struct RectHeader {
-    std::array<uint8_t, rect_magic_size> magic{};   // offset 0
-    uint8_t reserved_9 = 0;                          // offset 9, no meaning
-    uint16_t flags = 0;                              // offset 10
-    uint32_t rect_width = 0;                         // offset 12, pixels
-    uint32_t rect_height = 0;                        // offset 16, pixels
-    std::array<uint8_t, rect_file_name_size> file_name{};  // offset 20, zero-filled, no terminator at 42 bytes
-    std::array<uint8_t, 2> reserved_62{};            // offset 62, no meaning
-    uint32_t file_size = 0;                          // offset 64, payload bytes as stored
-    uint32_t stub_size = 0;                          // offset 68, zero bytes taken off the end
-    uint32_t data_offset = 0;                        // offset 72, payload position in the stream
-    uint32_t params = 0;                             // offset 76, low: part number or bits; high: known-header id
+    std::array<uint8_t, rect_magic_size> magic{};  // offset 0
+    uint8_t reserved_9 = 0;                        // offset 9, no meaning
+    uint16_t flags = 0;                            // offset 10
+    uint32_t rect_width = 0;                       // offset 12, pixels
+    uint32_t rect_height = 0;                      // offset 16, pixels
+    std::array<uint8_t, rect_file_name_size>
+        file_name{};                       // offset 20, zero-filled, no terminator at 42 bytes
+    std::array<uint8_t, 2> reserved_62{};  // offset 62, no meaning
+    uint32_t file_size = 0;                // offset 64, payload bytes as stored
+    uint32_t stub_size = 0;                // offset 68, zero bytes taken off the end
+    uint32_t data_offset = 0;              // offset 72, payload position in the stream
+    uint32_t params = 0;  // offset 76, low: part number or bits; high: known-header id
 };
 
 // Decodes the 80 bytes at `bytes` (the caller guarantees 80 readable bytes).

@@ -27,19 +27,26 @@ struct FlagWord {
 
 // The order in which the log names the flags.
 constexpr FlagWord flag_words[] = {
-    {CRYPTED, "CRYPTED "},   {KR404_CRYPTED, "KR404_CRYPTED "}, {EXECUTABLE, "EXECUTABLE "},
-    {FORCE, "FORCE "},       {KNOW_HEADER, "KNOW_HEADER "},     {PARTED_FILE, "PARTED_FILE "},
-    {HIDED, "HIDED "},       {PATCH, "PATCH "},                 {VERSION_1, "VERSION_1"},
+    {CRYPTED, "CRYPTED "},
+    {KR404_CRYPTED, "KR404_CRYPTED "},
+    {EXECUTABLE, "EXECUTABLE "},
+    {FORCE, "FORCE "},
+    {KNOW_HEADER, "KNOW_HEADER "},
+    {PARTED_FILE, "PARTED_FILE "},
+    {HIDED, "HIDED "},
+    {PATCH, "PATCH "},
+    {VERSION_1, "VERSION_1"},
 };
 
 void log_found_rect(const FoundRect& rect, uint32_t index)
 {
     const RectHeader& h = rect.header;
     log_message("Found magic at 0x%X (%u;%u)\n", index, rect.column, rect.row);
-    log_message(" Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
-                " Stub added size : %u\n",
-                shown_name(rect_file_name(h)).c_str(), h.rect_width, h.rect_height, h.file_size,
-                h.stub_size);
+    log_message(
+        " Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
+        " Stub added size : %u\n",
+        shown_name(rect_file_name(h)).c_str(), h.rect_width, h.rect_height, h.file_size,
+        h.stub_size);
     log_message(" Flags : ");
     for (const FlagWord& f : flag_words)
         if (h.flags & f.flag)
@@ -70,11 +77,10 @@ public:
     // Drops the rects that end above `row`.
     void drop_ended(uint64_t row)
     {
-        const auto end = std::remove_if(rects_.begin(), rects_.begin() + count_,
-                                        [row](const FoundRect* r) {
-                                            return static_cast<uint64_t>(r->row) +
-                                                       r->header.rect_height <= row;
-                                        });
+        const auto end =
+            std::remove_if(rects_.begin(), rects_.begin() + count_, [row](const FoundRect* r) {
+                return static_cast<uint64_t>(r->row) + r->header.rect_height <= row;
+            });
         count_ = static_cast<uint32_t>(end - rects_.begin());
     }
 
@@ -107,7 +113,7 @@ struct Picture {
     const uint8_t* rgb;
     uint32_t width;
     uint32_t height;
-    uint32_t stride;   // bytes per row
+    uint32_t stride;  // bytes per row
     uint32_t total;
 };
 

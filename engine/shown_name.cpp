@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-bool is_control_byte(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
+bool is_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::string shown_name(const std::string& name)
 {

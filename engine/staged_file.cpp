@@ -117,10 +117,7 @@ bool is_symbolic_link(const std::string& path)
     return fs::is_symlink(fs::symlink_status(path, ec));
 }
 
-StagedFile::~StagedFile()
-{
-    discard();
-}
+StagedFile::~StagedFile() { discard(); }
 
 bool StagedFile::open(const std::string& path)
 {

@@ -9,10 +9,7 @@
 
 namespace {
 
-bool same_text(const char* a, const char* b)
-{
-    return std::strcmp(a ? a : "", b ? b : "") == 0;
-}
+bool same_text(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
 bool same_file(const BatonFile& a, const BatonFile& b)
 {
@@ -51,7 +48,7 @@ void check_round_trip(const BatonFile& first)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
-        return 0;   // fmemopen refuses an empty buffer
+        return 0;  // fmemopen refuses an empty buffer
     FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!in)
         return 0;
@@ -62,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check_round_trip(file);
         baton_file_free(&file);
     } else if (file.nickname || file.records || file.count) {
-        std::abort();   // a refused file owns nothing
+        std::abort();  // a refused file owns nothing
     }
     return 0;
 }

@@ -80,7 +80,8 @@ Placed read_placed_file(Reader& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
-    static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    static const bool quiet =
+        (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
     static const bool limited = (limit_file_size(), true);
     (void)quiet;
     (void)limited;
@@ -110,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         // A failed write must not leave the file it cut short behind.
         for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (write_hit_limit && entry.is_regular_file() &&
-                entry.file_size() >= file_size_limit)
+            if (write_hit_limit && entry.is_regular_file() && entry.file_size() >= file_size_limit)
                 __builtin_trap();
     });
     return 0;

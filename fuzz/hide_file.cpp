@@ -136,7 +136,8 @@ void report_difference(int count, bool found, const Bytes& got, const Bytes& exp
     size_t at = 0;
     while (at < got.size() && at < expected.size() && got[at] == expected[at])
         ++at;
-    std::fprintf(stderr, "round trip: %d extracted, file %s, %zu bytes for %zu, first difference at %zu\n",
+    std::fprintf(stderr,
+                 "round trip: %d extracted, file %s, %zu bytes for %zu, first difference at %zu\n",
                  count, found ? "found" : "missing", got.size(), expected.size(), at);
     for (size_t i = at; i < at + 16; ++i)
         std::fprintf(stderr, " %02X/%02X", i < got.size() ? got[i] : 0,
@@ -188,8 +189,8 @@ const char* hide_password(uint32_t options)
 // A cover just large enough for `bits` bits a byte, 40 pixels wide.
 int hide_in_cover(const fs::path& pics, const Bytes& file, int bits, const char* password)
 {
-    auto rect = build_rect(file_name, file.data(), static_cast<uint32_t>(file.size()), 4096,
-                           4096, 0);
+    auto rect =
+        build_rect(file_name, file.data(), static_cast<uint32_t>(file.size()), 4096, 4096, 0);
     if (!rect)
         return 0;
     encipher_for_password(*rect, file_name, password);
@@ -227,10 +228,9 @@ void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
         return;
     }
     const std::string base = (pics / "payload.bin").string();
-    const int result = hide_file(base.c_str(), file_name, file.data(),
-                                 static_cast<uint32_t>(file.size()), max_width, max_height,
-                                 forced ? FORCE : 0, threshold, password,
-                                 PictureWriter{&write_raw, nullptr});
+    const int result = hide_file(
+        base.c_str(), file_name, file.data(), static_cast<uint32_t>(file.size()), max_width,
+        max_height, forced ? FORCE : 0, threshold, password, PictureWriter{&write_raw, nullptr});
     const std::vector<fs::path> pictures = pictures_in(pics);
     if (result < 1) {
         if ((result != -3 && result != -4) || !pictures.empty())
@@ -247,7 +247,8 @@ void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
-    static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    static const bool quiet =
+        (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
     (void)quiet;
     if (size < 4)
         return 0;

@@ -41,7 +41,7 @@ size_t grown_size(const std::vector<uint8_t>& patch, bool signature_taken_off)
         const uint8_t* record = patch.data() + pos;
         const size_t offset = u24be(record);
         const size_t size = u16be(record + 3);
-        if (offset == 0x454F46)   // "EOF"
+        if (offset == 0x454F46)  // "EOF"
             break;
         const size_t length = size > 0 ? size : (end - pos > 8 ? u16be(record + 5) : 0);
         reach = std::max(reach, offset + length);
@@ -85,7 +85,8 @@ void check_saved_patch(const std::filesystem::path& dir, const FoundRect& rect,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // FUZZ_LOG=1 keeps the log on standard output, to follow one input.
-    static const bool quiet = (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
+    static const bool quiet =
+        (std::getenv("FUZZ_LOG") || (set_log_sink(&discard_log, nullptr), true));
     (void)quiet;
     if (size < 3)
         return 0;
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> patch(data + 3 + target_size, data + size);
     const bool has_target = options & 1;
     if (grown_size(patch, options & 2) > largest_target)
-        return -1;   // not kept in the corpus either
+        return -1;  // not kept in the corpus either
     FoundRect rect = patch_rect(patch.data(), patch.size(), options);
     fuzz_files::in_private_directory([&](const std::filesystem::path& dir) {
         if (has_target)

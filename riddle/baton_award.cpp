@@ -25,23 +25,32 @@ constexpr char award_author[] = "Rotwang";
 
 constexpr char won_caption[] = "Contragulations !";
 constexpr char won_box[] =
-    "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier o\xF9 est crypt\xE9 "
-    "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste votre surnom il sera "
-    "stock\xE9 dans le fichier cr\xE9" "\xE9" "e !";
+    "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier o\xF9 est "
+    "crypt\xE9 "
+    "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste votre surnom il "
+    "sera "
+    "stock\xE9 dans le fichier cr\xE9"
+    "\xE9"
+    "e !";
 constexpr char won_status[] = "Bien jou\xE9 vous avez gagn\xE9 1 b\xE2ton !";
 
 // One filter pair, double-NUL terminated (the literal adds the last NUL).
 constexpr char save_filter[] = "B\xE2tons Files\0*\0";
-constexpr char save_title[] = "Selectione le fichier des batons crypt\xE9" "es ou entre ton nom !";
+constexpr char save_title[] =
+    "Selectione le fichier des batons crypt\xE9"
+    "es ou entre ton nom !";
 
 constexpr char already_status[] = "D\xE9sol\xE9 seul 1 b\xE2ton par \xE9nigme est autoris\xE9...";
 constexpr char unwritable_status[] =
-    "Des forces occultes (Avast) emp\xEA" "che le fichier de s'\xE9" "crire...";
+    "Des forces occultes (Avast) emp\xEA"
+    "che le fichier de s'\xE9"
+    "crire...";
 
 constexpr char added_middle[] = " + 1 b\xE2ton pour vous !\nVous avez au total : ";
 constexpr char added_end[] = " b\xE2tons !";
 constexpr char created_end[] =
-    " vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La course est lanc\xE9 "
+    " vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La course est "
+    "lanc\xE9 "
     "au meilleurs b\xE2tonneurs !";
 
 // The structure size of the request without the three members Windows 2000
@@ -108,8 +117,8 @@ BatonTime local_time()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return BatonTime{ now.wYear, now.wMonth, now.wDayOfWeek, now.wDay,
-                      now.wHour, now.wMinute, now.wSecond, now.wMilliseconds };
+    return BatonTime{now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                     now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
 }
 
 // Adds this riddle's record with the answer as typed, letters unchanged.
@@ -190,14 +199,14 @@ int award_into_existing(HWND riddle, HWND main_window, const char* path, FileHan
         return 1;
     }
     const bool appended = append_award(riddle, file);
-    stream.reset();   // closed before the file is replaced
+    stream.reset();  // closed before the file is replaced
     if (!appended || !store_baton_file(path, *file, true)) {
         set_status(main_window, unwritable_status);
         return 1;
     }
     char total[12];
     int_to_text(static_cast<int32_t>(file->count), total, 10);
-    show_won_box(riddle, joined({ file->nickname, added_middle, total, added_end }));
+    show_won_box(riddle, joined({file->nickname, added_middle, total, added_end}));
     return 1;
 }
 
@@ -213,7 +222,7 @@ int award_into_new(HWND riddle, HWND main_window, const char* path)
         set_status(main_window, unwritable_status);
         return 1;
     }
-    show_won_box(riddle, joined({ file->nickname, created_end }));
+    show_won_box(riddle, joined({file->nickname, created_end}));
     return 1;
 }
 

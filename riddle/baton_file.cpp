@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t time_size = 16;       // eight 16-bit members
+constexpr size_t time_size = 16;  // eight 16-bit members
 constexpr uint8_t record_marker = 1;
 constexpr uint8_t end_marker = 0;
 
@@ -33,7 +33,7 @@ bool may_hold(FILE* stream, uint32_t length)
         return true;
     const long end = std::ftell(stream);
     if (std::fsetpos(stream, &saved) != 0)
-        return false;   // the stream lost its place: nothing more can be read from it
+        return false;  // the stream lost its place: nothing more can be read from it
     if (end < here)
         return true;
     return static_cast<unsigned long>(end - here) >= length;
@@ -70,8 +70,8 @@ char* read_text_bytes(FILE* stream, uint32_t length)
 
 void decode_time(const uint8_t* p, BatonTime* when)
 {
-    uint16_t* members[8] = { &when->wYear, &when->wMonth, &when->wDayOfWeek, &when->wDay,
-                             &when->wHour, &when->wMinute, &when->wSecond, &when->wMilliseconds };
+    uint16_t* members[8] = {&when->wYear, &when->wMonth,  &when->wDayOfWeek, &when->wDay,
+                            &when->wHour, &when->wMinute, &when->wSecond,    &when->wMilliseconds};
     for (int i = 0; i < 8; ++i)
         *members[i] = read_u16le(p + 2 * i);
 }
@@ -177,7 +177,7 @@ void baton_text_write(FILE* stream, const char* text)
 bool baton_record_read(FILE* stream, BatonRecord* record)
 {
     *record = BatonRecord{};
-    char** texts[4] = { &record->product, &record->question, &record->author, &record->answer };
+    char** texts[4] = {&record->product, &record->question, &record->author, &record->answer};
     for (char** text : texts) {
         *text = baton_text_read(stream);
         if (!*text) {
@@ -259,7 +259,8 @@ int baton_file_read(FILE* stream, BatonFile* file)
         return -4;
     }
     if (!records.empty()) {
-        file->records = static_cast<BatonRecord*>(std::malloc(records.size() * sizeof(BatonRecord)));
+        file->records =
+            static_cast<BatonRecord*>(std::malloc(records.size() * sizeof(BatonRecord)));
         if (!file->records) {
             free_records(records);
             std::free(nickname);

@@ -31,22 +31,22 @@ struct BatonTime {
 };
 
 struct BatonRecord {
-    char* product;    // the riddle's key, "KR404 Gravulon" for ours
+    char* product;  // the riddle's key, "KR404 Gravulon" for ours
     char* question;
     char* author;
-    char* answer;     // as the player typed it
-    BatonTime when;   // local time of the award
+    char* answer;    // as the player typed it
+    BatonTime when;  // local time of the award
 };
 
 struct BatonFile {
     uint8_t magic[5];
     uint16_t year;
-    char* nickname;         // nullptr when none was read
-    BatonRecord* records;   // count elements, nullptr when count is 0
+    char* nickname;        // nullptr when none was read
+    BatonRecord* records;  // count elements, nullptr when count is 0
     uint32_t count;
 };
 
-constexpr uint8_t baton_magic[5] = { 'K', 'R', '4', '0', '4' };
+constexpr uint8_t baton_magic[5] = {'K', 'R', '4', '0', '4'};
 constexpr uint16_t baton_year = 2012;
 
 // Reads a deciphered 4-byte length and that many deciphered bytes. Returns the

@@ -13,23 +13,23 @@ using namespace riddle_ui;
 namespace {
 
 // The answers the riddle takes, compared after lower_ascii.
-constexpr const char* accepted_answers[] = { "brave ducks", "brave duck" };
+constexpr const char* accepted_answers[] = {"brave ducks", "brave duck"};
 
 // Wrong answers with a reply of their own; the first match wins. A row
 // without a box text only sets the status.
 struct WrongAnswer {
-    const char* answer;    // lower-cased; nullptr matches anything
+    const char* answer;  // lower-cased; nullptr matches anything
     const char* box_text;
     const char* status;
 };
 constexpr WrongAnswer wrong_answers[] = {
-    { "hybrid song",
-      "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur la bonne "
-      "voie pour le trouver ^^",
-      "Encore un effort et vous aurez un b\xE2ton !" },
-    { "42", nullptr, "Eh oh c'est pas le ZED Vektorz ici !" },
-    { "hap", nullptr, "Go R+V :hap:" },
-    { nullptr, "Mauvaise r\xE9ponse...", "Echec : Vous n'avez pas reussi \xE0 r\xE9pondre..." },
+    {"hybrid song",
+     "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur la bonne "
+     "voie pour le trouver ^^",
+     "Encore un effort et vous aurez un b\xE2ton !"},
+    {"42", nullptr, "Eh oh c'est pas le ZED Vektorz ici !"},
+    {"hap", nullptr, "Go R+V :hap:"},
+    {nullptr, "Mauvaise r\xE9ponse...", "Echec : Vous n'avez pas reussi \xE0 r\xE9pondre..."},
 };
 
 constexpr char caption[] = "Enigme ={)";
@@ -104,8 +104,7 @@ INT_PTR on_command(HWND riddle, int id, int code)
         set_status(main_window_of(riddle), lol_status);
         SendMessageA(riddle, WM_CLOSE, 0, 0);
         break;
-    default:
-        break;   // Escape (IDCANCEL) and Enter's IDOK do nothing
+    default: break;  // Escape (IDCANCEL) and Enter's IDOK do nothing
     }
     return TRUE;
 }
@@ -145,17 +144,11 @@ void lower_ascii(char* text)
 INT_PTR CALLBACK riddle_dialog_proc(HWND riddle, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        return on_init_dialog(riddle, reinterpret_cast<HWND>(lparam));
-    case WM_COMMAND:
-        return on_command(riddle, LOWORD(wparam), HIWORD(wparam));
-    case WM_CLOSE:
-        EndDialog(riddle, IDOK);
-        return TRUE;
-    case WM_DESTROY:
-        return on_destroy(riddle);
-    default:
-        return FALSE;
+    case WM_INITDIALOG: return on_init_dialog(riddle, reinterpret_cast<HWND>(lparam));
+    case WM_COMMAND: return on_command(riddle, LOWORD(wparam), HIWORD(wparam));
+    case WM_CLOSE: EndDialog(riddle, IDOK); return TRUE;
+    case WM_DESTROY: return on_destroy(riddle);
+    default: return FALSE;
     }
 }
 

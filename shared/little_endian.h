@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-inline uint16_t read_u16le(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t read_u16le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t read_u32le(const uint8_t* p)
 {

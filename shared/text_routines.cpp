@@ -40,7 +40,7 @@ char* int_to_text(int32_t value, char* buffer, int base)
     int32_t last_divided;
     do {
         last_divided = value;
-        const int32_t quotient = value / base;       // truncates toward zero
+        const int32_t quotient = value / base;  // truncates toward zero
         const int32_t remainder = value - quotient * base;
         *out++ = digit_string[35 + remainder];
         value = quotient;

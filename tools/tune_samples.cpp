@@ -7,14 +7,14 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr int cycle = 128;            // frames per waveform cycle
-constexpr double drum_rate = 33452.0; // frames per second of the drums at C-4
+constexpr int cycle = 128;             // frames per waveform cycle
+constexpr double drum_rate = 33452.0;  // frames per second of the drums at C-4
 
 // A fixed xorshift generator: the same noise on every machine and run.
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed) {}
-    double next() // uniform in [-1, 1)
+    double next()  // uniform in [-1, 1)
     {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -30,7 +30,8 @@ private:
 std::vector<int16_t> to_frames(const std::vector<double>& wave, double peak)
 {
     double top = 0;
-    for (double v : wave) top = std::max(top, std::fabs(v));
+    for (double v : wave)
+        top = std::max(top, std::fabs(v));
     const double scale = top > 0 ? peak * 32767.0 / top : 0;
     std::vector<int16_t> frames(wave.size());
     for (size_t i = 0; i < wave.size(); ++i)
@@ -43,7 +44,8 @@ std::vector<int16_t> to_frames(const std::vector<double>& wave, double peak)
 double harmonics(double x, int count, const std::function<double(int)>& gain)
 {
     double v = 0;
-    for (int h = 1; h <= count; ++h) v += gain(h) * std::sin(2 * pi * h * x);
+    for (int h = 1; h <= count; ++h)
+        v += gain(h) * std::sin(2 * pi * h * x);
     return v;
 }
 
@@ -83,7 +85,8 @@ XmSample drum_sample(const char* name, std::vector<double> wave, uint8_t volume)
 {
     // The last 4 ms fade to zero so the end of the sample never clicks.
     const size_t tail = size_t(drum_rate * 0.004);
-    for (size_t i = 0; i < tail && i < wave.size(); ++i) wave[wave.size() - 1 - i] *= double(i) / tail;
+    for (size_t i = 0; i < tail && i < wave.size(); ++i)
+        wave[wave.size() - 1 - i] *= double(i) / tail;
     XmSample s;
     s.name = name;
     s.frames = to_frames(wave, 0.95);
@@ -100,7 +103,7 @@ double resonant_lowpass(int h, double cutoff)
     return 1.0 / (1.0 + r * r * r * r) + 0.9 * std::exp(-(h - cutoff) * (h - cutoff) / 2.0);
 }
 
-} // namespace
+}  // namespace
 
 // A saw through a closing resonant filter over the first 48 cycles, then the
 // last cycle looped: a plucked acid bass with a sine sub under it.
@@ -115,7 +118,8 @@ XmInstrument make_bass_instrument()
         wave[i] = harmonics(x, 28, [&](int h) { return resonant_lowpass(h, cutoff) / h; }) +
                   0.6 * std::sin(2 * pi * x);
     }
-    XmInstrument in = instrument("bass", melodic_sample("acid saw", to_frames(wave, 0.9), (cycles - 1) * cycle));
+    XmInstrument in =
+        instrument("bass", melodic_sample("acid saw", to_frames(wave, 0.9), (cycles - 1) * cycle));
     in.samples[0].volume = 50;
     in.volume_envelope = envelope({{0, 64}, {3, 56}, {12, 46}, {30, 42}}, 3);
     in.fadeout = 0xC00;
@@ -134,7 +138,8 @@ XmInstrument make_lead_instrument()
         double v = 0;
         for (int h = 1; h <= 20; ++h) {
             const double soft = 1.0 / (1.0 + (h / 10.0) * (h / 10.0));
-            v += soft * 2.0 / (h * pi) * std::sin(h * pi * width) * std::cos(2 * pi * h * (x - width / 2));
+            v += soft * 2.0 / (h * pi) * std::sin(h * pi * width) *
+                 std::cos(2 * pi * h * (x - width / 2));
         }
         wave[i] = v;
     }
@@ -158,13 +163,15 @@ XmInstrument make_pad_instrument()
     constexpr double weight[5] = {0.6, 0.8, 1.0, 0.8, 0.6};
     Noise phases(0x5eed0003u);
     double phase[5];
-    for (double& p : phase) p = (phases.next() + 1) / 2;
+    for (double& p : phase)
+        p = (phases.next() + 1) / 2;
     std::vector<double> wave(frames, 0.0);
     for (int o = 0; o < 5; ++o) {
         for (int h = 1; h <= 24; ++h) {
             const double gain = weight[o] / h / (1.0 + (h / 7.0) * (h / 7.0));
             const double step = 2 * pi * h * detune[o] / frames;
-            for (int i = 0; i < frames; ++i) wave[i] += gain * std::sin(step * i + 2 * pi * h * phase[o]);
+            for (int i = 0; i < frames; ++i)
+                wave[i] += gain * std::sin(step * i + 2 * pi * h * phase[o]);
         }
     }
     XmInstrument in = instrument("pad", melodic_sample("supersaw", to_frames(wave, 0.9), 0));
@@ -184,9 +191,10 @@ XmInstrument make_snare_instrument()
         const double t = i / drum_rate;
         phase += 2 * pi * (170.0 + 60.0 * std::exp(-t / 0.01)) / drum_rate;
         const double n = noise.next();
-        const double bright = n - 0.6 * previous; // tilts the noise towards the top
+        const double bright = n - 0.6 * previous;  // tilts the noise towards the top
         previous = n;
-        wave[i] = std::tanh(1.4 * (0.7 * std::sin(phase) * std::exp(-t / 0.045) + 0.8 * bright * std::exp(-t / 0.07)));
+        wave[i] = std::tanh(1.4 * (0.7 * std::sin(phase) * std::exp(-t / 0.045) +
+                                   0.8 * bright * std::exp(-t / 0.07)));
     }
     return instrument("snare", drum_sample("snare", std::move(wave), 52));
 }

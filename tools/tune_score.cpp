@@ -22,19 +22,21 @@ constexpr uint8_t effect_panning = 0x8;
 // "C-4", "F#3": XM note number, 1 for C-0.
 uint8_t note(const char* name)
 {
-    static const char* const names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    static const char* const names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                          "F#", "G-", "G#", "A-", "A#", "B-"};
     for (int s = 0; s < 12; ++s)
-        if (std::strncmp(name, names[s], 2) == 0) return uint8_t((name[2] - '0') * 12 + s + 1);
+        if (std::strncmp(name, names[s], 2) == 0)
+            return uint8_t((name[2] - '0') * 12 + s + 1);
     return 0;
 }
 
 uint8_t volume(int v) { return uint8_t(0x10 + v); }
 
 struct Chord {
-    const char* root;   // bass, octave 1 or 2
-    const char* pad[3]; // low, middle, high voice
-    const char* arp;    // arpeggio base note
-    uint8_t arp_steps;  // arpeggio effect: semitones of the 2nd and 3rd step
+    const char* root;    // bass, octave 1 or 2
+    const char* pad[3];  // low, middle, high voice
+    const char* arp;     // arpeggio base note
+    uint8_t arp_steps;   // arpeggio effect: semitones of the 2nd and 3rd step
 };
 
 const Chord a_minor{"A-1", {"A-3", "C-4", "E-4"}, "A-4", 0x37};
@@ -51,29 +53,26 @@ const Progression bridge{{&f_major, &g_major, &e_minor, &a_minor}};
 
 struct MelodyNote {
     int bar;
-    int row; // in the bar
+    int row;  // in the bar
     const char* pitch;
-    int length; // rows until the key is released
+    int length;  // rows until the key is released
 };
 using Melody = std::vector<MelodyNote>;
 
 const Melody theme_low = {
-    {0, 0, "E-5", 6}, {0, 6, "D-5", 2}, {0, 8, "C-5", 4}, {0, 12, "B-4", 2}, {0, 14, "C-5", 2},
-    {1, 0, "A-4", 8}, {1, 8, "C-5", 4}, {1, 12, "F-5", 4},
-    {2, 0, "E-5", 6}, {2, 6, "G-5", 2}, {2, 8, "E-5", 4}, {2, 12, "D-5", 4},
-    {3, 0, "D-5", 8}, {3, 8, "B-4", 4}, {3, 12, "G-4", 3},
+    {0, 0, "E-5", 6}, {0, 6, "D-5", 2},  {0, 8, "C-5", 4},  {0, 12, "B-4", 2}, {0, 14, "C-5", 2},
+    {1, 0, "A-4", 8}, {1, 8, "C-5", 4},  {1, 12, "F-5", 4}, {2, 0, "E-5", 6},  {2, 6, "G-5", 2},
+    {2, 8, "E-5", 4}, {2, 12, "D-5", 4}, {3, 0, "D-5", 8},  {3, 8, "B-4", 4},  {3, 12, "G-4", 3},
 };
 const Melody theme_high = {
-    {0, 0, "A-5", 4}, {0, 4, "G-5", 2}, {0, 6, "E-5", 2}, {0, 8, "A-5", 4}, {0, 12, "C-6", 4},
-    {1, 0, "C-6", 6}, {1, 6, "A-5", 2}, {1, 8, "F-5", 4}, {1, 12, "A-5", 4},
-    {2, 0, "G-5", 6}, {2, 6, "E-5", 2}, {2, 8, "G-5", 2}, {2, 10, "C-6", 6},
-    {3, 0, "B-5", 8}, {3, 8, "A-5", 2}, {3, 10, "G-5", 2}, {3, 12, "D-5", 3},
+    {0, 0, "A-5", 4},  {0, 4, "G-5", 2},  {0, 6, "E-5", 2},  {0, 8, "A-5", 4},  {0, 12, "C-6", 4},
+    {1, 0, "C-6", 6},  {1, 6, "A-5", 2},  {1, 8, "F-5", 4},  {1, 12, "A-5", 4}, {2, 0, "G-5", 6},
+    {2, 6, "E-5", 2},  {2, 8, "G-5", 2},  {2, 10, "C-6", 6}, {3, 0, "B-5", 8},  {3, 8, "A-5", 2},
+    {3, 10, "G-5", 2}, {3, 12, "D-5", 3},
 };
 const Melody theme_bridge = {
-    {0, 0, "C-5", 12}, {0, 12, "A-4", 4},
-    {1, 0, "B-4", 8}, {1, 8, "D-5", 8},
-    {2, 0, "E-5", 12}, {2, 12, "G-5", 4},
-    {3, 0, "E-5", 14},
+    {0, 0, "C-5", 12}, {0, 12, "A-4", 4}, {1, 0, "B-4", 8},  {1, 8, "D-5", 8},
+    {2, 0, "E-5", 12}, {2, 12, "G-5", 4}, {3, 0, "E-5", 14},
 };
 
 // What plays in one pattern.
@@ -81,11 +80,11 @@ struct Section {
     const Progression* chords;
     bool kick;
     bool snare;
-    bool full_hats; // every row, else soft off-beats only
+    bool full_hats;  // every row, else soft off-beats only
     bool bass;
     bool arp;
     const Melody* melody;
-    bool fill; // snare roll over the last bar
+    bool fill;  // snare roll over the last bar
 };
 
 class PatternBuilder {
@@ -97,15 +96,21 @@ public:
         place_panning();
         for (int b = 0; b < bars; ++b) {
             const Chord& chord = *s_.chords->bar[b];
-            if (s_.kick) place_kick(b);
-            if (s_.snare) place_snare(b);
+            if (s_.kick)
+                place_kick(b);
+            if (s_.snare)
+                place_snare(b);
             place_hats(b);
-            if (s_.bass) place_bass(b, chord);
+            if (s_.bass)
+                place_bass(b, chord);
             place_pads(b, chord);
-            if (s_.arp) place_arp(b, chord);
+            if (s_.arp)
+                place_arp(b, chord);
         }
-        if (s_.melody) place_melody(*s_.melody);
-        if (s_.fill) place_fill();
+        if (s_.melody)
+            place_melody(*s_.melody);
+        if (s_.fill)
+            place_fill();
         return p_;
     }
 
@@ -124,8 +129,12 @@ private:
     // song sounds the same after it loops.
     void place_panning()
     {
-        const struct { Channel channel; uint8_t pan; } pans[] = {
-            {hats, 0xA0}, {lead, 0x70}, {echo, 0xC8}, {pad_low, 0x48}, {pad_mid, 0x80}, {pad_high, 0xB8}, {arp, 0x50},
+        const struct {
+            Channel channel;
+            uint8_t pan;
+        } pans[] = {
+            {hats, 0xA0},    {lead, 0x70},     {echo, 0xC8}, {pad_low, 0x48},
+            {pad_mid, 0x80}, {pad_high, 0xB8}, {arp, 0x50},
         };
         for (const auto& p : pans) {
             cell(0, p.channel).effect = effect_panning;
@@ -135,7 +144,8 @@ private:
 
     void place_kick(int b)
     {
-        for (int beat = 0; beat < 4; ++beat) strike(b * rows_per_bar + beat * 4, kick, note("C-4"), i_kick, 64);
+        for (int beat = 0; beat < 4; ++beat)
+            strike(b * rows_per_bar + beat * 4, kick, note("C-4"), i_kick, 64);
     }
 
     void place_snare(int b)
@@ -161,7 +171,8 @@ private:
     {
         for (int r = 0; r < rows_per_bar; r += 2) {
             const bool offbeat = r % 4 == 2;
-            strike(b * rows_per_bar + r, bass, uint8_t(note(chord.root) + (offbeat ? 12 : 0)), i_bass, offbeat ? 44 : 52);
+            strike(b * rows_per_bar + r, bass, uint8_t(note(chord.root) + (offbeat ? 12 : 0)),
+                   i_bass, offbeat ? 44 : 52);
         }
     }
 
@@ -171,7 +182,8 @@ private:
     {
         for (int v = 0; v < 3; ++v) {
             const uint8_t n = note(chord.pad[v]);
-            if (b > 0 && note(s_.chords->bar[b - 1]->pad[v]) == n) continue;
+            if (b > 0 && note(s_.chords->bar[b - 1]->pad[v]) == n)
+                continue;
             strike(b * rows_per_bar, pad_low + v, n, i_pad, 40);
         }
     }
@@ -181,7 +193,8 @@ private:
     {
         for (int r = 0; r < rows_per_bar; ++r) {
             const int row = b * rows_per_bar + r;
-            if (r % 8 == 0 || r % 8 == 3 || r % 8 == 6) strike(row, arp, note(chord.arp), i_arp, 40);
+            if (r % 8 == 0 || r % 8 == 3 || r % 8 == 6)
+                strike(row, arp, note(chord.arp), i_arp, 40);
             cell(row, arp).effect = effect_arpeggio;
             cell(row, arp).param = chord.arp_steps;
         }
@@ -194,14 +207,16 @@ private:
             const int row = m.bar * rows_per_bar + m.row;
             strike(row, lead, note(m.pitch), i_lead, 48);
             release(row + m.length, lead);
-            if (row + 3 < rows) strike(row + 3, echo, note(m.pitch), i_lead, 20);
+            if (row + 3 < rows)
+                strike(row + 3, echo, note(m.pitch), i_lead, 20);
             release(row + 3 + m.length, echo);
         }
     }
 
     void release(int row, int channel)
     {
-        if (row < rows && cell(row, channel).note == 0) cell(row, channel).note = xm_key_off;
+        if (row < rows && cell(row, channel).note == 0)
+            cell(row, channel).note = xm_key_off;
     }
 
     // Snare on every row of the last half bar, rising.
@@ -217,17 +232,17 @@ private:
 
 //                              chords   kick   snare  hats   bass   arp    melody         fill
 const Section sections[] = {
-    /* 0 intro  */ {&verse,  false, false, false, false, true,  nullptr,       false},
-    /* 1 groove */ {&verse,  true,  false, true,  true,  true,  nullptr,       false},
-    /* 2 theme  */ {&verse,  true,  true,  true,  true,  false, &theme_low,    false},
-    /* 3 theme  */ {&verse,  true,  true,  true,  true,  true,  &theme_high,   true},
-    /* 4 bridge */ {&bridge, true,  false, false, false, true,  &theme_bridge, false},
-    /* 5 build  */ {&bridge, true,  true,  true,  true,  true,  nullptr,       true},
-    /* 6 theme  */ {&verse,  true,  true,  true,  true,  true,  &theme_low,    false},
-    /* 7 theme  */ {&verse,  true,  true,  true,  true,  true,  &theme_high,   true},
+    /* 0 intro  */ {&verse, false, false, false, false, true, nullptr, false},
+    /* 1 groove */ {&verse, true, false, true, true, true, nullptr, false},
+    /* 2 theme  */ {&verse, true, true, true, true, false, &theme_low, false},
+    /* 3 theme  */ {&verse, true, true, true, true, true, &theme_high, true},
+    /* 4 bridge */ {&bridge, true, false, false, false, true, &theme_bridge, false},
+    /* 5 build  */ {&bridge, true, true, true, true, true, nullptr, true},
+    /* 6 theme  */ {&verse, true, true, true, true, true, &theme_low, false},
+    /* 7 theme  */ {&verse, true, true, true, true, true, &theme_high, true},
 };
 
-} // namespace
+}  // namespace
 
 XmModule compose_tune()
 {
@@ -238,8 +253,10 @@ XmModule compose_tune()
     m.tempo = 125;
     m.orders = {0, 1, 2, 3, 4, 5, 6, 7, 2, 3};
     m.restart = 1;
-    for (const Section& s : sections) m.patterns.push_back(PatternBuilder(s).build());
-    m.instruments = {make_bass_instrument(),  make_lead_instrument(),  make_pad_instrument(), make_snare_instrument(),
-                     make_hihat_instrument(), make_kick_instrument(), make_arp_instrument()};
+    for (const Section& s : sections)
+        m.patterns.push_back(PatternBuilder(s).build());
+    m.instruments = {make_bass_instrument(),  make_lead_instrument(),  make_pad_instrument(),
+                     make_snare_instrument(), make_hihat_instrument(), make_kick_instrument(),
+                     make_arp_instrument()};
     return m;
 }

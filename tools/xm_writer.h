@@ -30,8 +30,13 @@ struct XmPattern {
     std::vector<XmCell> cells;
 
     XmPattern(uint16_t row_count, uint16_t channels)
-        : rows(row_count), cells(size_t(row_count) * channels) {}
-    XmCell& at(int row, int channel, int channels) { return cells[size_t(row) * channels + channel]; }
+        : rows(row_count), cells(size_t(row_count) * channels)
+    {
+    }
+    XmCell& at(int row, int channel, int channels)
+    {
+        return cells[size_t(row) * channels + channel];
+    }
 };
 
 // Envelope point: x in ticks, y 0..64 (volume) or 0..64 with 32 centre (panning).
@@ -45,11 +50,11 @@ constexpr uint8_t xm_envelope_sustain = 2;
 constexpr uint8_t xm_envelope_loop = 4;
 
 struct XmEnvelope {
-    std::vector<XmEnvelopePoint> points; // at most 12
+    std::vector<XmEnvelopePoint> points;  // at most 12
     uint8_t sustain_point = 0;
     uint8_t loop_start = 0;
     uint8_t loop_end = 0;
-    uint8_t flags = 0; // xm_envelope_on | _sustain | _loop
+    uint8_t flags = 0;  // xm_envelope_on | _sustain | _loop
 };
 
 enum class XmLoop : uint8_t { none = 0, forward = 1, ping_pong = 2 };
@@ -63,15 +68,15 @@ struct XmSample {
     XmLoop loop = XmLoop::none;
     uint32_t loop_start = 0;
     uint32_t loop_length = 0;
-    uint8_t volume = 64;      // 0..64
-    int8_t finetune = 0;      // -128..127, 1/128 semitone
-    uint8_t panning = 128;    // 0 left .. 255 right
-    int8_t relative_note = 0; // semitones added to the played note
+    uint8_t volume = 64;       // 0..64
+    int8_t finetune = 0;       // -128..127, 1/128 semitone
+    uint8_t panning = 128;     // 0 left .. 255 right
+    int8_t relative_note = 0;  // semitones added to the played note
 };
 
 struct XmInstrument {
     std::string name;
-    std::array<uint8_t, 96> sample_of_note{}; // index into samples, per note C-0..B-7
+    std::array<uint8_t, 96> sample_of_note{};  // index into samples, per note C-0..B-7
     XmEnvelope volume_envelope;
     XmEnvelope panning_envelope;
     uint8_t vibrato_type = 0;  // 0 sine, 1 square, 2 ramp down, 3 ramp up
@@ -87,9 +92,9 @@ struct XmModule {
     std::string tracker = "Gravulon xm_writer";
     uint16_t channels = 8;
     bool linear_frequencies = true;
-    uint16_t speed = 6;   // ticks per row
-    uint16_t tempo = 125; // BPM
-    uint16_t restart = 0; // order position the song loops back to
+    uint16_t speed = 6;    // ticks per row
+    uint16_t tempo = 125;  // BPM
+    uint16_t restart = 0;  // order position the song loops back to
     std::vector<uint8_t> orders;
     std::vector<XmPattern> patterns;
     std::vector<XmInstrument> instruments;

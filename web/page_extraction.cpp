@@ -94,8 +94,8 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
         return -1;
     }
     set_log_sink(append_to_log, nullptr);
-    const int count = extract_rects(held.rgb.get(), held.width, held.height, password,
-                                    folder_at(folder, true));
+    const int count =
+        extract_rects(held.rgb.get(), held.width, held.height, password, folder_at(folder, true));
     set_log_sink(nullptr, nullptr);
     held = HeldPicture();
     return count;

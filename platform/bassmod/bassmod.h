@@ -18,7 +18,7 @@
 typedef DWORD HSYNC;
 
 // BASSMOD_MusicLoad flags
-#define BASS_MUSIC_LOOP     4
+#define BASS_MUSIC_LOOP 4
 
 // BASSMOD_MusicSetSync types
 // Param: LOWORD instrument (from 1), HIWORD note (0..119, 0xFFFF any); data
@@ -26,12 +26,12 @@ typedef DWORD HSYNC;
 #define BASS_SYNC_MUSICINST 1
 
 // Error codes of BASSMOD_ErrorGetCode
-#define BASS_OK             0
+#define BASS_OK 0
 // Out of memory, no thread, or a call that a sync procedure may not make.
 #define BASS_ERROR_UNKNOWN  -1
-#define BASS_ERROR_FILEOPEN 2   // a module file that cannot be opened or read
+#define BASS_ERROR_FILEOPEN 2  // a module file that cannot be opened or read
 #define BASS_ERROR_DRIVER   3
-#define BASS_ERROR_FORMAT   6   // an output rate the device does not take
+#define BASS_ERROR_FORMAT   6  // an output rate the device does not take
 #define BASS_ERROR_INIT     8
 #define BASS_ERROR_ALREADY  14
 #define BASS_ERROR_DEVICE   23
@@ -39,7 +39,7 @@ typedef DWORD HSYNC;
 #define BASS_ERROR_NOSYNC   30
 #define BASS_ERROR_FILEFORM 41
 
-typedef void (CALLBACK SYNCPROC)(HSYNC handle, DWORD data, DWORD user);
+typedef void(CALLBACK SYNCPROC)(HSYNC handle, DWORD data, DWORD user);
 
 #ifdef __cplusplus
 extern "C" {

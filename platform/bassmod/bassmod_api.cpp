@@ -58,7 +58,8 @@ BOOL succeed()
 // the output and dispatcher threads to end.
 void stop_playback(Library& lib)
 {
-    if (!lib.playing) return;
+    if (!lib.playing)
+        return;
     AudioOutput* output = lib.output.get();
     SyncDispatcher* dispatcher = lib.dispatcher.get();
     lib.lock.leave();
@@ -68,16 +69,21 @@ void stop_playback(Library& lib)
     lib.playing = false;
 }
 
-bool called_from_sync_procedure(const Library& lib) { return lib.dispatcher && lib.dispatcher->on_dispatch_thread(); }
+bool called_from_sync_procedure(const Library& lib)
+{
+    return lib.dispatcher && lib.dispatcher->on_dispatch_thread();
+}
 
 BOOL open_output(Library& lib, int device, DWORD freq)
 {
     if (device == no_sound_device) {
         lib.output = make_silent_output(freq);
     } else {
-        if (device < default_device) return fail(BASS_ERROR_DEVICE);
+        if (device < default_device)
+            return fail(BASS_ERROR_DEVICE);
         OpenedOutput opened = open_wave_output(device, freq);
-        if (!opened.output) return fail(opened.error);
+        if (!opened.output)
+            return fail(opened.error);
         lib.output = std::move(opened.output);
     }
     lib.dispatcher.reset(new SyncDispatcher(*lib.output));
@@ -85,20 +91,25 @@ BOOL open_output(Library& lib, int device, DWORD freq)
 }
 
 // The whole file, or `length` bytes of it from `offset` (0: to its end).
-bool read_module_file(const char* path, DWORD offset, DWORD length, std::vector<uint8_t>& bytes, int& error)
+bool read_module_file(const char* path, DWORD offset, DWORD length, std::vector<uint8_t>& bytes,
+                      int& error)
 {
     error = BASS_ERROR_FILEOPEN;
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = std::fseek(f, long(offset), SEEK_SET) == 0;
     uint8_t chunk[16384];
     while (ok && (length == 0 || bytes.size() < length)) {
         size_t want = sizeof chunk;
-        if (length != 0 && length - bytes.size() < want) want = length - bytes.size();
+        if (length != 0 && length - bytes.size() < want)
+            want = length - bytes.size();
         const size_t got = std::fread(chunk, 1, want, f);
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < want) ok = !std::ferror(f) && length == 0;
-        if (got < want) break;
+        if (got < want)
+            ok = !std::ferror(f) && length == 0;
+        if (got < want)
+            break;
     }
     std::fclose(f);
     error = BASS_ERROR_FILEFORM;
@@ -112,11 +123,13 @@ std::unique_ptr<XmPlayer> load_player(BOOL mem, void* file, DWORD offset, DWORD 
     size_t size = 0;
     if (mem) {
         error = BASS_ERROR_FILEFORM;
-        if (!file || length == 0) return nullptr;
+        if (!file || length == 0)
+            return nullptr;
         data = static_cast<const uint8_t*>(file) + offset;
         size = length;
     } else {
-        if (!read_module_file(static_cast<const char*>(file), offset, length, from_file, error)) return nullptr;
+        if (!read_module_file(static_cast<const char*>(file), offset, length, from_file, error))
+            return nullptr;
         data = from_file.data();
         size = from_file.size();
     }
@@ -124,7 +137,7 @@ std::unique_ptr<XmPlayer> load_player(BOOL mem, void* file, DWORD offset, DWORD 
     return XmPlayer::load(data, size, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -133,10 +146,13 @@ BOOL WINAPI BASSMOD_Init(int device, DWORD freq, DWORD flags)
     (void)flags;
     Library& lib = library();
     Lock lock(lib.lock);
-    if (lib.initialised) return fail(BASS_ERROR_ALREADY);
-    if (freq < lowest_rate || freq > highest_rate) return fail(BASS_ERROR_FORMAT);
+    if (lib.initialised)
+        return fail(BASS_ERROR_ALREADY);
+    if (freq < lowest_rate || freq > highest_rate)
+        return fail(BASS_ERROR_FORMAT);
     try {
-        if (!open_output(lib, device, freq)) return FALSE;
+        if (!open_output(lib, device, freq))
+            return FALSE;
     } catch (...) {
         lib.output.reset();
         return fail(BASS_ERROR_UNKNOWN);
@@ -153,9 +169,12 @@ BOOL WINAPI BASSMOD_MusicLoad(BOOL mem, void* file, DWORD offset, DWORD length, 
         int error = BASS_OK;
         std::unique_ptr<XmPlayer> player = load_player(mem, file, offset, length, error);
         Lock lock(lib.lock);
-        if (!lib.initialised) return fail(BASS_ERROR_INIT);
-        if (!player) return fail(error);
-        if (called_from_sync_procedure(lib)) return fail(BASS_ERROR_UNKNOWN);
+        if (!lib.initialised)
+            return fail(BASS_ERROR_INIT);
+        if (!player)
+            return fail(error);
+        if (called_from_sync_procedure(lib))
+            return fail(BASS_ERROR_UNKNOWN);
         stop_playback(lib);
         lib.music.reset(new MusicPlayback(std::move(player), (flags & BASS_MUSIC_LOOP) != 0));
         return succeed();
@@ -168,11 +187,15 @@ BOOL WINAPI BASSMOD_MusicPlay(void)
 {
     Library& lib = library();
     Lock lock(lib.lock);
-    if (!lib.initialised) return fail(BASS_ERROR_INIT);
-    if (!lib.music) return fail(BASS_ERROR_NOMUSIC);
-    if (lib.playing) return succeed();
+    if (!lib.initialised)
+        return fail(BASS_ERROR_INIT);
+    if (!lib.music)
+        return fail(BASS_ERROR_NOMUSIC);
+    if (lib.playing)
+        return succeed();
     lib.music->start(lib.rate, *lib.dispatcher);
-    if (!lib.dispatcher->start()) return fail(BASS_ERROR_UNKNOWN);
+    if (!lib.dispatcher->start())
+        return fail(BASS_ERROR_UNKNOWN);
     if (!lib.output->start(*lib.music)) {
         lib.dispatcher->stop();
         return fail(BASS_ERROR_DRIVER);
@@ -185,12 +208,17 @@ HSYNC WINAPI BASSMOD_MusicSetSync(DWORD type, DWORD param, SYNCPROC* proc, DWORD
 {
     Library& lib = library();
     Lock lock(lib.lock);
-    if (!lib.initialised) return fail(BASS_ERROR_INIT);
-    if (!lib.music) return fail(BASS_ERROR_NOMUSIC);
-    if (type != BASS_SYNC_MUSICINST || !proc) return fail(BASS_ERROR_NOSYNC);
+    if (!lib.initialised)
+        return fail(BASS_ERROR_INIT);
+    if (!lib.music)
+        return fail(BASS_ERROR_NOMUSIC);
+    if (type != BASS_SYNC_MUSICINST || !proc)
+        return fail(BASS_ERROR_NOSYNC);
     try {
-        const HSYNC handle = lib.music->add_instrument_sync(LOWORD(param), HIWORD(param), proc, user);
-        if (!handle) return fail(BASS_ERROR_NOSYNC);
+        const HSYNC handle =
+            lib.music->add_instrument_sync(LOWORD(param), HIWORD(param), proc, user);
+        if (!handle)
+            return fail(BASS_ERROR_NOSYNC);
         succeed();
         return handle;
     } catch (...) {
@@ -213,11 +241,11 @@ void WINAPI BASSMOD_Free(void)
     stop_playback(lib);
     lib.music.reset();
     lib.dispatcher.reset();
-    lib.output.reset(); // closes the device
+    lib.output.reset();  // closes the device
     lib.initialised = false;
     succeed();
 }
 
 int WINAPI BASSMOD_ErrorGetCode(void) { return int(last_error); }
 
-} // extern "C"
+}  // extern "C"

@@ -14,15 +14,20 @@ HSYNC next_sync_handle()
     return HSYNC(InterlockedIncrement(&last));
 }
 
-} // namespace
+}  // namespace
 
-MusicPlayback::MusicPlayback(std::unique_ptr<XmPlayer> player, bool loop) : player_(std::move(player)), loop_(loop) {}
+MusicPlayback::MusicPlayback(std::unique_ptr<XmPlayer> player, bool loop)
+    : player_(std::move(player)), loop_(loop)
+{
+}
 
 HSYNC MusicPlayback::add_instrument_sync(DWORD instrument, DWORD note, SYNCPROC* proc, DWORD user)
 {
     Lock lock(lock_);
-    if (instrument < 1 || instrument > DWORD(player_->instrument_count())) return 0;
-    if (note > highest_note && note != any_note) return 0;
+    if (instrument < 1 || instrument > DWORD(player_->instrument_count()))
+        return 0;
+    if (note > highest_note && note != any_note)
+        return 0;
     const HSYNC handle = next_sync_handle();
     syncs_.push_back({handle, uint16_t(instrument), uint16_t(note), proc, user});
     return handle;
@@ -41,7 +46,8 @@ void MusicPlayback::render(int16_t* out, size_t frames)
 {
     Lock lock(lock_);
     const size_t made = player_->render(out, frames);
-    if (made < frames) std::memset(out + made * 2, 0, (frames - made) * 2 * sizeof(int16_t));
+    if (made < frames)
+        std::memset(out + made * 2, 0, (frames - made) * 2 * sizeof(int16_t));
     post_strikes();
 }
 
@@ -51,12 +57,16 @@ void MusicPlayback::post_strikes()
 {
     strikes_.clear();
     player_->take_strikes(strikes_);
-    if (!dispatcher_) return;
+    if (!dispatcher_)
+        return;
     for (const XmNoteStrike& s : strikes_) {
         for (const InstrumentSync& sync : syncs_) {
-            if (sync.instrument != s.instrument) continue;
-            if (sync.note != any_note && sync.note != s.note) continue;
-            dispatcher_->post({s.frame, sync.proc, sync.handle, MAKELONG(s.note, s.volume), sync.user});
+            if (sync.instrument != s.instrument)
+                continue;
+            if (sync.note != any_note && sync.note != s.note)
+                continue;
+            dispatcher_->post(
+                {s.frame, sync.proc, sync.handle, MAKELONG(s.note, s.volume), sync.user});
         }
     }
 }

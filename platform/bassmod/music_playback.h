@@ -28,17 +28,17 @@ private:
     struct InstrumentSync {
         HSYNC handle;
         uint16_t instrument;
-        uint16_t note; // 0xFFFF: any
+        uint16_t note;  // 0xFFFF: any
         SYNCPROC* proc;
         DWORD user;
     };
 
     void post_strikes();
 
-    CriticalSection lock_; // the player and the syncs, between the API and the render thread
+    CriticalSection lock_;  // the player and the syncs, between the API and the render thread
     std::unique_ptr<XmPlayer> player_;
     bool loop_;
     std::vector<InstrumentSync> syncs_;
     SyncDispatcher* dispatcher_ = nullptr;
-    std::vector<XmNoteStrike> strikes_; // reused by every render
+    std::vector<XmNoteStrike> strikes_;  // reused by every render
 };

@@ -13,7 +13,8 @@ constexpr uint32_t steps_per_second = 100;
 
 class SilentOutput final : public AudioOutput {
 public:
-    explicit SilentOutput(uint32_t rate) : stop_(make_event()), rate_(rate), step_(rate / steps_per_second)
+    explicit SilentOutput(uint32_t rate)
+        : stop_(make_event()), rate_(rate), step_(rate / steps_per_second)
     {
         QueryPerformanceFrequency(&ticks_per_second_);
     }
@@ -21,7 +22,8 @@ public:
 
     bool start(AudioSource& source) override
     {
-        if (thread_) return true;
+        if (thread_)
+            return true;
         source_ = &source;
         rendered_ = 0;
         QueryPerformanceCounter(&started_);
@@ -32,7 +34,8 @@ public:
 
     void stop() override
     {
-        if (!thread_) return;
+        if (!thread_)
+            return;
         SetEvent(stop_.get());
         WaitForSingleObject(thread_.get(), INFINITE);
         thread_.reset();
@@ -85,7 +88,7 @@ private:
     volatile LONG64 rendered_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<AudioOutput> make_silent_output(uint32_t rate)
 {

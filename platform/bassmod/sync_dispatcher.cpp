@@ -8,7 +8,7 @@ namespace {
 // most this much late even if the output's clock runs unevenly.
 constexpr DWORD max_wait_ms = 5;
 
-} // namespace
+}  // namespace
 
 SyncDispatcher::SyncDispatcher(AudioOutput& output) : output_(output), wake_(make_event()) {}
 
@@ -16,7 +16,8 @@ SyncDispatcher::~SyncDispatcher() { stop(); }
 
 bool SyncDispatcher::start()
 {
-    if (thread_) return true;
+    if (thread_)
+        return true;
     {
         Lock lock(lock_);
         stopping_ = false;
@@ -25,13 +26,15 @@ bool SyncDispatcher::start()
     // 1 ms timer resolution while playing, so that waits end on time.
     timeBeginPeriod(1);
     thread_.reset(CreateThread(nullptr, 0, thread_main, this, 0, &thread_id_));
-    if (!thread_) timeEndPeriod(1);
+    if (!thread_)
+        timeEndPeriod(1);
     return bool(thread_);
 }
 
 void SyncDispatcher::stop()
 {
-    if (!thread_) return;
+    if (!thread_)
+        return;
     {
         Lock lock(lock_);
         stopping_ = true;
@@ -78,27 +81,31 @@ void SyncDispatcher::run()
         DueSync next = {};
         {
             Lock lock(lock_);
-            if (stopping_) return;
+            if (stopping_)
+                return;
             if (!queue_.empty()) {
                 next = queue_.front();
                 pending = true;
             }
         }
         if (!pending) {
-            if (!wait_for_work(INFINITE)) return;
+            if (!wait_for_work(INFINITE))
+                return;
             continue;
         }
         const uint64_t heard = output_.heard_frames();
         if (heard >= next.frame) {
             {
                 Lock lock(lock_);
-                if (stopping_) return;
+                if (stopping_)
+                    return;
                 queue_.pop_front();
             }
             next.proc(next.handle, next.data, next.user);
             continue;
         }
         const uint64_t ms = (next.frame - heard) * 1000 / output_.rate();
-        if (!wait_for_work(ms >= max_wait_ms ? max_wait_ms : ms > 0 ? DWORD(ms) : 1)) return;
+        if (!wait_for_work(ms >= max_wait_ms ? max_wait_ms : ms > 0 ? DWORD(ms) : 1))
+            return;
     }
 }

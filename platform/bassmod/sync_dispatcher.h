@@ -13,7 +13,7 @@
 #include <deque>
 
 struct DueSync {
-    uint64_t frame; // output frame at which the note is heard
+    uint64_t frame;  // output frame at which the note is heard
     SYNCPROC* proc;
     HSYNC handle;
     DWORD data;

@@ -24,10 +24,14 @@ constexpr uint32_t bytes_per_frame = 4;
 class WaveOutput final : public AudioOutput {
 public:
     WaveOutput(HWAVEOUT device, HANDLE done_event, uint32_t rate)
-        : device_(device), done_(done_event), stop_(make_event()), rate_(rate),
+        : device_(device),
+          done_(done_event),
+          stop_(make_event()),
+          rate_(rate),
           frames_per_buffer_(rate / buffers_per_second)
     {
-        for (auto& b : samples_) b.assign(size_t(frames_per_buffer_) * 2, 0);
+        for (auto& b : samples_)
+            b.assign(size_t(frames_per_buffer_) * 2, 0);
     }
 
     ~WaveOutput() override
@@ -61,7 +65,7 @@ private:
     bool prepared_ = false;
 
     CriticalSection position_lock_;
-    uint32_t last_position_ = 0; // the device's 32-bit count, which wraps
+    uint32_t last_position_ = 0;  // the device's 32-bit count, which wraps
     uint64_t heard_ = 0;
 };
 
@@ -83,9 +87,10 @@ bool WaveOutput::prepare_buffers()
 
 void WaveOutput::release_buffers()
 {
-    waveOutReset(device_); // hands back every queued buffer
+    waveOutReset(device_);  // hands back every queued buffer
     for (WAVEHDR& h : headers_)
-        if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &h, sizeof h);
+        if (h.dwFlags & WHDR_PREPARED)
+            waveOutUnprepareHeader(device_, &h, sizeof h);
     prepared_ = false;
 }
 
@@ -99,15 +104,17 @@ bool WaveOutput::write(int index)
 
 bool WaveOutput::start(AudioSource& source)
 {
-    if (thread_) return true;
-    waveOutReset(device_); // the position counts from here
+    if (thread_)
+        return true;
+    waveOutReset(device_);  // the position counts from here
     {
         Lock lock(position_lock_);
         last_position_ = 0;
         heard_ = 0;
     }
     source_ = &source;
-    if (!prepare_buffers()) return false;
+    if (!prepare_buffers())
+        return false;
     ResetEvent(stop_.get());
     thread_.reset(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
     if (!thread_) {
@@ -119,7 +126,8 @@ bool WaveOutput::start(AudioSource& source)
 
 void WaveOutput::stop()
 {
-    if (!thread_) return;
+    if (!thread_)
+        return;
     SetEvent(stop_.get());
     WaitForSingleObject(thread_.get(), INFINITE);
     thread_.reset();
@@ -142,8 +150,10 @@ void WaveOutput::run()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     // All buffers are rendered before the first is queued: the device starts
     // on the first, and must not run dry while the others are rendered.
-    for (int i = 0; i < buffer_count; ++i) fill(i);
-    for (int i = 0; i < buffer_count; ++i) write(i);
+    for (int i = 0; i < buffer_count; ++i)
+        fill(i);
+    for (int i = 0; i < buffer_count; ++i)
+        write(i);
     int oldest = 0;
     const HANDLE waits[2] = {stop_.get(), done_.get()};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
@@ -161,7 +171,8 @@ uint64_t WaveOutput::heard_frames()
 {
     MMTIME t = {};
     t.wType = TIME_SAMPLES;
-    if (waveOutGetPosition(device_, &t, sizeof t) != MMSYSERR_NOERROR) return heard_;
+    if (waveOutGetPosition(device_, &t, sizeof t) != MMSYSERR_NOERROR)
+        return heard_;
     uint32_t now = 0;
     if (t.wType == TIME_SAMPLES)
         now = t.u.sample;
@@ -177,7 +188,7 @@ uint64_t WaveOutput::heard_frames()
 
 int open_error(MMRESULT r) { return r == WAVERR_BADFORMAT ? BASS_ERROR_FORMAT : BASS_ERROR_DRIVER; }
 
-} // namespace
+}  // namespace
 
 OpenedOutput open_wave_output(int device, uint32_t rate)
 {

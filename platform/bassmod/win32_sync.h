@@ -16,7 +16,8 @@ public:
     explicit operator bool() const { return h_ != nullptr; }
     void reset(HANDLE h = nullptr)
     {
-        if (h_) CloseHandle(h_);
+        if (h_)
+            CloseHandle(h_);
         h_ = h;
     }
 

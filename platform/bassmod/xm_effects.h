@@ -26,15 +26,15 @@ enum XmEffect : uint8_t {
     fx_pattern_break = 0xD,
     fx_extended = 0xE,
     fx_set_speed = 0xF,
-    fx_set_global_volume = 16,     // G
-    fx_global_volume_slide = 17,   // H
-    fx_key_off = 20,               // K
-    fx_set_envelope_position = 21, // L
-    fx_panning_slide = 25,         // P
-    fx_multi_retrig = 27,          // R
-    fx_tremor = 29,                // T
-    fx_extra_fine_porta = 33,      // X
-    fx_count = 36,                 // effect numbers the format has room for
+    fx_set_global_volume = 16,      // G
+    fx_global_volume_slide = 17,    // H
+    fx_key_off = 20,                // K
+    fx_set_envelope_position = 21,  // L
+    fx_panning_slide = 25,          // P
+    fx_multi_retrig = 27,           // R
+    fx_tremor = 29,                 // T
+    fx_extra_fine_porta = 33,       // X
+    fx_count = 36,                  // effect numbers the format has room for
 };
 
 // Sub-effects of E, by their high nibble.
@@ -85,7 +85,8 @@ inline int clamp_volume(int v) { return std::clamp(v, 0, 64); }
 
 // Sets the note's period and the period heard, as every slide of the
 // note's pitch does.
-inline void set_real_period(XmChannel& ch, int period) {
+inline void set_real_period(XmChannel& ch, int period)
+{
     ch.real_period = static_cast<uint16_t>(period);
     ch.out_period = ch.real_period;
     ch.status |= xm_status_period;
@@ -95,17 +96,20 @@ inline void set_real_period(XmChannel& ch, int period) {
 // bits and stops a slide at 1 and at 31999 by signed comparisons, so a step
 // down that lands past 32767 is not stopped: the period goes on and wraps
 // round at 65536 (and a slide up from there lands on 1).
-inline void slide_pitch_up(XmChannel& ch, int amount) {
+inline void slide_pitch_up(XmChannel& ch, int amount)
+{
     const int16_t period = static_cast<int16_t>(ch.real_period - amount);
     set_real_period(ch, period < 1 ? 1 : static_cast<uint16_t>(period));
 }
-inline void slide_pitch_down(XmChannel& ch, int amount) {
+inline void slide_pitch_down(XmChannel& ch, int amount)
+{
     const int16_t period = static_cast<int16_t>(ch.real_period + amount);
     set_real_period(ch, period >= max_period + 1 ? max_period : static_cast<uint16_t>(period));
 }
 
 // Sets the note's volume and the volume heard, as volume slides do.
-inline void set_real_volume(XmChannel& ch, int volume) {
+inline void set_real_volume(XmChannel& ch, int volume)
+{
     ch.real_volume = static_cast<uint8_t>(clamp_volume(volume));
     ch.out_volume = ch.real_volume;
     ch.status |= xm_status_volume;

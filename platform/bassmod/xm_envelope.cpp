@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-EnvelopeState restarted_envelope(EnvelopeState state) {
+EnvelopeState restarted_envelope(EnvelopeState state)
+{
     state.tick = 0xFFFF;
     state.point = 0;
     return state;
 }
 
-EnvelopeState released_envelope(const ReplayEnvelope& env, EnvelopeState state) {
+EnvelopeState released_envelope(const ReplayEnvelope& env, EnvelopeState state)
+{
     const uint16_t x = env.x[state.point];
     if (state.tick >= x)
         state.tick = static_cast<uint16_t>(x - 1);
@@ -20,9 +22,11 @@ namespace {
 // On reaching point `pos - 1`: the loop jumps back from its end, except
 // where that end is also the sustain point of a note already keyed off.
 // Returns the point to head for.
-int loop_back(const ReplayEnvelope& env, EnvelopeState& state, bool sustained, int pos) {
+int loop_back(const ReplayEnvelope& env, EnvelopeState& state, bool sustained, int pos)
+{
     --pos;
-    const bool released_at_sustain = (env.flags & envelope_sustain) && pos == env.sustain && !sustained;
+    const bool released_at_sustain =
+        (env.flags & envelope_sustain) && pos == env.sustain && !sustained;
     if (pos == env.loop_end && !released_at_sustain) {
         pos = env.loop_start < xm_max_envelope_points ? env.loop_start : 0;
         state.tick = env.x[pos];
@@ -34,7 +38,8 @@ int loop_back(const ReplayEnvelope& env, EnvelopeState& state, bool sustained, i
 // A tick that lands on a point: heads for the next one, or holds on a
 // sustain point. Returns true when a new segment starts to interpolate, in
 // which case this tick is heard at the point's value.
-bool reach_point(const ReplayEnvelope& env, EnvelopeState& state, bool sustained) {
+bool reach_point(const ReplayEnvelope& env, EnvelopeState& state, bool sustained)
+{
     state.value = env.y[state.point] << 8;
     int pos = state.point + 1;
     if (env.flags & envelope_loop)
@@ -55,9 +60,10 @@ bool reach_point(const ReplayEnvelope& env, EnvelopeState& state, bool sustained
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int32_t advance_envelope(const ReplayEnvelope& env, EnvelopeState& state, bool sustained) {
+int32_t advance_envelope(const ReplayEnvelope& env, EnvelopeState& state, bool sustained)
+{
     if (++state.tick == env.x[state.point] && reach_point(env, state, sustained))
         return state.value;
     state.value += state.step;
@@ -75,7 +81,8 @@ int32_t advance_envelope(const ReplayEnvelope& env, EnvelopeState& state, bool s
     return out;
 }
 
-EnvelopeState seek_envelope(const ReplayEnvelope& env, int target, EnvelopeState state) {
+EnvelopeState seek_envelope(const ReplayEnvelope& env, int target, EnvelopeState state)
+{
     state.tick = static_cast<uint16_t>(target - 1);
     int pos = 0;
     bool plain = true;

@@ -11,27 +11,31 @@ namespace {
 // the left, sqrt(pan / 256) on the right, so a centred voice keeps its power.
 struct PanLaw {
     float gain[257];
-    PanLaw() {
+    PanLaw()
+    {
         for (int i = 0; i <= 256; ++i)
             gain[i] = static_cast<float>(std::sqrt(i / 256.0));
     }
 };
 
-const PanLaw& pan_law() {
+const PanLaw& pan_law()
+{
     static const PanLaw law;
     return law;
 }
 
-} // namespace
+}  // namespace
 
-void XmMixer::reset(int channels, uint32_t sample_rate) {
+void XmMixer::reset(int channels, uint32_t sample_rate)
+{
     rate_ = sample_rate;
     // FT2 ramps volume jumps over 5 ms.
     quick_ramp_ = std::max<uint32_t>(1, sample_rate / 200);
     voices_.assign(static_cast<size_t>(channels) * 2, XmVoice{});
 }
 
-void XmMixer::set_target(XmVoice& v, float left, float right, uint32_t ramp) {
+void XmMixer::set_target(XmVoice& v, float left, float right, uint32_t ramp)
+{
     v.target_left = left;
     v.target_right = right;
     if (ramp == 0) {
@@ -45,7 +49,8 @@ void XmMixer::set_target(XmVoice& v, float left, float right, uint32_t ramp) {
     v.delta_right = (right - v.right) / static_cast<float>(ramp);
 }
 
-void XmMixer::follow(XmChannel& ch, int index, bool linear_periods, uint32_t tick_frames) {
+void XmMixer::follow(XmChannel& ch, int index, bool linear_periods, uint32_t tick_frames)
+{
     XmVoice& voice = voices_[static_cast<size_t>(index) * 2];
     XmVoice& fading = voices_[static_cast<size_t>(index) * 2 + 1];
     const uint8_t status = ch.status;
@@ -81,7 +86,8 @@ void XmMixer::follow(XmChannel& ch, int index, bool linear_periods, uint32_t tic
     }
 }
 
-void XmMixer::mix(float* mix, size_t frames) {
+void XmMixer::mix(float* mix, size_t frames)
+{
     for (XmVoice& v : voices_)
         if (v.active)
             mix_voice(v, mix, frames);
@@ -89,7 +95,8 @@ void XmMixer::mix(float* mix, size_t frames) {
 
 // Mixes one voice in runs that need no end test inside: each run stops at
 // the sample's end (or loop end) or at the end of the volume ramp.
-void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
+void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames)
+{
     const float* data = v.sample->data.data();
     const uint64_t end = static_cast<uint64_t>(v.sample->length) << 32;
     // The interpolation weight keeps the top 15 bits of the fraction: finer
@@ -104,7 +111,7 @@ void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
         if (ramping)
             run = std::min<size_t>(run, v.ramp_left);
         if (!ramping && v.left == 0.0f && v.right == 0.0f) {
-            v.position += v.step * run; // silent: keep time only
+            v.position += v.step * run;  // silent: keep time only
         } else {
             float left = v.left, right = v.right;
             const float dl = ramping ? v.delta_left : 0.0f, dr = ramping ? v.delta_right : 0.0f;
@@ -113,7 +120,8 @@ void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
             float* out = mix + done * 2;
             for (size_t k = 0; k < run; ++k) {
                 const uint32_t i = static_cast<uint32_t>(pos >> 32);
-                const float f = static_cast<float>(static_cast<int32_t>((pos >> 17) & 0x7FFF)) * frac_scale;
+                const float f =
+                    static_cast<float>(static_cast<int32_t>((pos >> 17) & 0x7FFF)) * frac_scale;
                 const float s = data[i] + (data[i + 1] - data[i]) * f;
                 out[2 * k] += s * left;
                 out[2 * k + 1] += s * right;
@@ -135,7 +143,8 @@ void XmMixer::mix_voice(XmVoice& v, float* mix, size_t frames) {
         done += run;
         if (v.position >= end) {
             if (v.sample->looped) {
-                const uint64_t span = static_cast<uint64_t>(v.sample->loop_end - v.sample->loop_start) << 32;
+                const uint64_t span =
+                    static_cast<uint64_t>(v.sample->loop_end - v.sample->loop_start) << 32;
                 while (v.position >= end)
                     v.position -= span;
             } else {

@@ -12,10 +12,10 @@
 
 struct XmVoice {
     const ReplaySample* sample = nullptr;
-    uint64_t position = 0; // 32.32 fixed point, frames
-    uint64_t step = 0;     // 32.32 fixed point, frames per output frame
+    uint64_t position = 0;  // 32.32 fixed point, frames
+    uint64_t step = 0;      // 32.32 fixed point, frames per output frame
     bool active = false;
-    bool fading = false;    // a cut-off voice that stops once ramped to silence
+    bool fading = false;  // a cut-off voice that stops once ramped to silence
     // The volume (0..1) and pan (0..255) the voice was last given. As in
     // FT2, a voice takes a channel's volume only when its volume status is
     // set and its pan only when its panning status is: a pan the replayer
@@ -23,10 +23,10 @@ struct XmVoice {
     // panning) is not heard.
     float volume = 0.0f;
     uint8_t pan = 128;
-    float left = 0.0f, right = 0.0f;          // current gains
+    float left = 0.0f, right = 0.0f;  // current gains
     float target_left = 0.0f, target_right = 0.0f;
     float delta_left = 0.0f, delta_right = 0.0f;
-    uint32_t ramp_left = 0; // frames of ramp still to go
+    uint32_t ramp_left = 0;  // frames of ramp still to go
 };
 
 class XmMixer {
@@ -44,5 +44,5 @@ private:
 
     uint32_t rate_ = 44100;
     uint32_t quick_ramp_ = 220;
-    std::vector<XmVoice> voices_; // per channel: the playing voice, then its fading one
+    std::vector<XmVoice> voices_;  // per channel: the playing voice, then its fading one
 };

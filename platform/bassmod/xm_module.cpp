@@ -11,14 +11,14 @@ struct Bytes {
     const uint8_t* data;
     size_t size;
 
-    bool has(size_t offset, size_t count) const {
-        return offset <= size && count <= size - offset;
-    }
+    bool has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
     uint8_t u8(size_t offset) const { return offset < size ? data[offset] : 0; }
-    uint16_t u16(size_t offset) const {
+    uint16_t u16(size_t offset) const
+    {
         return static_cast<uint16_t>(u8(offset) | (u8(offset + 1) << 8));
     }
-    uint32_t u32(size_t offset) const {
+    uint32_t u32(size_t offset) const
+    {
         return static_cast<uint32_t>(u16(offset)) | (static_cast<uint32_t>(u16(offset + 2)) << 16);
     }
     Bytes sub(size_t offset, size_t count) const { return Bytes{data + offset, count}; }
@@ -26,8 +26,8 @@ struct Bytes {
 
 constexpr char xm_magic[] = "Extended Module: ";
 constexpr size_t xm_magic_length = 17;
-constexpr size_t header_fixed_end = 80;    // the order table starts here
-constexpr size_t header_size_field = 60;   // header size counts from this offset
+constexpr size_t header_fixed_end = 80;   // the order table starts here
+constexpr size_t header_size_field = 60;  // header size counts from this offset
 constexpr size_t sample_header_bytes = 40;
 constexpr size_t guard_frames = 4;
 
@@ -37,7 +37,8 @@ struct Loader {
     std::string& why;
     size_t cursor = 0;
 
-    bool fail(const std::string& reason) {
+    bool fail(const std::string& reason)
+    {
         why = reason;
         return false;
     }
@@ -51,7 +52,8 @@ struct Loader {
     bool read_samples(ReplayInstrument& instrument, int index, int count, size_t headers_at);
 };
 
-bool Loader::read_header() {
+bool Loader::read_header()
+{
     // 0 "Extended Module: ", 17 name[20], 37 0x1A, 38 tracker[20],
     // 58 version u16, 60 header size u32 (from offset 60), 64 song length u16,
     // 66 restart u16, 68 channels u16, 70 patterns u16, 72 instruments u16,
@@ -87,7 +89,8 @@ bool Loader::read_header() {
         return fail("more than 256 patterns");
     if (instruments > xm_max_instruments)
         return fail("more than 128 instruments");
-    const size_t order_bytes = std::min<size_t>(song_length, header_size - (header_fixed_end - header_size_field));
+    const size_t order_bytes =
+        std::min<size_t>(song_length, header_size - (header_fixed_end - header_size_field));
     if (order_bytes < song_length)
         return fail("order table cut short by the header size");
 
@@ -103,7 +106,8 @@ bool Loader::read_header() {
     return read_patterns(patterns) && read_instruments(instruments);
 }
 
-bool Loader::read_patterns(int count) {
+bool Loader::read_patterns(int count)
+{
     module.patterns.resize(count);
     for (int i = 0; i < count; ++i)
         if (!read_pattern(module.patterns[i], i))
@@ -111,7 +115,8 @@ bool Loader::read_patterns(int count) {
     return true;
 }
 
-bool Loader::read_pattern(ReplayPattern& pattern, int index) {
+bool Loader::read_pattern(ReplayPattern& pattern, int index)
+{
     // 0 header length u32, 4 packing type u8 (0), 5 rows u16, 7 packed size
     // u16; the packed data follows the header.
     const std::string name = "pattern " + std::to_string(index);
@@ -135,14 +140,16 @@ bool Loader::read_pattern(ReplayPattern& pattern, int index) {
     return unpack_pattern(file.sub(data_at, packed_size), pattern, index);
 }
 
-bool Loader::unpack_pattern(Bytes packed, ReplayPattern& pattern, int index) {
+bool Loader::unpack_pattern(Bytes packed, ReplayPattern& pattern, int index)
+{
     // Each cell is either five plain bytes (note, instrument, volume, effect,
     // parameter) or a byte with bit 7 set whose bits 0..4 say which of the
     // five follow.
     size_t at = 0;
     for (ReplayCell& cell : pattern.cells) {
         if (at >= packed.size)
-            return fail("pattern " + std::to_string(index) + ": packed data ends before its last row");
+            return fail("pattern " + std::to_string(index) +
+                        ": packed data ends before its last row");
         uint8_t mask = packed.u8(at);
         if (mask & 0x80) {
             ++at;
@@ -166,7 +173,8 @@ bool Loader::unpack_pattern(Bytes packed, ReplayPattern& pattern, int index) {
     return true;
 }
 
-bool Loader::read_instruments(int count) {
+bool Loader::read_instruments(int count)
+{
     module.instruments.resize(count);
     for (int i = 0; i < count; ++i)
         if (!read_instrument(module.instruments[i], i + 1))
@@ -175,7 +183,8 @@ bool Loader::read_instruments(int count) {
 }
 
 void read_envelope(Bytes h, size_t points_at, size_t count_at, size_t params_at, size_t flags_at,
-                   ReplayEnvelope& env) {
+                   ReplayEnvelope& env)
+{
     for (int p = 0; p < xm_max_envelope_points; ++p) {
         env.x[p] = h.u16(points_at + p * 4);
         env.y[p] = static_cast<uint8_t>(std::min<uint16_t>(h.u16(points_at + p * 4 + 2), 64));
@@ -189,7 +198,8 @@ void read_envelope(Bytes h, size_t points_at, size_t count_at, size_t params_at,
         env.flags = 0;
 }
 
-bool Loader::read_instrument(ReplayInstrument& instrument, int index) {
+bool Loader::read_instrument(ReplayInstrument& instrument, int index)
+{
     // 0 instrument size u32, 4 name[22], 26 type u8, 27 sample count u16,
     // then (with samples) 29 sample header size u32, 33 keymap[96],
     // 129 volume envelope 12 x (x u16, y u16), 177 panning envelope,
@@ -226,7 +236,8 @@ bool Loader::read_instrument(ReplayInstrument& instrument, int index) {
 }
 
 // Delta-decodes `count` frames of 8- or 16-bit sample data into floats.
-std::vector<float> decode_deltas(Bytes raw, bool sixteen_bit, uint32_t count) {
+std::vector<float> decode_deltas(Bytes raw, bool sixteen_bit, uint32_t count)
+{
     std::vector<float> out(count);
     if (sixteen_bit) {
         int16_t value = 0;
@@ -249,7 +260,8 @@ std::vector<float> decode_deltas(Bytes raw, bool sixteen_bit, uint32_t count) {
 // end that continue the waveform as playback would (the loop start again,
 // or the last frame repeated for a sample that ends).
 void lay_out_for_mixing(ReplaySample& s, std::vector<float> frames, int loop_type,
-                        uint32_t loop_start, uint32_t loop_length) {
+                        uint32_t loop_start, uint32_t loop_length)
+{
     const uint32_t total = static_cast<uint32_t>(frames.size());
     if (loop_type != 0 && loop_length > 0 && loop_start < total) {
         loop_length = std::min(loop_length, total - loop_start);
@@ -278,7 +290,8 @@ void lay_out_for_mixing(ReplaySample& s, std::vector<float> frames, int loop_typ
     s.data = std::move(frames);
 }
 
-bool Loader::read_samples(ReplayInstrument& instrument, int index, int count, size_t headers_at) {
+bool Loader::read_samples(ReplayInstrument& instrument, int index, int count, size_t headers_at)
+{
     // Sample header: 0 length u32 (bytes), 4 loop start u32, 8 loop length
     // u32, 12 volume u8, 13 finetune s8, 14 type u8 (bits 0-1 loop: 1
     // forward, 2 ping-pong; bit 4 16-bit), 15 panning u8, 16 relative note
@@ -295,7 +308,8 @@ bool Loader::read_samples(ReplayInstrument& instrument, int index, int count, si
         const uint8_t type = h.u8(14);
         const bool sixteen_bit = (type & 0x10) != 0;
         if (!file.has(data_at, bytes))
-            return fail(name + ", sample " + std::to_string(i + 1) + ": data runs past the end of the file");
+            return fail(name + ", sample " + std::to_string(i + 1) +
+                        ": data runs past the end of the file");
         uint32_t loop_start = h.u32(4);
         uint32_t loop_length = h.u32(8);
         uint32_t frames = bytes;
@@ -317,9 +331,10 @@ bool Loader::read_samples(ReplayInstrument& instrument, int index, int count, si
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool load_xm_module(const uint8_t* data, size_t size, ReplayModule& out, std::string& why) {
+bool load_xm_module(const uint8_t* data, size_t size, ReplayModule& out, std::string& why)
+{
     out = ReplayModule{};
     if (data == nullptr)
         size = 0;

@@ -13,10 +13,10 @@
 // One strike of an instrument (a note that starts it; retriggers are not
 // strikes), at the output frame where it is heard, counted from start().
 struct XmNoteStrike {
-    uint64_t frame;      // output frame index at the sample rate given to start()
-    uint16_t instrument; // from 1
-    uint16_t note;       // 0..119 (0 = C-0)
-    uint16_t volume;     // 0..64
+    uint64_t frame;       // output frame index at the sample rate given to start()
+    uint16_t instrument;  // from 1
+    uint16_t note;        // 0..119 (0 = C-0)
+    uint16_t volume;      // 0..64
 };
 
 class XmPlayer {
@@ -40,6 +40,7 @@ public:
     int instrument_count() const;
 
     struct State;
+
 private:
     explicit XmPlayer(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;

@@ -14,16 +14,21 @@ const ReplayCell empty_cell{};
 
 // The note index FT2 looks periods up with: 16 per semitone, the
 // finetune's top five bits on top.
-int period_index(int tone, int16_t finetune) { return (tone - 1) * 16 + (((finetune >> 3) + 16) & 0xFF); }
+int period_index(int tone, int16_t finetune)
+{
+    return (tone - 1) * 16 + (((finetune >> 3) + 16) & 0xFF);
+}
 
-} // namespace
+}  // namespace
 
-XmReplayer::XmReplayer(const ReplayModule& module) : module_(module) {
+XmReplayer::XmReplayer(const ReplayModule& module) : module_(module)
+{
     visited_.assign(static_cast<size_t>(256) * 256, 0);
     restart(false);
 }
 
-void XmReplayer::restart(bool loop) {
+void XmReplayer::restart(bool loop)
+{
     loop_ = loop;
     ended_ = ending_ = false;
     channels_.assign(module_.channels, XmChannel{});
@@ -41,14 +46,16 @@ void XmReplayer::restart(bool loop) {
     enter_order(0);
 }
 
-void XmReplayer::enter_order(int order) {
+void XmReplayer::enter_order(int order)
+{
     order_ = order;
     song_position_ = order;
     const ReplayPattern* p = current_pattern();
     pattern_rows_ = p ? p->rows : 64;
 }
 
-const ReplayPattern* XmReplayer::current_pattern() const {
+const ReplayPattern* XmReplayer::current_pattern() const
+{
     const int index = module_.orders[order_];
     if (index < static_cast<int>(module_.patterns.size()))
         return &module_.patterns[index];
@@ -60,7 +67,8 @@ const ReplayPattern* XmReplayer::current_pattern() const {
 // ticks. Each channel's voice is brought up to date right after its own
 // cell or effects, before the next channel's, as FT2 does: a global volume
 // set or slid on one channel reaches the channels left of it a tick late.
-void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes) {
+void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes)
+{
     if (ending_)
         ended_ = true;
     if (ended_)
@@ -82,7 +90,8 @@ void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes) {
     next_position();
 }
 
-void XmReplayer::read_row(std::vector<XmStrikeEvent>& strikes) {
+void XmReplayer::read_row(std::vector<XmStrikeEvent>& strikes)
+{
     const ReplayPattern* pattern = current_pattern();
     const bool looping = std::any_of(channels_.begin(), channels_.end(),
                                      [](const XmChannel& c) { return c.loop_count > 0; });
@@ -93,15 +102,16 @@ void XmReplayer::read_row(std::vector<XmStrikeEvent>& strikes) {
     }
     seen = 1;
     for (int c = 0; c < module_.channels; ++c) {
-        const ReplayCell& cell = pattern ? pattern->cells[static_cast<size_t>(row_) * module_.channels + c]
-                                     : empty_cell;
+        const ReplayCell& cell =
+            pattern ? pattern->cells[static_cast<size_t>(row_) * module_.channels + c] : empty_cell;
         if (new_note(channels_[c], cell))
             strike(channels_[c], strikes);
         update_voice(channels_[c]);
     }
 }
 
-void XmReplayer::next_position() {
+void XmReplayer::next_position()
+{
     if (timer_ != 1)
         return;
     ++row_;
@@ -122,7 +132,7 @@ void XmReplayer::next_position() {
         int order = song_position_ + 1;
         if (order >= module_.song_length) {
             if (!loop_) {
-                ending_ = true; // after this tick has sounded
+                ending_ = true;  // after this tick has sounded
                 return;
             }
             order = module_.restart_position;
@@ -133,22 +143,26 @@ void XmReplayer::next_position() {
     }
 }
 
-void XmReplayer::strike(const XmChannel& ch, std::vector<XmStrikeEvent>& strikes) const {
-    if (ch.instrument_number < 1 || ch.instrument_number > static_cast<int>(module_.instruments.size()))
+void XmReplayer::strike(const XmChannel& ch, std::vector<XmStrikeEvent>& strikes) const
+{
+    if (ch.instrument_number < 1 ||
+        ch.instrument_number > static_cast<int>(module_.instruments.size()))
         return;
     if (ch.instrument->samples.empty() || ch.sample == nullptr || ch.sample->length == 0)
         return;
     strikes.push_back(XmStrikeEvent{ch.instrument_number, ch.note - 1, ch.real_volume});
 }
 
-void XmReplayer::all_volumes_changed() {
+void XmReplayer::all_volumes_changed()
+{
     for (XmChannel& c : channels_)
         c.status |= xm_status_volume;
 }
 
 // ---- a row's notes, instruments and key-offs --------------------------------
 
-bool XmReplayer::new_note(XmChannel& ch, const ReplayCell& cell) {
+bool XmReplayer::new_note(XmChannel& ch, const ReplayCell& cell)
+{
     ch.volume_column = cell.volume;
     // An arpeggio or a vibrato that stops leaves the period where the note is.
     if (ch.effect == fx_arpeggio) {
@@ -173,7 +187,7 @@ bool XmReplayer::new_note(XmChannel& ch, const ReplayCell& cell) {
     bool check_effects = true;
     if (cell.effect == fx_extended) {
         if (cell.param >= 0xD1 && cell.param <= 0xDF)
-            return false; // note delay: everything waits for the delayed tick
+            return false;  // note delay: everything waits for the delayed tick
         if (cell.param == 0x90)
             check_effects = false;
     }
@@ -218,7 +232,8 @@ bool XmReplayer::new_note(XmChannel& ch, const ReplayCell& cell) {
     return struck;
 }
 
-void XmReplayer::tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t instrument) {
+void XmReplayer::tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t instrument)
+{
     if (cell.note == xm_note_off) {
         key_off(ch);
     } else if (cell.note > 0) {
@@ -242,7 +257,8 @@ void XmReplayer::tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t 
 
 // Starts `note` (1..97; 0 repeats the last note) with the channel's current
 // instrument. Returns true when a sample was started.
-bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t param) {
+bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t param)
+{
     if (note == xm_note_off) {
         key_off(ch);
         return false;
@@ -255,11 +271,13 @@ bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t
     ch.note = note;
     const int n = ch.instrument_number;
     ch.instrument = (n >= 1 && n <= static_cast<int>(module_.instruments.size()))
-                        ? &module_.instruments[n - 1] : &empty_instrument_;
+                        ? &module_.instruments[n - 1]
+                        : &empty_instrument_;
     const ReplayInstrument& ins = *ch.instrument;
     const int sample_index = ins.keymap[std::min<int>(note, 96) - 1];
     static const ReplaySample silent{};
-    const ReplaySample* s = sample_index < static_cast<int>(ins.samples.size()) ? &ins.samples[sample_index] : &silent;
+    const ReplaySample* s =
+        sample_index < static_cast<int>(ins.samples.size()) ? &ins.samples[sample_index] : &silent;
     ch.sample = s;
     ch.relative_note = s->relative_note;
     // FT2 adds the transpose in a byte: a note that lands under C-0 wraps
@@ -292,14 +310,16 @@ bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t
     return true;
 }
 
-void XmReplayer::retrig_volume(XmChannel& ch) {
+void XmReplayer::retrig_volume(XmChannel& ch)
+{
     ch.real_volume = ch.old_volume;
     ch.out_volume = ch.old_volume;
     ch.out_pan = ch.old_pan;
     ch.status |= xm_status_volume | xm_status_panning | xm_status_quick_volume;
 }
 
-void XmReplayer::retrig_envelopes(XmChannel& ch) {
+void XmReplayer::retrig_envelopes(XmChannel& ch)
+{
     if (!(ch.wave_control & vibrato_keeps_position))
         ch.vibrato_position = 0;
     if (!(ch.wave_control & tremolo_keeps_position))
@@ -318,7 +338,8 @@ void XmReplayer::retrig_envelopes(XmChannel& ch) {
         ch.auto_vibrato_position = 0;
         if (ins.vibrato_sweep > 0) {
             ch.auto_vibrato_amplitude = 0;
-            ch.auto_vibrato_sweep = static_cast<uint16_t>((ins.vibrato_depth << 8) / ins.vibrato_sweep);
+            ch.auto_vibrato_sweep =
+                static_cast<uint16_t>((ins.vibrato_depth << 8) / ins.vibrato_sweep);
         } else {
             ch.auto_vibrato_amplitude = static_cast<uint16_t>(ins.vibrato_depth << 8);
             ch.auto_vibrato_sweep = 0;
@@ -326,7 +347,8 @@ void XmReplayer::retrig_envelopes(XmChannel& ch) {
     }
 }
 
-void XmReplayer::key_off(XmChannel& ch) {
+void XmReplayer::key_off(XmChannel& ch)
+{
     ch.sustained = false;
     const ReplayInstrument& ins = *ch.instrument;
     // FT2 moves the panning envelope off its point only when that envelope

@@ -16,8 +16,8 @@ enum XmStatus : uint8_t {
     xm_status_volume = 1,
     xm_status_panning = 2,
     xm_status_period = 4,
-    xm_status_trigger = 8,     // the sample starts again at start_position
-    xm_status_quick_volume = 16, // a volume jump: ramp it short
+    xm_status_trigger = 8,        // the sample starts again at start_position
+    xm_status_quick_volume = 16,  // a volume jump: ramp it short
 };
 
 struct XmChannel {
@@ -26,20 +26,20 @@ struct XmChannel {
     const ReplaySample* sample = nullptr;
     uint32_t start_position = 0;
     uint32_t final_period = 0;
-    float final_volume = 0.0f; // 0..1: global, note, envelope and fadeout
+    float final_volume = 0.0f;  // 0..1: global, note, envelope and fadeout
     uint8_t final_pan = 128;
 
     // FT2's per-channel state, named after what it holds.
     const ReplayInstrument* instrument = nullptr;
     int instrument_number = 0;
-    uint8_t note = 0;         // last note (1..96)
+    uint8_t note = 0;  // last note (1..96)
     int8_t relative_note = 0;
     int16_t finetune = 0;
     uint8_t old_volume = 0, old_pan = 128;
     uint8_t real_volume = 0, out_volume = 0;
     uint8_t out_pan = 128;
     uint16_t real_period = 0, out_period = 0, want_period = 0;
-    uint8_t porta_direction = 0; // 0 none, 1 up to want (or reached), 2 down
+    uint8_t porta_direction = 0;  // 0 none, 1 up to want (or reached), 2 down
     uint16_t porta_speed = 0;
     uint8_t effect = 0, param = 0, volume_column = 0;
     uint8_t cell_note = 0, cell_instrument = 0;
@@ -56,9 +56,9 @@ struct XmChannel {
     uint8_t retrig_speed = 0, retrig_volume = 0, retrig_count = 0;
     uint8_t tremor_param = 0, tremor_position = 0;
     uint8_t loop_row = 0, loop_count = 0;
-    bool sustained = true; // false once keyed off
+    bool sustained = true;  // false once keyed off
     uint16_t fadeout_speed = 0;
-    int32_t fadeout_amplitude = 0; // 0..32768
+    int32_t fadeout_amplitude = 0;  // 0..32768
     EnvelopeState volume_envelope, panning_envelope;
     uint8_t auto_vibrato_position = 0;
     uint16_t auto_vibrato_amplitude = 0, auto_vibrato_sweep = 0;
@@ -66,9 +66,9 @@ struct XmChannel {
 
 // A note that started a sample on this tick (not a retrigger).
 struct XmStrikeEvent {
-    int instrument; // from 1
-    int note;       // 0..95
-    int volume;     // 0..64
+    int instrument;  // from 1
+    int note;        // 0..95
+    int volume;      // 0..64
 };
 
 class XmReplayer {
@@ -79,7 +79,7 @@ public:
     // Runs one tick. Strikes it produces are appended to `strikes`.
     void tick(std::vector<XmStrikeEvent>& strikes);
     bool ended() const { return ended_; }
-    int tempo() const { return tempo_; } // beats per minute: 2.5 / tempo seconds per tick
+    int tempo() const { return tempo_; }  // beats per minute: 2.5 / tempo seconds per tick
     int row() const { return row_; }
     int order() const { return order_; }
     int speed() const { return speed_; }
@@ -149,5 +149,5 @@ private:
     bool break_flag_ = false;  // pattern loop jump pending
     bool jump_flag_ = false;   // pattern break or position jump pending
     int pattern_delay_ = 0, pattern_delay_left_ = 0;
-    std::vector<uint8_t> visited_; // order * 256 + row, for the song's end
+    std::vector<uint8_t> visited_;  // order * 256 + row, for the song's end
 };

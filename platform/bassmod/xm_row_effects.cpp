@@ -9,25 +9,23 @@ namespace {
 
 // The value FT2 leaves in its volume column register after the tick-0
 // volume column effect; multi-retrig on tick 0 only runs when it is zero.
-uint8_t volume_column_residue(uint8_t v) {
+uint8_t volume_column_residue(uint8_t v)
+{
     if (volume_column_sets_volume(v))
         return volume_column_volume(v);
     switch (volume_command(v)) {
     case vc_fine_slide_down:
-    case vc_fine_slide_up:
-        return volume_command_param(v);
-    case vc_vibrato_speed:
-        return static_cast<uint8_t>(volume_command_param(v) << 2);
-    case vc_set_panning:
-        return static_cast<uint8_t>(v << 4);
-    default:
-        return v;
+    case vc_fine_slide_up: return volume_command_param(v);
+    case vc_vibrato_speed: return static_cast<uint8_t>(volume_command_param(v) << 2);
+    case vc_set_panning: return static_cast<uint8_t>(v << 4);
+    default: return v;
     }
 }
 
-} // namespace
+}  // namespace
 
-void XmReplayer::volume_column_row_effects(XmChannel& ch) {
+void XmReplayer::volume_column_row_effects(XmChannel& ch)
+{
     const uint8_t v = ch.volume_column;
     if (volume_column_sets_volume(v)) {
         set_real_volume(ch, volume_column_volume(v));
@@ -35,12 +33,8 @@ void XmReplayer::volume_column_row_effects(XmChannel& ch) {
         return;
     }
     switch (volume_command(v)) {
-    case vc_fine_slide_down:
-        set_real_volume(ch, ch.real_volume - volume_command_param(v));
-        break;
-    case vc_fine_slide_up:
-        set_real_volume(ch, ch.real_volume + volume_command_param(v));
-        break;
+    case vc_fine_slide_down: set_real_volume(ch, ch.real_volume - volume_command_param(v)); break;
+    case vc_fine_slide_up: set_real_volume(ch, ch.real_volume + volume_command_param(v)); break;
     case vc_vibrato_speed:
         if (volume_command_param(v))
             ch.vibrato_speed = static_cast<uint8_t>(volume_command_param(v) << 2);
@@ -49,12 +43,12 @@ void XmReplayer::volume_column_row_effects(XmChannel& ch) {
         ch.out_pan = static_cast<uint8_t>(v << 4);
         ch.status |= xm_status_panning;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void XmReplayer::row_effects(XmChannel& ch) {
+void XmReplayer::row_effects(XmChannel& ch)
+{
     volume_column_row_effects(ch);
     if (ch.effect == 0 && ch.param == 0)
         return;
@@ -89,13 +83,13 @@ void XmReplayer::row_effects(XmChannel& ch) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     global_row_effects(ch);
 }
 
-void XmReplayer::global_row_effects(XmChannel& ch) {
+void XmReplayer::global_row_effects(XmChannel& ch)
+{
     switch (ch.effect) {
     case fx_position_jump:
         // Lands on order `param` once this row is over.
@@ -109,9 +103,7 @@ void XmReplayer::global_row_effects(XmChannel& ch) {
         break_row_ = row <= 63 ? row : 0;
         break;
     }
-    case fx_extended:
-        extended_row_effects(ch);
-        break;
+    case fx_extended: extended_row_effects(ch); break;
     case fx_set_speed:
         if (ch.param >= 32) {
             tempo_ = ch.param;
@@ -124,15 +116,13 @@ void XmReplayer::global_row_effects(XmChannel& ch) {
         global_volume_ = std::min<int>(ch.param, 64);
         all_volumes_changed();
         break;
-    case fx_set_envelope_position:
-        set_envelope_position(ch);
-        break;
-    default:
-        break;
+    case fx_set_envelope_position: set_envelope_position(ch); break;
+    default: break;
     }
 }
 
-void XmReplayer::extended_row_effects(XmChannel& ch) {
+void XmReplayer::extended_row_effects(XmChannel& ch)
+{
     const uint8_t x = ch.param & 0x0F;
     switch (ch.param >> 4) {
     case ex_fine_porta_up:
@@ -145,9 +135,7 @@ void XmReplayer::extended_row_effects(XmChannel& ch) {
             ch.fine_porta_down_speed = x;
         slide_pitch_down(ch, ch.fine_porta_down_speed << 2);
         break;
-    case ex_glissando:
-        ch.glissando = x != 0;
-        break;
+    case ex_glissando: ch.glissando = x != 0; break;
     case ex_vibrato_waveform:
         ch.wave_control = static_cast<uint8_t>((ch.wave_control & 0xF0) | x);
         break;
@@ -186,14 +174,14 @@ void XmReplayer::extended_row_effects(XmChannel& ch) {
         if (pattern_delay_left_ == 0)
             pattern_delay_ = x + 1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // Lxx moves both envelopes to tick xx. FT2 sets the panning envelope only
 // when the volume envelope has its sustain flag.
-void XmReplayer::set_envelope_position(XmChannel& ch) {
+void XmReplayer::set_envelope_position(XmChannel& ch)
+{
     const ReplayInstrument& ins = *ch.instrument;
     if (envelope_enabled(ins.volume_envelope))
         ch.volume_envelope = seek_envelope(ins.volume_envelope, ch.param, ch.volume_envelope);

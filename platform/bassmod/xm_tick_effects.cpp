@@ -12,23 +12,23 @@ namespace {
 // whole cycle) for the E4x/E7x waveform: 0 sine, 1 ramp, 2 and 3 square.
 // The ramp falls in the cycle's second half, which FT2 decides from
 // `ramp_half_position`: the vibrato's position, for the tremolo too.
-int waveform_swing(uint8_t waveform, uint8_t position, uint8_t ramp_half_position) {
+int waveform_swing(uint8_t waveform, uint8_t position, uint8_t ramp_half_position)
+{
     const int step = (position >> 2) & 0x1F;
     switch (waveform & 3) {
-    case 0:
-        return xm_vibrato_table[step];
+    case 0: return xm_vibrato_table[step];
     case 1: {
         const int ramp = (step * 8) & 0xFF;
         return ramp_half_position >= 128 ? ramp ^ 0xFF : ramp;
     }
-    default:
-        return 255;
+    default: return 255;
     }
 }
 
 // What the volume column or an Rxy retrigger sets again on a note that
 // starts once more: its volume, or its panning.
-void reapply_volume_column(XmChannel& ch) {
+void reapply_volume_column(XmChannel& ch)
+{
     const uint8_t v = ch.volume_column;
     if (volume_column_sets_volume(v))
         ch.out_volume = ch.real_volume = volume_column_volume(v);
@@ -37,7 +37,8 @@ void reapply_volume_column(XmChannel& ch) {
 }
 
 // Rxy's volume change x on each retrigger.
-int retrigged_volume(uint8_t change, int v) {
+int retrigged_volume(uint8_t change, int v)
+{
     switch (change) {
     case 0x1: return v - 1;
     case 0x2: return v - 2;
@@ -57,18 +58,15 @@ int retrigged_volume(uint8_t change, int v) {
     }
 }
 
-} // namespace
+}  // namespace
 
-void XmReplayer::volume_column_tick_effects(XmChannel& ch) {
+void XmReplayer::volume_column_tick_effects(XmChannel& ch)
+{
     const uint8_t v = ch.volume_column;
     const uint8_t x = volume_command_param(v);
     switch (volume_command(v)) {
-    case vc_slide_down:
-        set_real_volume(ch, ch.real_volume - x);
-        break;
-    case vc_slide_up:
-        set_real_volume(ch, ch.real_volume + x);
-        break;
+    case vc_slide_down: set_real_volume(ch, ch.real_volume - x); break;
+    case vc_slide_up: set_real_volume(ch, ch.real_volume + x); break;
     case vc_vibrato:
         if (x)
             ch.vibrato_depth = x;
@@ -86,22 +84,18 @@ void XmReplayer::volume_column_tick_effects(XmChannel& ch) {
         ch.out_pan = static_cast<uint8_t>(std::min(255, ch.out_pan + x));
         ch.status |= xm_status_panning;
         break;
-    case vc_tone_porta:
-        tone_portamento(ch);
-        break;
-    default:
-        break;
+    case vc_tone_porta: tone_portamento(ch); break;
+    default: break;
     }
 }
 
-bool XmReplayer::tick_effects(XmChannel& ch) {
+bool XmReplayer::tick_effects(XmChannel& ch)
+{
     volume_column_tick_effects(ch);
     if ((ch.effect == 0 && ch.param == 0) || ch.effect >= fx_count)
         return false;
     switch (ch.effect) {
-    case fx_arpeggio:
-        arpeggio(ch);
-        break;
+    case fx_arpeggio: arpeggio(ch); break;
     case fx_porta_up:
         if (ch.param)
             ch.porta_up_speed = ch.param;
@@ -112,12 +106,8 @@ bool XmReplayer::tick_effects(XmChannel& ch) {
             ch.porta_down_speed = ch.param;
         slide_pitch_down(ch, ch.porta_down_speed * 4);
         break;
-    case fx_tone_porta:
-        tone_portamento(ch);
-        break;
-    case fx_vibrato:
-        vibrato(ch);
-        break;
+    case fx_tone_porta: tone_portamento(ch); break;
+    case fx_vibrato: vibrato(ch); break;
     case fx_tone_porta_volume_slide:
         tone_portamento(ch);
         volume_slide(ch);
@@ -126,38 +116,25 @@ bool XmReplayer::tick_effects(XmChannel& ch) {
         vibrato_step(ch);
         volume_slide(ch);
         break;
-    case fx_tremolo:
-        tremolo(ch);
-        break;
-    case fx_volume_slide:
-        volume_slide(ch);
-        break;
-    case fx_extended:
-        return extended_tick_effects(ch);
-    case fx_global_volume_slide:
-        global_volume_slide(ch);
-        break;
+    case fx_tremolo: tremolo(ch); break;
+    case fx_volume_slide: volume_slide(ch); break;
+    case fx_extended: return extended_tick_effects(ch);
+    case fx_global_volume_slide: global_volume_slide(ch); break;
     case fx_key_off:
         if (speed_ - timer_ == (ch.param & 31))
             key_off(ch);
         break;
-    case fx_panning_slide:
-        panning_slide(ch);
-        break;
-    case fx_multi_retrig:
-        multi_retrig(ch);
-        break;
-    case fx_tremor:
-        tremor(ch);
-        break;
-    default:
-        break;
+    case fx_panning_slide: panning_slide(ch); break;
+    case fx_multi_retrig: multi_retrig(ch); break;
+    case fx_tremor: tremor(ch); break;
+    default: break;
     }
     return false;
 }
 
 // Returns true when a delayed note struck its sample on this tick.
-bool XmReplayer::extended_tick_effects(XmChannel& ch) {
+bool XmReplayer::extended_tick_effects(XmChannel& ch)
+{
     const int x = ch.param & 0x0F;
     const int tick = (speed_ - timer_) & 0xFF;
     switch (ch.param >> 4) {
@@ -183,12 +160,12 @@ bool XmReplayer::extended_tick_effects(XmChannel& ch) {
         reapply_volume_column(ch);
         return struck;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void XmReplayer::arpeggio(XmChannel& ch) {
+void XmReplayer::arpeggio(XmChannel& ch)
+{
     const uint8_t step = xm_arpeggio_table[timer_ & 0xFF];
     if (step == 0) {
         ch.out_period = ch.real_period;
@@ -202,7 +179,8 @@ void XmReplayer::arpeggio(XmChannel& ch) {
 // The period of the note at or just above `period` (FT2's binary search
 // over its note table, in its own units of half table entries), moved up
 // by `add_notes` semitones.
-uint16_t XmReplayer::snap_to_note(const XmChannel& ch, uint16_t period, int add_notes) const {
+uint16_t XmReplayer::snap_to_note(const XmChannel& ch, uint16_t period, int add_notes) const
+{
     const int fine = (((ch.finetune >> 3) + 16) << 1);
     int hi = (8 * 12 * 16) * 2;
     int lo = 0;
@@ -220,7 +198,8 @@ uint16_t XmReplayer::snap_to_note(const XmChannel& ch, uint16_t period, int add_
     return xm_note_period(module_.linear_periods, result >> 1);
 }
 
-void XmReplayer::tone_portamento(XmChannel& ch) {
+void XmReplayer::tone_portamento(XmChannel& ch)
+{
     if (ch.porta_direction == 0)
         return;
     if (ch.porta_direction > 1) {
@@ -244,7 +223,8 @@ void XmReplayer::tone_portamento(XmChannel& ch) {
     ch.status |= xm_status_period;
 }
 
-void XmReplayer::vibrato(XmChannel& ch) {
+void XmReplayer::vibrato(XmChannel& ch)
+{
     if (ch.param > 0) {
         if (ch.param & 0x0F)
             ch.vibrato_depth = ch.param & 0x0F;
@@ -254,7 +234,8 @@ void XmReplayer::vibrato(XmChannel& ch) {
     vibrato_step(ch);
 }
 
-void XmReplayer::vibrato_step(XmChannel& ch) {
+void XmReplayer::vibrato_step(XmChannel& ch)
+{
     const int swing = waveform_swing(ch.wave_control, ch.vibrato_position, ch.vibrato_position);
     const int value = (swing * ch.vibrato_depth) / 32;
     ch.out_period = static_cast<uint16_t>(ch.vibrato_position >= 128 ? ch.real_period - value
@@ -263,12 +244,14 @@ void XmReplayer::vibrato_step(XmChannel& ch) {
     ch.vibrato_position = static_cast<uint8_t>(ch.vibrato_position + ch.vibrato_speed);
 }
 
-void XmReplayer::tremolo(XmChannel& ch) {
+void XmReplayer::tremolo(XmChannel& ch)
+{
     if (ch.param & 0x0F)
         ch.tremolo_depth = ch.param & 0x0F;
     if (ch.param & 0xF0)
         ch.tremolo_speed = static_cast<uint8_t>((ch.param & 0xF0) >> 2);
-    const int swing = waveform_swing(ch.wave_control >> 4, ch.tremolo_position, ch.vibrato_position);
+    const int swing =
+        waveform_swing(ch.wave_control >> 4, ch.tremolo_position, ch.vibrato_position);
     const int value = (swing * ch.tremolo_depth) / 64;
     const int volume = ch.tremolo_position >= 128 ? std::max(0, ch.real_volume - value)
                                                   : std::min(64, ch.real_volume + value);
@@ -277,7 +260,8 @@ void XmReplayer::tremolo(XmChannel& ch) {
     ch.status |= xm_status_volume;
 }
 
-void XmReplayer::volume_slide(XmChannel& ch) {
+void XmReplayer::volume_slide(XmChannel& ch)
+{
     if (ch.param)
         ch.volume_slide_speed = ch.param;
     const uint8_t p = ch.volume_slide_speed;
@@ -287,7 +271,8 @@ void XmReplayer::volume_slide(XmChannel& ch) {
         set_real_volume(ch, ch.real_volume + (p >> 4));
 }
 
-void XmReplayer::global_volume_slide(XmChannel& ch) {
+void XmReplayer::global_volume_slide(XmChannel& ch)
+{
     if (ch.param)
         ch.global_volume_slide_speed = ch.param;
     const uint8_t p = ch.global_volume_slide_speed;
@@ -298,7 +283,8 @@ void XmReplayer::global_volume_slide(XmChannel& ch) {
     all_volumes_changed();
 }
 
-void XmReplayer::panning_slide(XmChannel& ch) {
+void XmReplayer::panning_slide(XmChannel& ch)
+{
     if (ch.param)
         ch.panning_slide_speed = ch.param;
     const uint8_t p = ch.panning_slide_speed;
@@ -309,7 +295,8 @@ void XmReplayer::panning_slide(XmChannel& ch) {
     ch.status |= xm_status_panning;
 }
 
-void XmReplayer::multi_retrig(XmChannel& ch) {
+void XmReplayer::multi_retrig(XmChannel& ch)
+{
     const int count = ch.retrig_count + 1;
     if (count < ch.retrig_speed) {
         ch.retrig_count = static_cast<uint8_t>(count);
@@ -322,7 +309,8 @@ void XmReplayer::multi_retrig(XmChannel& ch) {
     start_tone(ch, 0, 0, 0);
 }
 
-void XmReplayer::tremor(XmChannel& ch) {
+void XmReplayer::tremor(XmChannel& ch)
+{
     if (ch.param)
         ch.tremor_param = ch.param;
     const uint8_t p = ch.tremor_param;

@@ -7,7 +7,8 @@
 #include "platform/bassmod/xm_replayer.h"
 #include "platform/bassmod/xm_tables.h"
 
-void XmReplayer::update_fadeout(XmChannel& ch) {
+void XmReplayer::update_fadeout(XmChannel& ch)
+{
     if (ch.sustained)
         return;
     ch.status |= xm_status_volume;
@@ -19,7 +20,8 @@ void XmReplayer::update_fadeout(XmChannel& ch) {
     }
 }
 
-void XmReplayer::update_auto_vibrato(XmChannel& ch) {
+void XmReplayer::update_auto_vibrato(XmChannel& ch)
+{
     const ReplayInstrument& ins = *ch.instrument;
     if (ins.vibrato_depth == 0) {
         ch.final_period = ch.out_period;
@@ -56,7 +58,8 @@ void XmReplayer::update_auto_vibrato(XmChannel& ch) {
     ch.status |= xm_status_period;
 }
 
-void XmReplayer::update_voice(XmChannel& ch) {
+void XmReplayer::update_voice(XmChannel& ch)
+{
     const ReplayInstrument& ins = *ch.instrument;
     update_fadeout(ch);
     // FT2's volume in whole steps of 1/256, truncated as FT2 works it out:
@@ -65,7 +68,8 @@ void XmReplayer::update_voice(XmChannel& ch) {
     // fadeout over 2^16, both 0..512; then times the global volume over 2^7.
     int32_t level;
     if (envelope_enabled(ins.volume_envelope)) {
-        const int32_t envelope = advance_envelope(ins.volume_envelope, ch.volume_envelope, ch.sustained) >> 8;
+        const int32_t envelope =
+            advance_envelope(ins.volume_envelope, ch.volume_envelope, ch.sustained) >> 8;
         level = (envelope * ch.out_volume * ch.fadeout_amplitude) >> 18;
         ch.status |= xm_status_volume;
     } else {
@@ -73,7 +77,8 @@ void XmReplayer::update_voice(XmChannel& ch) {
     }
     ch.final_volume = static_cast<float>((level * global_volume_) >> 7) / 256.0f;
     if (envelope_enabled(ins.panning_envelope)) {
-        const int32_t value = advance_envelope(ins.panning_envelope, ch.panning_envelope, ch.sustained);
+        const int32_t value =
+            advance_envelope(ins.panning_envelope, ch.panning_envelope, ch.sustained);
         // The envelope swings the pan around its set position, by at most
         // the distance to the nearer edge. FT2 adds the swing in a byte: at
         // the envelope's top a pan at or right of the centre reaches 256 and

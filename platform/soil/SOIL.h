@@ -11,8 +11,7 @@ extern "C" {
 #endif
 
 // force_channels: SOIL_LOAD_AUTO keeps the picture's own channel count.
-enum
-{
+enum {
     SOIL_LOAD_AUTO = 0,
     SOIL_LOAD_L = 1,
     SOIL_LOAD_LA = 2,
@@ -21,13 +20,9 @@ enum
 };
 
 // reuse_texture_ID: 0 makes a new texture name, any other value is refilled.
-enum
-{
-    SOIL_CREATE_NEW_ID = 0
-};
+enum { SOIL_CREATE_NEW_ID = 0 };
 
-enum
-{
+enum {
     SOIL_FLAG_POWER_OF_TWO = 1,
     SOIL_FLAG_MIPMAPS = 2,
     SOIL_FLAG_TEXTURE_REPEATS = 4,
@@ -46,27 +41,26 @@ unsigned int SOIL_load_OGL_texture(const char* filename, int force_channels,
                                    unsigned int reuse_texture_ID, unsigned int flags);
 
 // The same from the bytes of a picture file held in memory.
-unsigned int SOIL_load_OGL_texture_from_memory(const unsigned char* const buffer,
-                                               int buffer_length, int force_channels,
-                                               unsigned int reuse_texture_ID,
+unsigned int SOIL_load_OGL_texture_from_memory(const unsigned char* const buffer, int buffer_length,
+                                               int force_channels, unsigned int reuse_texture_ID,
                                                unsigned int flags);
 
 // Makes a texture of width x height pixels of `channels` bytes each (1 to 4).
 // `data` is only read: the library works on its own copy.
-unsigned int SOIL_create_OGL_texture(const unsigned char* const data, int width,
-                                     int height, int channels,
-                                     unsigned int reuse_texture_ID, unsigned int flags);
+unsigned int SOIL_create_OGL_texture(const unsigned char* const data, int width, int height,
+                                     int channels, unsigned int reuse_texture_ID,
+                                     unsigned int flags);
 
 // Decodes a picture file. *channels receives the picture's own channel count,
 // even when force_channels asks for another layout of the returned pixels.
 // Returns null when the file cannot be read or decoded.
-unsigned char* SOIL_load_image(const char* filename, int* width, int* height,
-                               int* channels, int force_channels);
+unsigned char* SOIL_load_image(const char* filename, int* width, int* height, int* channels,
+                               int force_channels);
 
 // The same from the bytes of a picture file held in memory.
-unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer,
-                                           int buffer_length, int* width, int* height,
-                                           int* channels, int force_channels);
+unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer, int buffer_length,
+                                           int* width, int* height, int* channels,
+                                           int force_channels);
 
 // Frees a buffer returned by SOIL_load_image*: it is free().
 void SOIL_free_image_data(unsigned char* img_data);

@@ -36,7 +36,8 @@ uint8_t over_background(int channel, int background, int alpha)
 uint8_t* composite_over_magenta(const uint8_t* rgba, size_t pixel_count)
 {
     auto* rgb = static_cast<uint8_t*>(std::malloc(pixel_count * 3));
-    if (rgb == nullptr) return nullptr;
+    if (rgb == nullptr)
+        return nullptr;
     static const int background[3] = {255, 0, 255};
     for (size_t i = 0; i < pixel_count; ++i)
         for (int c = 0; c < 3; ++c)
@@ -48,18 +49,21 @@ uint8_t* composite_over_magenta(const uint8_t* rgba, size_t pixel_count)
 
 int stbi_write_bmp(char const* filename, int x, int y, int comp, void* data)
 {
-    if (filename == nullptr || data == nullptr || x < 1 || y < 1 || comp < 1 || comp > 4) return 0;
+    if (filename == nullptr || data == nullptr || x < 1 || y < 1 || comp < 1 || comp > 4)
+        return 0;
     std::unique_ptr<uint8_t, FreeDeleter> composited;
     const void* pixels = data;
     if (comp == 4) {
-        composited.reset(composite_over_magenta(static_cast<const uint8_t*>(data),
-                                                size_t(x) * size_t(y)));
-        if (!composited) return 0;
+        composited.reset(
+            composite_over_magenta(static_cast<const uint8_t*>(data), size_t(x) * size_t(y)));
+        if (!composited)
+            return 0;
         pixels = composited.get();
         comp = 3;
     }
     FileHandle file(std::fopen(filename, "wb"));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     const int written = stbi_write_bmp_to_func(write_to_file, file.get(), x, y, comp, pixels);
     return written != 0 && std::fflush(file.get()) == 0 ? 1 : 0;
 }

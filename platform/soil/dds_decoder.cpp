@@ -43,8 +43,10 @@ void decode_dxt_level(const DdsSurface& s, const uint8_t* source, uint32_t w, ui
 uint8_t extract(uint32_t pixel, const DdsChannel& channel)
 {
     const uint32_t value = (pixel & channel.mask) >> channel.shift;
-    if (channel.bits == 8) return uint8_t(value);
-    if (channel.bits > 8) return uint8_t(value >> (channel.bits - 8));
+    if (channel.bits == 8)
+        return uint8_t(value);
+    if (channel.bits > 8)
+        return uint8_t(value >> (channel.bits - 8));
     const uint32_t largest = (1u << channel.bits) - 1;
     return uint8_t((value * 255 + largest / 2) / largest);
 }
@@ -56,19 +58,22 @@ void decode_masked_level(const DdsSurface& s, const uint8_t* source, uint32_t w,
     const bool alpha = s.alpha.bits != 0;
     for (size_t i = 0; i < count; ++i) {
         uint32_t pixel = 0;
-        for (int b = 0; b < s.bytes_per_pixel; ++b) pixel |= uint32_t(source[b]) << (8 * b);
+        for (int b = 0; b < s.bytes_per_pixel; ++b)
+            pixel |= uint32_t(source[b]) << (8 * b);
         source += s.bytes_per_pixel;
         *dest++ = extract(pixel, s.red);
         *dest++ = extract(pixel, s.green);
         *dest++ = extract(pixel, s.blue);
-        if (alpha) *dest++ = extract(pixel, s.alpha);
+        if (alpha)
+            *dest++ = extract(pixel, s.alpha);
     }
 }
 
 bool all_opaque(const uint8_t* rgba, size_t pixel_count)
 {
     for (size_t i = 0; i < pixel_count; ++i)
-        if (rgba[4 * i + 3] != 255) return false;
+        if (rgba[4 * i + 3] != 255)
+            return false;
     return true;
 }
 
@@ -76,7 +81,8 @@ bool all_opaque(const uint8_t* rgba, size_t pixel_count)
 
 int dds_decoded_channels(const DdsSurface& surface)
 {
-    if (surface.format != DdsFormat::masked_rgb) return 4;
+    if (surface.format != DdsFormat::masked_rgb)
+        return 4;
     return surface.alpha.bits != 0 ? 4 : 3;
 }
 
@@ -94,7 +100,8 @@ DecodedPicture decode_dds(const uint8_t* bytes, size_t length, int force_channel
     DecodedPicture picture;
     DdsSurface s;
     picture.failure = read_dds_header(bytes, length, s);
-    if (picture.failure != nullptr) return picture;
+    if (picture.failure != nullptr)
+        return picture;
     const int own = dds_decoded_channels(s);
     const size_t face_bytes = size_t(s.width) * s.height * size_t(own);
     auto* pixels = static_cast<unsigned char*>(std::malloc(face_bytes * s.faces));
@@ -115,7 +122,8 @@ DecodedPicture decode_dds(const uint8_t* bytes, size_t length, int force_channel
     }
     if (wanted != 0 && wanted != own) {
         pixels = convert_channels(pixels, own, wanted, picture.width, picture.height);
-        if (pixels == nullptr) picture.failure = "Out of memory";
+        if (pixels == nullptr)
+            picture.failure = "Out of memory";
     }
     picture.pixels = pixels;
     return picture;

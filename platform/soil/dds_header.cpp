@@ -58,7 +58,8 @@ HeaderFields decode_fields(const uint8_t* bytes)
     f.pf_flags = read_u32le(bytes + 80);
     f.pf_fourcc = read_u32le(bytes + 84);
     f.pf_bit_count = read_u32le(bytes + 88);
-    for (int i = 0; i < 4; ++i) f.pf_masks[i] = read_u32le(bytes + 92 + 4 * size_t(i));
+    for (int i = 0; i < 4; ++i)
+        f.pf_masks[i] = read_u32le(bytes + 92 + 4 * size_t(i));
     f.caps1 = read_u32le(bytes + 108);
     f.caps2 = read_u32le(bytes + 112);
     return f;
@@ -68,13 +69,19 @@ HeaderFields decode_fields(const uint8_t* bytes)
 bool describe_mask(uint32_t mask, DdsChannel& channel)
 {
     channel = DdsChannel{};
-    if (mask == 0) return true;
+    if (mask == 0)
+        return true;
     int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
     uint32_t run = mask >> shift;
-    if ((run & (run + 1)) != 0) return false;
+    if ((run & (run + 1)) != 0)
+        return false;
     int bits = 0;
-    while (run != 0) { ++bits; run >>= 1; }
+    while (run != 0) {
+        ++bits;
+        run >>= 1;
+    }
     channel = DdsChannel{mask, shift, bits};
     return true;
 }
@@ -83,9 +90,15 @@ const char* read_compressed_format(const HeaderFields& f, DdsSurface& s)
 {
     switch (f.pf_fourcc) {
     case fourcc('D', 'X', 'T', '1'): s.format = DdsFormat::dxt1; break;
-    case fourcc('D', 'X', 'T', '2'): s.format = DdsFormat::dxt3; s.premultiplied = true; break;
+    case fourcc('D', 'X', 'T', '2'):
+        s.format = DdsFormat::dxt3;
+        s.premultiplied = true;
+        break;
     case fourcc('D', 'X', 'T', '3'): s.format = DdsFormat::dxt3; break;
-    case fourcc('D', 'X', 'T', '4'): s.format = DdsFormat::dxt5; s.premultiplied = true; break;
+    case fourcc('D', 'X', 'T', '4'):
+        s.format = DdsFormat::dxt5;
+        s.premultiplied = true;
+        break;
     case fourcc('D', 'X', 'T', '5'): s.format = DdsFormat::dxt5; break;
     default: return "DDS compression is not DXT1 to DXT5";
     }
@@ -101,12 +114,14 @@ const char* read_masked_format(const HeaderFields& f, DdsSurface& s)
     s.format = DdsFormat::masked_rgb;
     s.bytes_per_pixel = int(f.pf_bit_count / 8);
     uint32_t masks[4] = {f.pf_masks[0], f.pf_masks[1], f.pf_masks[2], f.pf_masks[3]};
-    if ((f.pf_flags & ddpf_alphapixels) == 0) masks[3] = 0;
+    if ((f.pf_flags & ddpf_alphapixels) == 0)
+        masks[3] = 0;
     if (masks[0] == 0 && masks[1] == 0 && masks[2] == 0 && f.pf_bit_count >= 24) {
         masks[0] = 0x00FF0000;
         masks[1] = 0x0000FF00;
         masks[2] = 0x000000FF;
-        if ((f.pf_flags & ddpf_alphapixels) != 0 && f.pf_bit_count == 32) masks[3] = 0xFF000000;
+        if ((f.pf_flags & ddpf_alphapixels) != 0 && f.pf_bit_count == 32)
+            masks[3] = 0xFF000000;
     }
     const uint64_t limit = f.pf_bit_count == 32 ? 0xFFFFFFFFull : (1ull << f.pf_bit_count) - 1;
     DdsChannel* channels[4] = {&s.red, &s.green, &s.blue, &s.alpha};
@@ -123,25 +138,32 @@ uint32_t full_mip_chain(uint32_t width, uint32_t height)
 {
     uint32_t largest = width > height ? width : height;
     uint32_t levels = 1;
-    while (largest > 1) { largest >>= 1; ++levels; }
+    while (largest > 1) {
+        largest >>= 1;
+        ++levels;
+    }
     return levels;
 }
 
 const char* check_sizes(const HeaderFields& f, DdsSurface& s)
 {
-    if (s.width == 0 || s.height == 0) return "DDS picture has no pixels";
+    if (s.width == 0 || s.height == 0)
+        return "DDS picture has no pixels";
     if ((f.caps1 & ddscaps_mipmap) != 0 && f.mip_count > 1) {
         if (f.mip_count > full_mip_chain(s.width, s.height))
             return "DDS mipmap count is larger than the picture allows";
         s.levels = f.mip_count;
     }
-    if ((f.caps2 & ddscaps2_cubemap) != 0 && s.width == s.height) s.faces = 6;
+    if ((f.caps2 & ddscaps2_cubemap) != 0 && s.width == s.height)
+        s.faces = 6;
     if (uint64_t(s.width) * s.height * 4 * s.faces > max_decoded_bytes)
         return "DDS picture is too large";
     s.face_size = 0;
-    for (uint32_t level = 0; level < s.levels; ++level) s.face_size += dds_level_size(s, level);
+    for (uint32_t level = 0; level < s.levels; ++level)
+        s.face_size += dds_level_size(s, level);
     const uint64_t needed = s.face_size * (s.faces - 1) + dds_level_size(s, 0);
-    if (needed > s.data_length) return "DDS file was too small for expected image data";
+    if (needed > s.data_length)
+        return "DDS file was too small for expected image data";
     return nullptr;
 }
 
@@ -157,9 +179,12 @@ uint64_t dds_level_size(const DdsSurface& surface, uint32_t level)
 {
     uint64_t w = surface.width >> level;
     uint64_t h = surface.height >> level;
-    if (w == 0) w = 1;
-    if (h == 0) h = 1;
-    if (surface.format == DdsFormat::masked_rgb) return w * h * uint64_t(surface.bytes_per_pixel);
+    if (w == 0)
+        w = 1;
+    if (h == 0)
+        h = 1;
+    if (surface.format == DdsFormat::masked_rgb)
+        return w * h * uint64_t(surface.bytes_per_pixel);
     const uint64_t block_bytes = surface.format == DdsFormat::dxt1 ? 8 : 16;
     return ((w + 3) / 4) * ((h + 3) / 4) * block_bytes;
 }
@@ -171,9 +196,9 @@ const char* read_dds_header(const uint8_t* bytes, size_t length, DdsSurface& sur
         return "DDS file was too small to contain the DDS header";
     const HeaderFields f = decode_fields(bytes);
     const uint32_t required = ddsd_caps | ddsd_height | ddsd_width | ddsd_pixelformat;
-    if (f.magic != fourcc('D', 'D', 'S', ' ') || f.size != 124 || (f.flags & required) != required ||
-        f.pf_size != 32 || (f.pf_flags & (ddpf_fourcc | ddpf_rgb)) == 0 ||
-        (f.caps1 & ddscaps_texture) == 0)
+    if (f.magic != fourcc('D', 'D', 'S', ' ') || f.size != 124 ||
+        (f.flags & required) != required || f.pf_size != 32 ||
+        (f.pf_flags & (ddpf_fourcc | ddpf_rgb)) == 0 || (f.caps1 & ddscaps_texture) == 0)
         return "Failed to read a known DDS header";
     surface.width = f.width;
     surface.height = f.height;
@@ -181,7 +206,8 @@ const char* read_dds_header(const uint8_t* bytes, size_t length, DdsSurface& sur
     surface.data_length = length - dds_header_size;
     const char* failure = (f.pf_flags & ddpf_fourcc) != 0 ? read_compressed_format(f, surface)
                                                           : read_masked_format(f, surface);
-    if (failure == nullptr) failure = check_sizes(f, surface);
+    if (failure == nullptr)
+        failure = check_sizes(f, surface);
     return failure;
 }
 

@@ -23,14 +23,14 @@ struct DdsSurface {
     uint32_t width = 0;
     uint32_t height = 0;
     DdsFormat format = DdsFormat::dxt1;
-    bool premultiplied = false;    // DXT2 and DXT4: decoded as DXT3 and DXT5
-    int bytes_per_pixel = 0;       // masked_rgb only: 2, 3 or 4
+    bool premultiplied = false;          // DXT2 and DXT4: decoded as DXT3 and DXT5
+    int bytes_per_pixel = 0;             // masked_rgb only: 2, 3 or 4
     DdsChannel red, green, blue, alpha;  // alpha.bits 0: no alpha channel
-    uint32_t levels = 1;           // mipmap levels stored per face, at least 1
-    uint32_t faces = 1;            // 6 for a cube map with square faces
-    uint64_t face_size = 0;        // bytes of one face with all its levels
-    const uint8_t* data = nullptr; // first byte after the header
-    uint64_t data_length = 0;      // bytes available from `data` on
+    uint32_t levels = 1;                 // mipmap levels stored per face, at least 1
+    uint32_t faces = 1;                  // 6 for a cube map with square faces
+    uint64_t face_size = 0;              // bytes of one face with all its levels
+    const uint8_t* data = nullptr;       // first byte after the header
+    uint64_t data_length = 0;            // bytes available from `data` on
 };
 
 constexpr size_t dds_header_size = 128;

@@ -44,7 +44,8 @@ void decode_colours(const uint8_t* block, bool allow_three_colour_mode, uint8_t 
         rgba[4 * i + 0] = uint8_t(palette[index].r);
         rgba[4 * i + 1] = uint8_t(palette[index].g);
         rgba[4 * i + 2] = uint8_t(palette[index].b);
-        if (allow_three_colour_mode) rgba[4 * i + 3] = alpha[index];
+        if (allow_three_colour_mode)
+            rgba[4 * i + 3] = alpha[index];
     }
 }
 
@@ -55,15 +56,19 @@ void decode_interpolated_alpha(const uint8_t* block, uint8_t rgba[64])
     a[0] = block[0];
     a[1] = block[1];
     if (a[0] > a[1]) {
-        for (int i = 1; i <= 6; ++i) a[1 + i] = ((7 - i) * a[0] + i * a[1]) / 7;
+        for (int i = 1; i <= 6; ++i)
+            a[1 + i] = ((7 - i) * a[0] + i * a[1]) / 7;
     } else {
-        for (int i = 1; i <= 4; ++i) a[1 + i] = ((5 - i) * a[0] + i * a[1]) / 5;
+        for (int i = 1; i <= 4; ++i)
+            a[1 + i] = ((5 - i) * a[0] + i * a[1]) / 5;
         a[6] = 0;
         a[7] = 255;
     }
     uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i) bits |= uint64_t(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) rgba[4 * i + 3] = uint8_t(a[(bits >> (3 * i)) & 7]);
+    for (int i = 0; i < 6; ++i)
+        bits |= uint64_t(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        rgba[4 * i + 3] = uint8_t(a[(bits >> (3 * i)) & 7]);
 }
 
 }  // namespace

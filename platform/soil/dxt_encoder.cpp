@@ -18,19 +18,32 @@ namespace {
 // counter cheap, small enough to balance the threads.
 constexpr int block_rows_per_task = 8;
 
-bool alpha_blocks(int channels)
-{
-    return (channels & 1) == 0;
-}
+bool alpha_blocks(int channels) { return (channels & 1) == 0; }
 
 // Texel (x, y) of the 4-row strip as RGBA; grey is repeated into R, G, B.
 void to_rgba(const uint8_t* p, int channels, uint8_t* rgba)
 {
     switch (channels) {
-    case 1: rgba[0] = rgba[1] = rgba[2] = p[0]; rgba[3] = 255; break;
-    case 2: rgba[0] = rgba[1] = rgba[2] = p[0]; rgba[3] = p[1]; break;
-    case 3: rgba[0] = p[0]; rgba[1] = p[1]; rgba[2] = p[2]; rgba[3] = 255; break;
-    default: rgba[0] = p[0]; rgba[1] = p[1]; rgba[2] = p[2]; rgba[3] = p[3]; break;
+    case 1:
+        rgba[0] = rgba[1] = rgba[2] = p[0];
+        rgba[3] = 255;
+        break;
+    case 2:
+        rgba[0] = rgba[1] = rgba[2] = p[0];
+        rgba[3] = p[1];
+        break;
+    case 3:
+        rgba[0] = p[0];
+        rgba[1] = p[1];
+        rgba[2] = p[2];
+        rgba[3] = 255;
+        break;
+    default:
+        rgba[0] = p[0];
+        rgba[1] = p[1];
+        rgba[2] = p[2];
+        rgba[3] = p[3];
+        break;
     }
 }
 
@@ -57,7 +70,8 @@ void compress_block_row(const Job& job, int by, std::vector<uint8_t>& strip)
     for (int bx = 0; bx < job.blocks_across; ++bx) {
         for (int i = 0; i < 16; ++i) {
             int x = 4 * bx + (i & 3);
-            if (x >= s.width) x = s.width - 1;
+            if (x >= s.width)
+                x = s.width - 1;
             to_rgba(strip.data() + row_bytes * size_t(i >> 2) + size_t(x) * size_t(s.channels),
                     s.channels, rgba + 4 * i);
         }
@@ -70,18 +84,21 @@ void work(Job& job)
 {
     std::vector<uint8_t> strip(size_t(job.source->width) * size_t(job.source->channels) * 4);
     for (;;) {
-        const int first = job.next_task.fetch_add(block_rows_per_task) ;
-        if (first >= job.blocks_down) return;
+        const int first = job.next_task.fetch_add(block_rows_per_task);
+        if (first >= job.blocks_down)
+            return;
         const int last = first + block_rows_per_task < job.blocks_down ? first + block_rows_per_task
-                                                                        : job.blocks_down;
-        for (int by = first; by < last; ++by) compress_block_row(job, by, strip);
+                                                                       : job.blocks_down;
+        for (int by = first; by < last; ++by)
+            compress_block_row(job, by, strip);
     }
 }
 
 unsigned thread_count(unsigned asked, int blocks_down)
 {
     unsigned n = asked != 0 ? asked : std::thread::hardware_concurrency();
-    if (n == 0) n = 1;
+    if (n == 0)
+        n = 1;
     const unsigned tasks = unsigned((blocks_down + block_rows_per_task - 1) / block_rows_per_task);
     return n < tasks ? n : (tasks > 0 ? tasks : 1);
 }
@@ -114,7 +131,8 @@ bool compress_to_dxt(const PixelSource& source, std::vector<uint8_t>& out, unsig
             }
         }
         work(job);
-        for (auto& t : helpers) t.join();
+        for (auto& t : helpers)
+            t.join();
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -17,9 +17,12 @@ unsigned char* hand_out(const soil_standin::DecodedPicture& picture, int* width,
         soil_standin::set_last_result(picture.failure);
         return nullptr;
     }
-    if (width != nullptr) *width = picture.width;
-    if (height != nullptr) *height = picture.height;
-    if (channels != nullptr) *channels = picture.channels;
+    if (width != nullptr)
+        *width = picture.width;
+    if (height != nullptr)
+        *height = picture.height;
+    if (channels != nullptr)
+        *channels = picture.channels;
     soil_standin::set_last_result(success);
     return picture.pixels;
 }
@@ -51,7 +54,4 @@ unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer, in
     return hand_out(picture, width, height, channels, "Image loaded from memory");
 }
 
-void SOIL_free_image_data(unsigned char* img_data)
-{
-    std::free(img_data);
-}
+void SOIL_free_image_data(unsigned char* img_data) { std::free(img_data); }

@@ -60,7 +60,8 @@ const char* read_dht_segment(const uint8_t* bytes, size_t length, size_t pos, lo
 // scan), none (DC refinement) or only the AC tables (AC scans). Encoders
 // define a progressive scan's tables just before it, so a DC scan naming an
 // AC table not yet defined is normal.
-const char* read_scan_header(const uint8_t* bytes, size_t length, size_t pos, const TableState& state)
+const char* read_scan_header(const uint8_t* bytes, size_t length, size_t pos,
+                             const TableState& state)
 {
     const unsigned components = byte_at(bytes, length, pos);
     const size_t after = pos + 1 + 2 * size_t(components);
@@ -120,11 +121,11 @@ const char* jpeg_table_fault(const uint8_t* bytes, size_t length)
     TableState state;
     while (pos < length) {
         if (bytes[pos] != 0xFF) {
-            ++pos;   // entropy-coded data, or junk between segments
+            ++pos;  // entropy-coded data, or junk between segments
             continue;
         }
         while (pos < length && bytes[pos] == 0xFF)
-            ++pos;   // fill bytes
+            ++pos;  // fill bytes
         if (pos >= length)
             break;
         const uint8_t marker = bytes[pos++];
@@ -134,7 +135,8 @@ const char* jpeg_table_fault(const uint8_t* bytes, size_t length)
             break;
         // A scan header cut by the end of the file is read as zeros, as the
         // reader does; other cut segments end the walk.
-        const size_t segment = size_t(byte_at(bytes, length, pos) << 8 | byte_at(bytes, length, pos + 1));
+        const size_t segment =
+            size_t(byte_at(bytes, length, pos) << 8 | byte_at(bytes, length, pos + 1));
         if (length - pos < 2 && marker != marker_sos)
             break;
         if (const char* fault = read_segment(marker, bytes, length, pos, segment, state))

@@ -11,10 +11,7 @@ std::atomic<const char*> last_result{"SOIL initialized"};
 
 }  // namespace
 
-void set_last_result(const char* text)
-{
-    last_result.store(text, std::memory_order_relaxed);
-}
+void set_last_result(const char* text) { last_result.store(text, std::memory_order_relaxed); }
 
 }  // namespace soil_standin
 

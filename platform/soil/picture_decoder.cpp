@@ -27,13 +27,15 @@ void convert_pixel(const uint8_t* s, int from, uint8_t* d, int to)
     const uint8_t alpha = (from == 2 || from == 4) ? s[from - 1] : 255;
     if (to <= 2) {
         d[0] = luminance;
-        if (to == 2) d[1] = alpha;
+        if (to == 2)
+            d[1] = alpha;
         return;
     }
     d[0] = s[0];
     d[1] = colour ? s[1] : s[0];
     d[2] = colour ? s[2] : s[0];
-    if (to == 4) d[3] = alpha;
+    if (to == 4)
+        d[3] = alpha;
 }
 
 // stb_image names an unknown PNG chunk by writing its four bytes, taken from
@@ -52,7 +54,8 @@ const char* constant_reason(const char* reason)
 // stb_image 2.27 would take the byte for alpha.
 bool bmp_with_reserved_byte(const uint8_t* bytes, size_t length)
 {
-    if (length < 34 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    if (length < 34 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
     const uint32_t header_size = read_u32le(bytes + 14);
     const unsigned bits = read_u16le(bytes + 28);
     const uint32_t compression = read_u32le(bytes + 30);
@@ -63,7 +66,8 @@ void make_opaque(DecodedPicture& picture, int layout)
 {
     const size_t count = size_t(picture.width) * size_t(picture.height);
     if (layout == 2 || layout == 4)
-        for (size_t i = 0; i < count; ++i) picture.pixels[i * size_t(layout) + size_t(layout - 1)] = 255;
+        for (size_t i = 0; i < count; ++i)
+            picture.pixels[i * size_t(layout) + size_t(layout - 1)] = 255;
 }
 
 bool starts_with(const uint8_t* bytes, size_t length, const char* text)
@@ -111,7 +115,8 @@ int at_end(void* user)
     return reader->pos >= reader->length;
 }
 
-unsigned char* load_radiance(const uint8_t* bytes, size_t length, DecodedPicture& picture, int force_channels)
+unsigned char* load_radiance(const uint8_t* bytes, size_t length, DecodedPicture& picture,
+                             int force_channels)
 {
     const stbi_io_callbacks callbacks = {read_zero_filled, skip_bytes, at_end};
     ZeroFilledReader reader{bytes, length, 0};
@@ -130,17 +135,19 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
                                                      : png_data_fault(bytes, length);
     if (picture.failure != nullptr)
         return picture;
-    picture.pixels = looks_like_radiance(bytes, length)
-                         ? load_radiance(bytes, length, picture, force_channels)
-                         : stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
-                                                 &picture.channels, force_channels);
+    picture.pixels =
+        looks_like_radiance(bytes, length)
+            ? load_radiance(bytes, length, picture, force_channels)
+            : stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
+                                    &picture.channels, force_channels);
     if (picture.pixels == nullptr) {
         picture.failure = constant_reason(stbi_failure_reason());
     } else if (bmp_with_reserved_byte(bytes, length) && picture.channels == 4) {
         picture.channels = 3;
         if (force_channels == 0) {
             picture.pixels = convert_channels(picture.pixels, 4, 3, picture.width, picture.height);
-            if (picture.pixels == nullptr) picture.failure = "Out of memory";
+            if (picture.pixels == nullptr)
+                picture.failure = "Out of memory";
         } else {
             make_opaque(picture, force_channels);
         }
@@ -157,9 +164,12 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
 uint32_t best_pixels_per_byte(const uint8_t* bytes, size_t length)
 {
     static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length >= 8 && std::memcmp(bytes, png_signature, 8) == 0) return 8256;
-    if (looks_like_jpeg(bytes, length)) return 1024;
-    if (starts_with(bytes, length, "BM")) return 8;
+    if (length >= 8 && std::memcmp(bytes, png_signature, 8) == 0)
+        return 8256;
+    if (looks_like_jpeg(bytes, length))
+        return 1024;
+    if (starts_with(bytes, length, "BM"))
+        return 8;
     return 64;
 }
 
@@ -167,9 +177,11 @@ uint32_t best_pixels_per_byte(const uint8_t* bytes, size_t length)
 
 bool read_claimed_size(const uint8_t* bytes, size_t length, ClaimedSize& size)
 {
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr)
+        return false;
     if (looks_like_dds(bytes, length)) {
-        if (length < 20) return false;
+        if (length < 20)
+            return false;
         size.height = read_u32le(bytes + 12);
         size.width = read_u32le(bytes + 16);
         size.pixels_per_byte = 2;
@@ -204,7 +216,8 @@ unsigned char* convert_channels(unsigned char* pixels, int from, int to, int wid
 DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels)
 {
     static const uint8_t no_bytes[1] = {0};
-    if (bytes == nullptr && length == 0) bytes = no_bytes;
+    if (bytes == nullptr && length == 0)
+        bytes = no_bytes;
     if (bytes == nullptr) {
         DecodedPicture picture;
         picture.failure = "NULL buffer";
@@ -215,7 +228,8 @@ DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_cha
         picture.failure = "bad req_comp";
         return picture;
     }
-    if (looks_like_dds(bytes, length)) return decode_dds(bytes, length, force_channels);
+    if (looks_like_dds(bytes, length))
+        return decode_dds(bytes, length, force_channels);
     return decode_with_stb(bytes, length, force_channels);
 }
 

@@ -13,8 +13,8 @@ struct DecodedPicture {
     unsigned char* pixels = nullptr;  // malloc'd, rows top first; the caller frees it
     int width = 0;
     int height = 0;
-    int channels = 0;                 // the picture's own channel count
-    const char* failure = nullptr;    // static text when `pixels` is null
+    int channels = 0;               // the picture's own channel count
+    const char* failure = nullptr;  // static text when `pixels` is null
 };
 
 // force_channels: 0 keeps the picture's layout, 1 to 4 ask for L, LA, RGB, RGBA.

@@ -6,7 +6,7 @@ namespace soil_standin {
 namespace {
 
 constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr size_t chunk_head = 8;   // 4-byte length, 4-byte type
+constexpr size_t chunk_head = 8;  // 4-byte length, 4-byte type
 constexpr size_t chunk_crc = 4;
 
 uint64_t u32be(const uint8_t* p)
@@ -14,10 +14,7 @@ uint64_t u32be(const uint8_t* p)
     return uint64_t(p[0]) << 24 | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 8 | p[3];
 }
 
-bool chunk_is(const uint8_t* head, const char* type)
-{
-    return std::memcmp(head + 4, type, 4) == 0;
-}
+bool chunk_is(const uint8_t* head, const char* type) { return std::memcmp(head + 4, type, 4) == 0; }
 
 }  // namespace
 

@@ -21,7 +21,7 @@
 // quantisation tables a frame names but no DQT segment defines, among
 // others) and turns it into pixels. Its memory starts zeroed, so such a file
 // decodes the same on every run instead of showing leftover heap bytes.
-#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_MALLOC(size)           std::calloc(1, size)
 #define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
-#define STBI_FREE(pointer) std::free(pointer)
+#define STBI_FREE(pointer)          std::free(pointer)
 #include <stb_image.h>

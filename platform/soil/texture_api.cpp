@@ -26,7 +26,8 @@ unsigned int texture_from_bytes(const uint8_t* bytes, size_t length, int force_c
     if ((flags & SOIL_FLAG_DDS_LOAD_DIRECT) != 0) {
         const unsigned int id =
             soil_standin::upload_dds_directly(bytes, length, reuse_texture_id, flags);
-        if (id != 0) return id;
+        if (id != 0)
+            return id;
     }
     const auto picture = soil_standin::decode_picture(bytes, length, force_channels);
     if (picture.pixels == nullptr) {
@@ -34,7 +35,8 @@ unsigned int texture_from_bytes(const uint8_t* bytes, size_t length, int force_c
         return 0;
     }
     std::unique_ptr<unsigned char, FreeDeleter> pixels(picture.pixels);
-    const int channels = force_channels >= 1 && force_channels <= 4 ? force_channels : picture.channels;
+    const int channels =
+        force_channels >= 1 && force_channels <= 4 ? force_channels : picture.channels;
     return soil_standin::create_texture(pixels.get(), picture.width, picture.height, channels,
                                         reuse_texture_id, flags);
 }
@@ -52,9 +54,9 @@ unsigned int SOIL_load_OGL_texture(const char* filename, int force_channels,
     return texture_from_bytes(bytes.data(), bytes.size(), force_channels, reuse_texture_ID, flags);
 }
 
-unsigned int SOIL_load_OGL_texture_from_memory(const unsigned char* const buffer,
-                                               int buffer_length, int force_channels,
-                                               unsigned int reuse_texture_ID, unsigned int flags)
+unsigned int SOIL_load_OGL_texture_from_memory(const unsigned char* const buffer, int buffer_length,
+                                               int force_channels, unsigned int reuse_texture_ID,
+                                               unsigned int flags)
 {
     if (buffer_length < 0) {
         soil_standin::set_last_result("bad buffer length");

@@ -48,7 +48,8 @@ public:
     }
     ~TextureName()
     {
-        if (created_ && !kept_) glDeleteTextures(1, &id_);
+        if (created_ && !kept_)
+            glDeleteTextures(1, &id_);
     }
     TextureName(const TextureName&) = delete;
     TextureName& operator=(const TextureName&) = delete;
@@ -69,8 +70,7 @@ private:
 // bound keeps a context that reports errors for ever from stopping us.
 void clear_gl_errors()
 {
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 // Binds the texture for its upload with no earlier error pending; false (the
@@ -89,7 +89,8 @@ bool bind_for_upload(const TextureName& name)
 // After the upload's calls: false (the last result said) when GL refused them.
 bool gl_took_upload()
 {
-    if (glGetError() == GL_NO_ERROR) return true;
+    if (glGetError() == GL_NO_ERROR)
+        return true;
     set_last_result("OpenGL refused the texture data");
     return false;
 }
@@ -109,7 +110,8 @@ void set_sampling(unsigned int flags, bool mipmapped)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    const GLint wrap = (flags & SOIL_FLAG_TEXTURE_REPEATS) != 0 ? GL_REPEAT : GLint(gl_clamp_to_edge);
+    const GLint wrap =
+        (flags & SOIL_FLAG_TEXTURE_REPEATS) != 0 ? GL_REPEAT : GLint(gl_clamp_to_edge);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
@@ -133,17 +135,20 @@ bool fit_to_context(UploadPixels& up, unsigned int flags, const GlCapabilities& 
     std::vector<uint8_t> pixels;
     if (power_of_two && (power_of_two_above(w) != w || power_of_two_above(h) != h)) {
         std::vector<uint8_t> rows;
-        if (!read_all(s, rows)) return false;
+        if (!read_all(s, rows))
+            return false;
         if (!up_scale(rows, w, h, s.channels, pixels, power_of_two_above(w), power_of_two_above(h)))
             return false;
         w = power_of_two_above(w);
         h = power_of_two_above(h);
     }
     if (w > limit || h > limit) {
-        if (pixels.empty() && !read_all(s, pixels)) return false;
+        if (pixels.empty() && !read_all(s, pixels))
+            return false;
         std::vector<uint8_t> reduced;
         const int bx = w > limit ? w / limit : 1, by = h > limit ? h / limit : 1;
-        if (!reduce_by_blocks(pixels, w, h, s.channels, reduced, bx, by)) return false;
+        if (!reduce_by_blocks(pixels, w, h, s.channels, reduced, bx, by))
+            return false;
         pixels.swap(reduced);
         w /= bx;
         h /= by;
@@ -160,7 +165,8 @@ bool upload_level0(const UploadPixels& up, unsigned int flags, const GlCapabilit
 {
     const PixelSource& s = up.source;
     const GLenum format = pixel_format(s.channels);
-    const bool dxt = (flags & SOIL_FLAG_COMPRESS_TO_DXT) != 0 && caps.compressed_tex_image != nullptr;
+    const bool dxt =
+        (flags & SOIL_FLAG_COMPRESS_TO_DXT) != 0 && caps.compressed_tex_image != nullptr;
     const GLenum dxt_format = (s.channels & 1) != 0 ? gl_rgb_s3tc_dxt1 : gl_rgba_s3tc_dxt5;
     if (dxt) {
         std::vector<uint8_t> blocks;
@@ -175,7 +181,8 @@ bool upload_level0(const UploadPixels& up, unsigned int flags, const GlCapabilit
     if (s.row_step > 0 && s.colour_table == nullptr && !s.multiply_alpha) {
         pixels = s.first_row;  // nothing to change: straight from the caller
     } else {
-        if (!read_all(s, rows)) return false;
+        if (!read_all(s, rows))
+            return false;
         pixels = rows.data();
     }
     PackedRows packed;
@@ -209,12 +216,14 @@ unsigned int create_texture_unguarded(const uint8_t* data, int width, int height
         return 0;
     }
     TextureName name(reuse_texture_id);
-    if (!bind_for_upload(name)) return 0;
+    if (!bind_for_upload(name))
+        return 0;
     if (!upload_level0(up, flags, caps)) {
         set_last_result("Out of memory");
         return 0;
     }
-    if (!gl_took_upload()) return 0;
+    if (!gl_took_upload())
+        return 0;
     set_sampling(flags, false);
     set_last_result("Image loaded as an OpenGL texture");
     return name.keep();
@@ -258,11 +267,14 @@ bool upload_dds_level(const DdsSurface& s, const GlCapabilities& caps, uint32_t 
 // The checks of the direct path, before any GL object is made.
 const char* check_direct_upload(const DdsSurface& s, const GlCapabilities& caps)
 {
-    if (s.premultiplied) return "Failed to read a known DDS header";
-    if (s.faces != 1) return "DDS image was a cubemap";
+    if (s.premultiplied)
+        return "Failed to read a known DDS header";
+    if (s.faces != 1)
+        return "DDS image was a cubemap";
     if (s.format != DdsFormat::masked_rgb && caps.compressed_tex_image == nullptr)
         return "Direct upload of S3TC images not supported by the OpenGL driver";
-    if (s.face_size > s.data_length) return "DDS file was too small for expected image data";
+    if (s.face_size > s.data_length)
+        return "DDS file was too small for expected image data";
     return nullptr;
 }
 
@@ -272,13 +284,15 @@ unsigned int upload_dds_unguarded(const uint8_t* bytes, size_t length,
     DdsSurface s;
     const char* failure = read_dds_header(bytes, length, s);
     const GlCapabilities caps = query_gl_capabilities();
-    if (failure == nullptr) failure = check_direct_upload(s, caps);
+    if (failure == nullptr)
+        failure = check_direct_upload(s, caps);
     if (failure != nullptr) {
         set_last_result(failure);
         return 0;
     }
     TextureName name(reuse_texture_id);
-    if (!bind_for_upload(name)) return 0;
+    if (!bind_for_upload(name))
+        return 0;
     const uint8_t* level_bytes = s.data;
     for (uint32_t level = 0; level < s.levels; ++level) {
         if (!upload_dds_level(s, caps, level, level_bytes)) {
@@ -287,11 +301,13 @@ unsigned int upload_dds_unguarded(const uint8_t* bytes, size_t length,
         }
         level_bytes += dds_level_size(s, level);
     }
-    if (!gl_took_upload()) return 0;
+    if (!gl_took_upload())
+        return 0;
     set_sampling(flags, s.levels > 1);
     // A chain that stops before 1 x 1 is still complete with its last level
     // named (OpenGL 1.2; an OpenGL 1.1 context ignores the call).
-    if (s.levels > 1) glTexParameteri(GL_TEXTURE_2D, gl_texture_max_level, GLint(s.levels - 1));
+    if (s.levels > 1)
+        glTexParameteri(GL_TEXTURE_2D, gl_texture_max_level, GLint(s.levels - 1));
     set_last_result("DDS file loaded");
     return name.keep();
 }
@@ -309,8 +325,8 @@ unsigned int create_texture(const uint8_t* data, int width, int height, int chan
     }
 }
 
-unsigned int upload_dds_directly(const uint8_t* bytes, size_t length,
-                                 unsigned int reuse_texture_id, unsigned int flags)
+unsigned int upload_dds_directly(const uint8_t* bytes, size_t length, unsigned int reuse_texture_id,
+                                 unsigned int flags)
 {
     try {
         return upload_dds_unguarded(bytes, length, reuse_texture_id, flags);

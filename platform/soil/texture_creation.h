@@ -19,7 +19,7 @@ unsigned int create_texture(const uint8_t* data, int width, int height, int chan
 // Uploads every mipmap level of a DDS file without any processing: DXT1, DXT3
 // and DXT5 as compressed textures (only with S3TC), uncompressed pixels as
 // RGB or RGBA. Cube maps and DXT2/DXT4 are refused (returns 0).
-unsigned int upload_dds_directly(const uint8_t* bytes, size_t length,
-                                 unsigned int reuse_texture_id, unsigned int flags);
+unsigned int upload_dds_directly(const uint8_t* bytes, size_t length, unsigned int reuse_texture_id,
+                                 unsigned int flags);
 
 }  // namespace soil_standin

@@ -25,8 +25,17 @@ struct TemplateReader {
     const uint8_t* base;
     size_t at;
 
-    uint16_t u16() { uint16_t v = base[at] | base[at + 1] << 8; at += 2; return v; }
-    uint32_t u32() { uint32_t lo = u16(); return lo | static_cast<uint32_t>(u16()) << 16; }
+    uint16_t u16()
+    {
+        uint16_t v = base[at] | base[at + 1] << 8;
+        at += 2;
+        return v;
+    }
+    uint32_t u32()
+    {
+        uint32_t lo = u16();
+        return lo | static_cast<uint32_t>(u16()) << 16;
+    }
     int16_t s16() { return static_cast<int16_t>(u16()); }
     void align4() { at = (at + 3) & ~static_cast<size_t>(3); }
 
@@ -39,8 +48,8 @@ struct TemplateReader {
         if (wide.empty())
             return "";
         char out[1024] = {};
-        WideCharToMultiByte(1252, 0, wide.c_str(), static_cast<int>(wide.size()), out, sizeof out - 1,
-                            nullptr, nullptr);
+        WideCharToMultiByte(1252, 0, wide.c_str(), static_cast<int>(wide.size()), out,
+                            sizeof out - 1, nullptr, nullptr);
         return out;
     }
     // Zero for none, 0xFFFF then an ordinal, or a text.
@@ -57,9 +66,12 @@ struct TemplateReader {
 
 std::string class_name(std::string raw)
 {
-    if (raw == "#128") return "BUTTON";
-    if (raw == "#129") return "EDIT";
-    if (raw == "#130") return "STATIC";
+    if (raw == "#128")
+        return "BUTTON";
+    if (raw == "#129")
+        return "EDIT";
+    if (raw == "#130")
+        return "STATIC";
     for (char& c : raw)
         c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return raw;
@@ -92,11 +104,14 @@ Dialog read_dialog(int id)
     TemplateReader r{static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found))), 0};
     EXPECT_EQ(r.u16(), 1) << "extended template version";
     EXPECT_EQ(r.u16(), 0xFFFF) << "extended template signature";
-    r.u32();   // help id
+    r.u32();  // help id
     d.ex_style = r.u32();
     d.style = r.u32();
     const uint16_t count = r.u16();
-    d.x = r.s16(); d.y = r.s16(); d.cx = r.s16(); d.cy = r.s16();
+    d.x = r.s16();
+    d.y = r.s16();
+    d.cx = r.s16();
+    d.cy = r.s16();
     d.menu = r.text_or_ordinal();
     d.cls = r.text_or_ordinal();
     d.caption = r.text();
@@ -108,10 +123,13 @@ Dialog read_dialog(int id)
     for (uint16_t i = 0; i < count; ++i) {
         r.align4();
         Control c{};
-        r.u32();   // help id
+        r.u32();  // help id
         c.ex_style = r.u32();
         c.style = r.u32();
-        c.x = r.s16(); c.y = r.s16(); c.cx = r.s16(); c.cy = r.s16();
+        c.x = r.s16();
+        c.y = r.s16();
+        c.cx = r.s16();
+        c.cy = r.s16();
         c.id = static_cast<int32_t>(r.u32());
         c.cls = class_name(r.text_or_ordinal());
         c.text = r.text_or_ordinal();
@@ -146,7 +164,10 @@ TEST(MainDialogTemplate, HasTheFrameStyleAndFont)
     const Dialog d = read_dialog(IDD_MAIN);
     EXPECT_EQ(d.style, 0x90C80860u) << std::hex << d.style;
     EXPECT_EQ(d.ex_style, 0u);
-    EXPECT_EQ(d.x, 0); EXPECT_EQ(d.y, 0); EXPECT_EQ(d.cx, 180); EXPECT_EQ(d.cy, 220);
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.cx, 180);
+    EXPECT_EQ(d.cy, 220);
     EXPECT_EQ(d.menu, "");
     EXPECT_EQ(d.cls, "");
     EXPECT_EQ(d.caption, "");
@@ -160,27 +181,34 @@ TEST(MainDialogTemplate, HasTheFrameStyleAndFont)
 TEST(MainDialogTemplate, HoldsEveryControlInTabOrder)
 {
     const Dialog d = read_dialog(IDD_MAIN);
-    expect_controls(d, {
-        {0, BS_GROUPBOX, 5, 100, 170, 85, 201, "BUTTON", "ZED KR404 PRO RELEASE : Gravulon"},
-        {WS_EX_STATICEDGE, SS_LEFT | SS_NOTIFY, 5, 5, 170, 90, 200, "STATIC", ""},
-        {0, SS_LEFT | WS_GROUP, 12, 112, 150, 12, -1, "STATIC", "Mot de passe (Si crypt\xE9)"},
-        {WS_EX_CLIENTEDGE, ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, 10, 121, 160, 12, 202, "EDIT", ""},
-        {0, SS_LEFT | WS_GROUP, 15, 136, 150, 12, -1, "STATIC", "Imp \xE9" "cran (ou copier l'image) puis :"},
-        {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 145, 160, 12, 406, "BUTTON", "Coller !"},
-        {0, SS_LEFT | WS_GROUP, 15, 162, 150, 12, -1, "STATIC", "M\xE9thode plus classique..."},
-        {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 170, 160, 12, 402, "BUTTON", "Extraire depuis un Fichier"},
-        {WS_EX_STATICEDGE, SS_CENTER | SS_NOPREFIX, 5, 190, 170, 10, 205, "STATIC", ""},
-        {0, BS_PUSHBUTTON | WS_TABSTOP, 121, 205, 54, 12, 401, "BUTTON", " H\xE9ros du jour"},
-        {0, BS_PUSHBUTTON | WS_TABSTOP, 63, 205, 54, 12, 403, "BUTTON", " Enigme"},
-        {0, BS_PUSHBUTTON | WS_TABSTOP, 5, 205, 54, 12, 400, "BUTTON", " Quitter"},
-    });
+    expect_controls(
+        d,
+        {
+            {0, BS_GROUPBOX, 5, 100, 170, 85, 201, "BUTTON", "ZED KR404 PRO RELEASE : Gravulon"},
+            {WS_EX_STATICEDGE, SS_LEFT | SS_NOTIFY, 5, 5, 170, 90, 200, "STATIC", ""},
+            {0, SS_LEFT | WS_GROUP, 12, 112, 150, 12, -1, "STATIC", "Mot de passe (Si crypt\xE9)"},
+            {WS_EX_CLIENTEDGE, ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, 10, 121, 160, 12, 202,
+             "EDIT", ""},
+            {0, SS_LEFT | WS_GROUP, 15, 136, 150, 12, -1, "STATIC",
+             "Imp \xE9"
+             "cran (ou copier l'image) puis :"},
+            {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 145, 160, 12, 406, "BUTTON", "Coller !"},
+            {0, SS_LEFT | WS_GROUP, 15, 162, 150, 12, -1, "STATIC", "M\xE9thode plus classique..."},
+            {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 170, 160, 12, 402, "BUTTON",
+             "Extraire depuis un Fichier"},
+            {WS_EX_STATICEDGE, SS_CENTER | SS_NOPREFIX, 5, 190, 170, 10, 205, "STATIC", ""},
+            {0, BS_PUSHBUTTON | WS_TABSTOP, 121, 205, 54, 12, 401, "BUTTON", " H\xE9ros du jour"},
+            {0, BS_PUSHBUTTON | WS_TABSTOP, 63, 205, 54, 12, 403, "BUTTON", " Enigme"},
+            {0, BS_PUSHBUTTON | WS_TABSTOP, 5, 205, 54, 12, 400, "BUTTON", " Quitter"},
+        });
 }
 
 const char* const credits_text =
     "Pour plus de puissance \xE9lectrique :\n"
     "Votez ZED KR404 !!! =D\n"
     "Un programme qui transforme des images en programmes\n"
-    "Si \xE7" "a ce n'est pas merveilleux !\n"
+    "Si \xE7"
+    "a ce n'est pas merveilleux !\n"
     "\n"
     "Et n'oubliez pas les h\xE9ros du jour sont : \n"
     " <:Rotwang:> pour le code de cette merveille\n"
@@ -192,51 +220,68 @@ TEST(VoteDialogTemplate, IsAnOverlappedWindowWithoutCloseBox)
     const Dialog d = read_dialog(IDD_VOTE);
     EXPECT_EQ(d.style, 0x00800840u) << std::hex << d.style;
     EXPECT_EQ(d.ex_style, 0u);
-    EXPECT_EQ(d.cx, 200); EXPECT_EQ(d.cy, 130);
-    EXPECT_EQ(d.x, 0); EXPECT_EQ(d.y, 0);
-    EXPECT_EQ(d.menu, ""); EXPECT_EQ(d.cls, ""); EXPECT_EQ(d.caption, "");
+    EXPECT_EQ(d.cx, 200);
+    EXPECT_EQ(d.cy, 130);
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.menu, "");
+    EXPECT_EQ(d.cls, "");
+    EXPECT_EQ(d.caption, "");
     EXPECT_EQ(d.font, "Comic Sans MS");
     EXPECT_EQ(d.point_size, 10);
-    EXPECT_EQ(d.weight, 0); EXPECT_EQ(d.italic, 0); EXPECT_EQ(d.charset, 1);
+    EXPECT_EQ(d.weight, 0);
+    EXPECT_EQ(d.italic, 0);
+    EXPECT_EQ(d.charset, 1);
 }
 
 TEST(VoteDialogTemplate, HoldsTheChipTheCreditsAndTwoButtons)
 {
     const Dialog d = read_dialog(IDD_VOTE);
-    expect_controls(d, {
-        {0, SS_ICON, 5, 5, 32, 32, -1, "STATIC", "#2"},
-        {0, SS_LEFT | WS_GROUP, 32, 5, 163, 110, -1, "STATIC", credits_text},
-        {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 25, 100, 57, 12, 404, "BUTTON", " Ok je vote !"},
-        {0, BS_PUSHBUTTON | WS_TABSTOP, 105, 100, 57, 12, 405, "BUTTON", " Non jamais !"},
-    });
+    expect_controls(
+        d, {
+               {0, SS_ICON, 5, 5, 32, 32, -1, "STATIC", "#2"},
+               {0, SS_LEFT | WS_GROUP, 32, 5, 163, 110, -1, "STATIC", credits_text},
+               {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 25, 100, 57, 12, 404, "BUTTON", " Ok je vote !"},
+               {0, BS_PUSHBUTTON | WS_TABSTOP, 105, 100, 57, 12, 405, "BUTTON", " Non jamais !"},
+           });
 }
 
 TEST(RiddleDialogTemplate, IsACentredPopupWithTheBookFont)
 {
     const Dialog d = read_dialog(IDD_RIDDLE);
-    EXPECT_EQ(d.style, static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT))
+    EXPECT_EQ(d.style,
+              static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT))
         << std::hex << d.style;
     EXPECT_EQ(d.ex_style, 0u);
-    EXPECT_EQ(d.x, 0); EXPECT_EQ(d.y, 0); EXPECT_EQ(d.cx, 180); EXPECT_EQ(d.cy, 65);
-    EXPECT_EQ(d.menu, ""); EXPECT_EQ(d.cls, "");
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.cx, 180);
+    EXPECT_EQ(d.cy, 65);
+    EXPECT_EQ(d.menu, "");
+    EXPECT_EQ(d.cls, "");
     EXPECT_EQ(d.caption, "") << "the caption is set when the riddle opens";
     EXPECT_EQ(d.font, "Palatino Linotype");
     EXPECT_EQ(d.point_size, 9);
-    EXPECT_EQ(d.weight, 0); EXPECT_EQ(d.italic, 0); EXPECT_EQ(d.charset, 1);
+    EXPECT_EQ(d.weight, 0);
+    EXPECT_EQ(d.italic, 0);
+    EXPECT_EQ(d.charset, 1);
 }
 
 TEST(RiddleDialogTemplate, HoldsTheQuestionTheAnswerFieldAndTwoButtons)
 {
     const Dialog d = read_dialog(IDD_RIDDLE);
-    expect_controls(d, {
-        {0, SS_ICON, 5, 5, 32, 32, -1, "STATIC", "#32514"},
-        {0, SS_LEFT | WS_GROUP, 32, 5, 150, 10, -1, "STATIC", "Quel est le nom original de cette musique ?"},
-        {0, SS_LEFT | WS_GROUP, 32, 15, 150, 10, -1, "STATIC", "(Wikipedia safe)"},
-        {WS_EX_CLIENTEDGE, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 15, 28, 140, 12, 206, "EDIT", ""},
-        {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 22, 45, 87, 12, 406, "BUTTON",
-         " Je connais la r\xE9ponse !"},
-        {0, BS_PUSHBUTTON | WS_TABSTOP, 122, 45, 25, 12, 407, "BUTTON", " lol"},
-    });
+    expect_controls(
+        d, {
+               {0, SS_ICON, 5, 5, 32, 32, -1, "STATIC", "#32514"},
+               {0, SS_LEFT | WS_GROUP, 32, 5, 150, 10, -1, "STATIC",
+                "Quel est le nom original de cette musique ?"},
+               {0, SS_LEFT | WS_GROUP, 32, 15, 150, 10, -1, "STATIC", "(Wikipedia safe)"},
+               {WS_EX_CLIENTEDGE, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 15, 28, 140, 12, 206,
+                "EDIT", ""},
+               {0, BS_DEFPUSHBUTTON | WS_TABSTOP, 22, 45, 87, 12, 406, "BUTTON",
+                " Je connais la r\xE9ponse !"},
+               {0, BS_PUSHBUTTON | WS_TABSTOP, 122, 45, 25, 12, 407, "BUTTON", " lol"},
+           });
 }
 
 // ---- icons ----
@@ -289,8 +334,8 @@ TEST(Manifest, AsksForCommonControls6AsInvokerWithoutUiAccess)
 {
     const std::string manifest = resource_text(MAKEINTRESOURCEA(1), RT_MANIFEST);
     for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-                             "processorArchitecture=\"*\"", "language=\"*\"",
-                             "level=\"asInvoker\"", "uiAccess=\"false\""})
+                             "processorArchitecture=\"*\"", "language=\"*\"", "level=\"asInvoker\"",
+                             "uiAccess=\"false\""})
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 

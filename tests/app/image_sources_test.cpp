@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* open_title = "Selectione une image !";
 constexpr const char* pasted = " fichier(s) extraits depuis le presse papier";
-constexpr const char* none_no_password = "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s";
+constexpr const char* none_no_password =
+    "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s";
 constexpr const char* none_with_password = "Echec : Aucuns fichiers trouv\xE9 =(";
 
 // ---- scaffolding: folders, the status line's history ----
@@ -32,8 +33,8 @@ public:
         char base[MAX_PATH];
         GetTempPathA(MAX_PATH, base);
         static int serial = 0;
-        path_ = std::string(base) + "gravulon_app_" + std::to_string(GetCurrentProcessId()) + "_"
-                + std::to_string(++serial);
+        path_ = std::string(base) + "gravulon_app_" + std::to_string(GetCurrentProcessId()) + "_" +
+                std::to_string(++serial);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~TempFolder()
@@ -134,10 +135,11 @@ TestPicture picture_with_rects(int width = 160, int height = 90)
 {
     TestPicture p = noise_picture(width, height, 7);
     const std::vector<PlantedRect> rects = {
-        {3, 2, 40, rect_height_for(40, alpha_text.size()), "alpha.txt", text_bytes(alpha_text), flag_version_1},
+        {3, 2, 40, rect_height_for(40, alpha_text.size()), "alpha.txt", text_bytes(alpha_text),
+         flag_version_1},
         {60, 10, 30, rect_height_for(30, 300), "beta.bin", beta_bytes(), flag_version_1},
-        {100, 40, 36, rect_height_for(36, gamma_text.size()), "gamma.txt", enciphered(gamma_text, "k"),
-         flag_version_1 | flag_crypted},
+        {100, 40, 36, rect_height_for(36, gamma_text.size()), "gamma.txt",
+         enciphered(gamma_text, "k"), flag_version_1 | flag_crypted},
     };
     for (const PlantedRect& r : rects)
         lay_rect(p, r);
@@ -157,7 +159,7 @@ struct FileCase {
     const char* file_name;
     std::vector<uint8_t> (*encode)(const TestPicture&);
     const char* password;
-    std::vector<std::string> statuses;   // after the dialog
+    std::vector<std::string> statuses;  // after the dialog
     bool files_expected;
 };
 
@@ -168,7 +170,10 @@ std::vector<uint8_t> as_grey_png(const TestPicture& p) { return grey_png_file(p,
 std::vector<uint8_t> as_grey_alpha_png(const TestPicture& p) { return grey_png_file(p, true); }
 std::vector<uint8_t> as_tga(const TestPicture& p) { return tga_file(p); }
 std::vector<uint8_t> as_dds(const TestPicture& p) { return dds_file(p); }
-std::vector<uint8_t> as_text(const TestPicture&) { return text_bytes("Ceci n'est pas une image.\n"); }
+std::vector<uint8_t> as_text(const TestPicture&)
+{
+    return text_bytes("Ceci n'est pas une image.\n");
+}
 
 const std::string reading = "Lecture du fichier...";
 const std::string decoding = "Lecture de l'image";
@@ -191,24 +196,66 @@ TEST_P(FileSource, ReportsAndWritesIntoThePicturesFolder)
     EXPECT_EQ(history, c.statuses);
     if (c.files_expected)
         expect_plain_files_in(pictures);
-    EXPECT_TRUE(work.files().empty()) << "nothing is written into the folder the program started in";
+    EXPECT_TRUE(work.files().empty())
+        << "nothing is written into the folder the program started in";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FileSource, ::testing::Values(
-    FileCase{"Bmp", "pic.bmp", as_bmp, "", {reading, decoding, "2 fichier(s) extraits depuis pic.bmp"}, true},
-    FileCase{"Png", "pic.png", as_png, "", {reading, decoding, "2 fichier(s) extraits depuis pic.png"}, true},
-    FileCase{"PngWithAlpha", "alpha.png", as_png_alpha, "",
-             {reading, decoding, "2 fichier(s) extraits depuis alpha.png"}, true},
-    FileCase{"Tga", "pic.tga", as_tga, "", {reading, decoding, "2 fichier(s) extraits depuis pic.tga"}, true},
-    FileCase{"Dds", "pic.dds", as_dds, "", {reading, decoding, "2 fichier(s) extraits depuis pic.dds"}, true},
-    FileCase{"OneCharacterPassword", "pic.bmp", as_bmp, "k",
-             {reading, decoding, "3 fichier(s) extraits depuis pic.bmp"}, true},
-    FileCase{"GreyPng", "grey.png", as_grey_png, "",
-             {reading, "Echec : Ce fichier ne contient pas de couleurs"}, false},
-    FileCase{"GreyPngWithAlpha", "grey.png", as_grey_alpha_png, "",
-             {reading, "Echec : Ce fichier ne contient pas de couleurs"}, false},
-    FileCase{"TextFile", "notes.txt", as_text, "",
-             {reading, "Ce fichier n'est pas un fichier image support\xE9"}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FileSource,
+    ::testing::Values(FileCase{"Bmp",
+                               "pic.bmp",
+                               as_bmp,
+                               "",
+                               {reading, decoding, "2 fichier(s) extraits depuis pic.bmp"},
+                               true},
+                      FileCase{"Png",
+                               "pic.png",
+                               as_png,
+                               "",
+                               {reading, decoding, "2 fichier(s) extraits depuis pic.png"},
+                               true},
+                      FileCase{"PngWithAlpha",
+                               "alpha.png",
+                               as_png_alpha,
+                               "",
+                               {reading, decoding, "2 fichier(s) extraits depuis alpha.png"},
+                               true},
+                      FileCase{"Tga",
+                               "pic.tga",
+                               as_tga,
+                               "",
+                               {reading, decoding, "2 fichier(s) extraits depuis pic.tga"},
+                               true},
+                      FileCase{"Dds",
+                               "pic.dds",
+                               as_dds,
+                               "",
+                               {reading, decoding, "2 fichier(s) extraits depuis pic.dds"},
+                               true},
+                      FileCase{"OneCharacterPassword",
+                               "pic.bmp",
+                               as_bmp,
+                               "k",
+                               {reading, decoding, "3 fichier(s) extraits depuis pic.bmp"},
+                               true},
+                      FileCase{"GreyPng",
+                               "grey.png",
+                               as_grey_png,
+                               "",
+                               {reading, "Echec : Ce fichier ne contient pas de couleurs"},
+                               false},
+                      FileCase{"GreyPngWithAlpha",
+                               "grey.png",
+                               as_grey_alpha_png,
+                               "",
+                               {reading, "Echec : Ce fichier ne contient pas de couleurs"},
+                               false},
+                      FileCase{"TextFile",
+                               "notes.txt",
+                               as_text,
+                               "",
+                               {reading, "Ce fichier n'est pas un fichier image support\xE9"},
+                               false}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageSources, FileWithTheRightPasswordDecipheringTheThirdRect)
@@ -270,7 +317,7 @@ TEST_F(ImageSources, OpenFileDialogOffersPicturesThenEveryFile)
             if (!open)
                 return;
             Sleep(200);
-            const int types = 0x470;   // the file-type box
+            const int types = 0x470;  // the file-type box
             const LRESULT count = SendDlgItemMessageA(open, types, CB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < count; ++i) {
                 char text[256] = {};
@@ -387,12 +434,14 @@ TEST_P(ClipboardSource, ExtractsIntoTheCurrentFolderAndLeavesTheClipboardAsItWas
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, ClipboardSource, ::testing::Values(
-    PasteCase{"TopDown", true, "", 2},
-    PasteCase{"BottomUp", false, "", 2},
-    PasteCase{"TopDownWithPassword", true, "k", 3},
-    PasteCase{"BottomUpWithPassword", false, "k", 3}),
-    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bitmaps, ClipboardSource,
+                         ::testing::Values(PasteCase{"TopDown", true, "", 2},
+                                           PasteCase{"BottomUp", false, "", 2},
+                                           PasteCase{"TopDownWithPassword", true, "k", 3},
+                                           PasteCase{"BottomUpWithPassword", false, "k", 3}),
+                         [](const ::testing::TestParamInfo<PasteCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The bytes of a PNG file under the registered format "PNG" (what Wine makes
 // of an X clipboard holding image/png), with or without a bitmap beside it.
@@ -413,7 +462,7 @@ void put_png_on_clipboard(HWND owner, const std::vector<uint8_t>& png, const Tes
 struct PngPasteCase {
     const char* name;
     std::vector<uint8_t> png;
-    bool bitmap_beside;                 // a bitmap without rects, which is the one read
+    bool bitmap_beside;  // a bitmap without rects, which is the one read
     std::vector<std::string> statuses;
 };
 
@@ -438,16 +487,31 @@ TEST_P(PngPaste, ExtractsFromThePngBytesOnlyWithoutABitmap)
         EXPECT_TRUE(work.files().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clipboard, PngPaste, ::testing::Values(
-    PngPasteCase{"Alone", png_file(picture_with_rects(), false), false, paste_statuses(std::string("2") + pasted)},
-    PngPasteCase{"WithAlpha", png_file(picture_with_rects(), true), false, paste_statuses(std::string("2") + pasted)},
-    PngPasteCase{"BesideABitmapThatWins", png_file(picture_with_rects(), false), true,
-                 paste_statuses(none_no_password)},
-    PngPasteCase{"CutShort", cut_short(png_file(picture_with_rects(), false)), false,
-                 {"Convertion des pixels...", "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier"}},
-    PngPasteCase{"NotAPicture", std::vector<uint8_t>(64, 'x'), false,
-                 {"Convertion des pixels...", "Echec de la r\xE9" "cuperation des donn\xE9" "es du presse papier"}}),
-    [](const ::testing::TestParamInfo<PngPasteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, PngPaste,
+    ::testing::Values(PngPasteCase{"Alone", png_file(picture_with_rects(), false), false,
+                                   paste_statuses(std::string("2") + pasted)},
+                      PngPasteCase{"WithAlpha", png_file(picture_with_rects(), true), false,
+                                   paste_statuses(std::string("2") + pasted)},
+                      PngPasteCase{"BesideABitmapThatWins", png_file(picture_with_rects(), false),
+                                   true, paste_statuses(none_no_password)},
+                      PngPasteCase{"CutShort",
+                                   cut_short(png_file(picture_with_rects(), false)),
+                                   false,
+                                   {"Convertion des pixels...",
+                                    "Echec de la r\xE9"
+                                    "cuperation des donn\xE9"
+                                    "es du presse papier"}},
+                      PngPasteCase{"NotAPicture",
+                                   std::vector<uint8_t>(64, 'x'),
+                                   false,
+                                   {"Convertion des pixels...",
+                                    "Echec de la r\xE9"
+                                    "cuperation des donn\xE9"
+                                    "es du presse papier"}}),
+    [](const ::testing::TestParamInfo<PngPasteCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(ImageSources, PasteWithoutAPictureSaysSoAndTouchesNothing)
 {

@@ -29,8 +29,7 @@ protected:
     static void drop_queued_messages()
     {
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
     }
     void click(int id, int code = BN_CLICKED)
     {
@@ -56,11 +55,15 @@ TEST_F(MainDialog, WindowAndButtonsCarryTheirIcons)
     EXPECT_NE(SendMessageA(dialog, WM_GETICON, ICON_BIG, 0), 0);
     const struct {
         int button, width, height;
-    } images[] = {{IDC_PASTE, 32, 32}, {IDC_FROM_FILE, 32, 32}, {IDC_RIDDLE, 15, 15},
-                  {IDC_HEROES, 16, 29}, {IDC_QUIT, 18, 18}};
+    } images[] = {{IDC_PASTE, 32, 32},
+                  {IDC_FROM_FILE, 32, 32},
+                  {IDC_RIDDLE, 15, 15},
+                  {IDC_HEROES, 16, 29},
+                  {IDC_QUIT, 18, 18}};
     for (const auto& b : images) {
         SCOPED_TRACE("button " + std::to_string(b.button));
-        auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, b.button, BM_GETIMAGE, IMAGE_ICON, 0));
+        auto icon = reinterpret_cast<HICON>(
+            SendDlgItemMessageA(dialog, b.button, BM_GETIMAGE, IMAGE_ICON, 0));
         ASSERT_NE(icon, nullptr);
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -75,8 +78,8 @@ TEST_F(MainDialog, WindowAndButtonsCarryTheirIcons)
 
 TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 {
-    const int order[] = {IDC_PASSWORD, IDC_PASTE, IDC_FROM_FILE, IDC_HEROES, IDC_RIDDLE, IDC_QUIT,
-                         IDC_PASSWORD};
+    const int order[] = {IDC_PASSWORD, IDC_PASTE, IDC_FROM_FILE, IDC_HEROES,
+                         IDC_RIDDLE,   IDC_QUIT,  IDC_PASSWORD};
     HWND at = GetDlgItem(dialog, order[0]);
     for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i) {
         at = GetNextDlgTabItem(dialog, at, FALSE);
@@ -210,8 +213,9 @@ void drive_vote_dialog(VoteSession* s)
     const LONG style = GetWindowLongA(vote, GWL_STYLE);
     s->has_close_box = style & WS_SYSMENU;
     s->has_title_bar = (style & WS_CAPTION) == WS_CAPTION;
-    s->icons_on_buttons = SendDlgItemMessageA(vote, IDC_VOTE_YES, BM_GETIMAGE, IMAGE_ICON, 0) != 0
-                          && SendDlgItemMessageA(vote, IDC_VOTE_NO, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
+    s->icons_on_buttons =
+        SendDlgItemMessageA(vote, IDC_VOTE_YES, BM_GETIMAGE, IMAGE_ICON, 0) != 0 &&
+        SendDlgItemMessageA(vote, IDC_VOTE_NO, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
     for (MessageBoxSeen& seen : s->refused) {
         PostMessageA(vote, WM_COMMAND, MAKEWPARAM(IDC_VOTE_NO, BN_CLICKED), 0);
         seen = answer_message_box("Non Merci !");
@@ -243,13 +247,15 @@ TEST_F(MainDialog, VoteDialogClosesOnlyThroughOkJeVote)
     EXPECT_TRUE(s.icons_on_buttons);
     for (const MessageBoxSeen& seen : s.refused) {
         EXPECT_TRUE(seen.found);
-        EXPECT_EQ(seen.text, " D\xE9sol\xE9 mais ce bouton est en panne veuillez utiliser l'autre bouton ;o)");
+        EXPECT_EQ(seen.text,
+                  " D\xE9sol\xE9 mais ce bouton est en panne veuillez utiliser l'autre bouton ;o)");
         EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_HAND)) << "error icon";
     }
     EXPECT_TRUE(s.open_after_refusals);
     EXPECT_TRUE(s.close_attempt.found);
     EXPECT_EQ(s.close_attempt.text,
-              " Tu croyais pouvoir quitter cette fen\xEAtre sans VOTAI ? et bien d\xE9sol\xE9 mais c'est rat\xE9...");
+              " Tu croyais pouvoir quitter cette fen\xEAtre sans VOTAI ? et bien d\xE9sol\xE9 mais "
+              "c'est rat\xE9...");
     EXPECT_EQ(s.close_attempt.icon, LoadIconA(nullptr, IDI_EXCLAMATION)) << "warning icon";
     EXPECT_TRUE(s.open_after_escape) << "Escape and a non-click notification leave it open";
     EXPECT_FALSE(s.box_after_escape);
@@ -282,7 +288,8 @@ TEST(DrainMessages, EscapeAnywhereOrAQuitMessageSetTheFlagAndAreNotDispatched)
     PostMessageA(GetDlgItem(dialog, IDC_PASSWORD), WM_KEYDOWN, 'A', 0);
     drain_messages();
     EXPECT_EQ(quit_requested, 0);
-    EXPECT_EQ(dialog_item_text(dialog, IDC_PASSWORD), "a") << "a key press is translated and reaches its window";
+    EXPECT_EQ(dialog_item_text(dialog, IDC_PASSWORD), "a")
+        << "a key press is translated and reaches its window";
     MSG left;
     EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE)) << "the queue is drained";
     DestroyWindow(dialog);
@@ -294,8 +301,9 @@ TEST(FramePause, IsFifteenMillisecondsInPractice)
     const struct {
         clock_t elapsed;
         DWORD pause;
-    } cases[] = {{0, 16}, {1, 15}, {15, 15}, {1000, 15}, {1000000, 15}, {1000001, 14},
-                 {2000001, 13}, {15000001, 0}, {15999999, 0}, {16000000, 10}, {20000000, 10}};
+    } cases[] = {{0, 16},       {1, 15},        {15, 15},      {1000, 15},
+                 {1000000, 15}, {1000001, 14},  {2000001, 13}, {15000001, 0},
+                 {15999999, 0}, {16000000, 10}, {20000000, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(frame_pause_ms(c.elapsed), c.pause) << c.elapsed << " ms elapsed";
 }

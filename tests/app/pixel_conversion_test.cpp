@@ -30,7 +30,8 @@ TEST(PixelBufferSize, RefusesNonPositiveSidesAndProductsPastSizeT)
         {10, -5, 4, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pixel_buffer_size(c.width, c.height, c.bytes), c.size) << c.width << "x" << c.height;
+        EXPECT_EQ(pixel_buffer_size(c.width, c.height, c.bytes), c.size)
+            << c.width << "x" << c.height;
     if (sizeof(size_t) == 4) {
         EXPECT_EQ(pixel_buffer_size(65536, 16384, 4), 0u) << "2^32 does not fit";
         EXPECT_EQ(pixel_buffer_size(65535, 16383, 4), size_t{65535} * 16383 * 4);

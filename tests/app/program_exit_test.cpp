@@ -99,22 +99,33 @@ BOOL CALLBACK collect_language(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR 
 std::vector<uint8_t> template_with_unknown_control()
 {
     std::vector<uint8_t> bytes;
-    auto word = [&](uint16_t w) { bytes.push_back(uint8_t(w)); bytes.push_back(uint8_t(w >> 8)); };
-    auto dword = [&](uint32_t d) { word(uint16_t(d)); word(uint16_t(d >> 16)); };
-    auto text = [&](const char* t) { for (; *t; ++t) word(uint8_t(*t)); word(0); };
-    dword(WS_POPUP);                      // style
-    dword(0);                             // extended style
-    word(1);                              // one control
+    auto word = [&](uint16_t w) {
+        bytes.push_back(uint8_t(w));
+        bytes.push_back(uint8_t(w >> 8));
+    };
+    auto dword = [&](uint32_t d) {
+        word(uint16_t(d));
+        word(uint16_t(d >> 16));
+    };
+    auto text = [&](const char* t) {
+        for (; *t; ++t)
+            word(uint8_t(*t));
+        word(0);
+    };
+    dword(WS_POPUP);                        // style
+    dword(0);                               // extended style
+    word(1);                                // one control
     word(0), word(0), word(100), word(50);  // x, y, cx, cy
-    word(0), word(0), word(0);            // no menu, the default class, no title
-    while (bytes.size() % 4) bytes.push_back(0);
+    word(0), word(0), word(0);              // no menu, the default class, no title
+    while (bytes.size() % 4)
+        bytes.push_back(0);
     dword(WS_CHILD | WS_VISIBLE);
     dword(0);
     word(0), word(0), word(50), word(20);
-    word(1);                              // control id
+    word(1);  // control id
     text("GravulonNoSuchClass");
-    word(0);                              // no title
-    word(0);                              // no creation data
+    word(0);  // no title
+    word(0);  // no creation data
     return bytes;
 }
 
@@ -128,17 +139,18 @@ std::string program_whose_main_dialog_fails()
     const std::string out = wine_path(std::string(binary_dir) + "/out");
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "gravulon_no_dialog_" + std::to_string(GetCurrentProcessId());
+    const std::string folder =
+        std::string(temp) + "gravulon_no_dialog_" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string exe = folder + "\\gravulon.exe";
-    if (!CopyFileA((out + "\\gravulon.exe").c_str(), exe.c_str(), FALSE)
-        || !CopyFileA((out + "\\bassmod.dll").c_str(), (folder + "\\bassmod.dll").c_str(), FALSE))
+    if (!CopyFileA((out + "\\gravulon.exe").c_str(), exe.c_str(), FALSE) ||
+        !CopyFileA((out + "\\bassmod.dll").c_str(), (folder + "\\bassmod.dll").c_str(), FALSE))
         return "";
     // In whatever language the resource compiler gave it.
     std::vector<WORD> languages;
     if (HMODULE original = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-        EnumResourceLanguagesA(original, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(IDD_MAIN), collect_language,
-                               reinterpret_cast<LONG_PTR>(&languages));
+        EnumResourceLanguagesA(original, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(IDD_MAIN),
+                               collect_language, reinterpret_cast<LONG_PTR>(&languages));
         FreeLibrary(original);
     }
     HANDLE update = BeginUpdateResourceA(exe.c_str(), FALSE);
@@ -151,7 +163,8 @@ std::string program_whose_main_dialog_fails()
     if (!EndUpdateResourceA(update, FALSE))
         return "";
     HMODULE image = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC found = image ? FindResourceA(image, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5)) : nullptr;
+    HRSRC found =
+        image ? FindResourceA(image, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5)) : nullptr;
     const bool replaced = found && SizeofResource(image, found) == broken.size();
     if (image)
         FreeLibrary(image);
@@ -166,11 +179,14 @@ TEST(StartUp, WhoseMainDialogCannotBeCreatedSaysWhyAndEndsWith57005)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
     const MessageBoxSeen box = answer_box(process.dwProcessId, "KR404 Gravulon", 30000);
     EXPECT_TRUE(box.found) << "no message box said why";
-    EXPECT_EQ(box.text.rfind("La fen\xEAtre principale de Gravulon n'a pas pu \xEAtre cr\xE9\xE9" "e (erreur ", 0), 0u)
+    EXPECT_EQ(box.text.rfind("La fen\xEAtre principale de Gravulon n'a pas pu \xEAtre cr\xE9\xE9"
+                             "e (erreur ",
+                             0),
+              0u)
         << box.text;
     DWORD code = 0;
     if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
@@ -202,19 +218,24 @@ TEST_P(ExitCode, Is57005)
     EXPECT_EQ(program.wait_for_exit(), exit_code_dead);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWayOut, ExitCode, ::testing::Values(
-    WayOut{"EscapeInThePasswordField", [](HWND main) {
-        PostMessageA(GetDlgItem(main, IDC_PASSWORD), WM_KEYDOWN, VK_ESCAPE, 0);
-    }},
-    WayOut{"EscapeOnAButton", [](HWND main) {
-        PostMessageA(GetDlgItem(main, IDC_PASTE), WM_KEYDOWN, VK_ESCAPE, 0);
-    }},
-    WayOut{"DisplayWindowAskedToClose", [](HWND main) { PostMessageA(display_of(main), WM_CLOSE, 0, 0); }},
-    WayOut{"CloseBox", [](HWND main) { PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    WayOut{"Quitter", [](HWND main) {
-        PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_QUIT)));
-    }}),
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, ExitCode,
+    ::testing::Values(
+        WayOut{"EscapeInThePasswordField",
+               [](HWND main) {
+                   PostMessageA(GetDlgItem(main, IDC_PASSWORD), WM_KEYDOWN, VK_ESCAPE, 0);
+               }},
+        WayOut{
+            "EscapeOnAButton",
+            [](HWND main) { PostMessageA(GetDlgItem(main, IDC_PASTE), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        WayOut{"DisplayWindowAskedToClose",
+               [](HWND main) { PostMessageA(display_of(main), WM_CLOSE, 0, 0); }},
+        WayOut{"CloseBox", [](HWND main) { PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        WayOut{"Quitter",
+               [](HWND main) {
+                   PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED),
+                                reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_QUIT)));
+               }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

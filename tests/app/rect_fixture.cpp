@@ -45,7 +45,8 @@ std::vector<uint8_t> with_alpha(const TestPicture& p, bool grey, bool alpha)
             else
                 out.insert(out.end(), px, px + 3);
             if (alpha)
-                out.push_back(static_cast<uint8_t>(255 - x * 191 / (p.width > 1 ? p.width - 1 : 1)));
+                out.push_back(
+                    static_cast<uint8_t>(255 - x * 191 / (p.width > 1 ? p.width - 1 : 1)));
         }
     }
     return out;
@@ -91,8 +92,8 @@ void lay_rect(TestPicture& picture, const PlantedRect& rect)
     std::memcpy(&stream[20], rect.name.data(), rect.name.size() < 42 ? rect.name.size() : 42);
     put_u16(stream, 62, 0);
     put_u32(stream, 64, static_cast<uint32_t>(rect.payload.size()));
-    put_u32(stream, 68, 0);    // no stub
-    put_u32(stream, 72, 80);   // payload right behind the header
+    put_u32(stream, 68, 0);   // no stub
+    put_u32(stream, 72, 80);  // payload right behind the header
     put_u32(stream, 76, 0);
     std::memcpy(&stream[80], rect.payload.data(), rect.payload.size());
     const size_t row_bytes = static_cast<size_t>(rect.width) * 3;
@@ -144,18 +145,18 @@ std::vector<uint8_t> dds_file(const TestPicture& p)
 {
     std::vector<uint8_t> out(4 + 124, 0);
     std::memcpy(out.data(), "DDS ", 4);
-    put_u32(out, 4, 124);                      // header size
-    put_u32(out, 8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);   // caps, height, width, pitch, pixel format
+    put_u32(out, 4, 124);                             // header size
+    put_u32(out, 8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
     put_u32(out, 12, static_cast<uint32_t>(p.height));
     put_u32(out, 16, static_cast<uint32_t>(p.width));
     put_u32(out, 20, static_cast<uint32_t>(p.width) * 3);
-    put_u32(out, 76, 32);                      // pixel format size
-    put_u32(out, 80, 0x40);                    // DDPF_RGB
-    put_u32(out, 88, 24);                      // bits per pixel
-    put_u32(out, 92, 0xFF0000);                // red mask: pixels are stored blue, green, red
+    put_u32(out, 76, 32);        // pixel format size
+    put_u32(out, 80, 0x40);      // DDPF_RGB
+    put_u32(out, 88, 24);        // bits per pixel
+    put_u32(out, 92, 0xFF0000);  // red mask: pixels are stored blue, green, red
     put_u32(out, 96, 0x00FF00);
     put_u32(out, 100, 0x0000FF);
-    put_u32(out, 108, 0x1000);                 // DDSCAPS_TEXTURE
+    put_u32(out, 108, 0x1000);  // DDSCAPS_TEXTURE
     for (size_t i = 0; i < p.rgb.size(); i += 3) {
         out.push_back(p.rgb[i + 2]);
         out.push_back(p.rgb[i + 1]);

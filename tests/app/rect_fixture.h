@@ -11,7 +11,7 @@
 struct TestPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;   // rows top first, 3 bytes a pixel
+    std::vector<uint8_t> rgb;  // rows top first, 3 bytes a pixel
 };
 
 // Noise that differs from row to row and from channel to channel, so that a
@@ -24,7 +24,7 @@ constexpr uint16_t flag_version_1 = 0x1000;
 struct PlantedRect {
     int x = 0;
     int y = 0;
-    int width = 0;                 // pixels; at least 27 so the header fits in the top row
+    int width = 0;  // pixels; at least 27 so the header fits in the top row
     int height = 0;
     std::string name;
     std::vector<uint8_t> payload;  // as stored (already enciphered for CRYPTED)
@@ -45,4 +45,4 @@ std::vector<uint8_t> bmp_file(const TestPicture& p);
 std::vector<uint8_t> png_file(const TestPicture& p, bool with_alpha);
 std::vector<uint8_t> grey_png_file(const TestPicture& p, bool with_alpha);
 std::vector<uint8_t> tga_file(const TestPicture& p);
-std::vector<uint8_t> dds_file(const TestPicture& p);   // uncompressed 24-bit, masks
+std::vector<uint8_t> dds_file(const TestPicture& p);  // uncompressed 24-bit, masks

@@ -17,10 +17,7 @@ bool no_dialog(const char* caption)
     return find_window(GetCurrentProcessId(), "#32770", caption) == nullptr;
 }
 
-bool wait_until_gone(HWND window, DWORD timeout_ms)
-{
-    return window_gone(window, timeout_ms);
-}
+bool wait_until_gone(HWND window, DWORD timeout_ms) { return window_gone(window, timeout_ms); }
 
 MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms)
 {

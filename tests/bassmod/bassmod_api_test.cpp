@@ -25,13 +25,15 @@ protected:
     static void init_silent() { ASSERT_TRUE(BASSMOD_Init(-2, 44100, 0)) << BASSMOD_ErrorGetCode(); }
     static void load(std::vector<uint8_t>& module, DWORD flags = BASS_MUSIC_LOOP)
     {
-        ASSERT_TRUE(BASSMOD_MusicLoad(TRUE, module.data(), 0, DWORD(module.size()), flags)) << BASSMOD_ErrorGetCode();
+        ASSERT_TRUE(BASSMOD_MusicLoad(TRUE, module.data(), 0, DWORD(module.size()), flags))
+            << BASSMOD_ErrorGetCode();
     }
 };
 
 TEST(BassmodVersion, CarriesTheProjectVersionAndNamesTheLibrary)
 {
-    const VersionResource version = read_version_resource(module_path(GetModuleHandleA("bassmod.dll")));
+    const VersionResource version =
+        read_version_resource(module_path(GetModuleHandleA("bassmod.dll")));
     ASSERT_TRUE(version.loaded());
     const std::string project_version = GRAVULON_VERSION ".0";
     EXPECT_EQ(version.file_version_numbers(), project_version);
@@ -45,8 +47,8 @@ TEST(BassmodExports, CarryThePlainNamesOnly)
 {
     HMODULE dll = GetModuleHandleA("bassmod.dll");
     ASSERT_NE(dll, nullptr) << "the test links bassmod.dll through its import library";
-    for (const char* name : {"BASSMOD_Init", "BASSMOD_MusicLoad", "BASSMOD_MusicPlay", "BASSMOD_MusicSetSync",
-                             "BASSMOD_Free", "BASSMOD_ErrorGetCode"})
+    for (const char* name : {"BASSMOD_Init", "BASSMOD_MusicLoad", "BASSMOD_MusicPlay",
+                             "BASSMOD_MusicSetSync", "BASSMOD_Free", "BASSMOD_ErrorGetCode"})
         EXPECT_NE(GetProcAddress(dll, name), nullptr) << name;
     for (const char* name : {"BASSMOD_Init@12", "_BASSMOD_Init@12", "_BASSMOD_Init"})
         EXPECT_EQ(GetProcAddress(dll, name), nullptr) << name;
@@ -72,10 +74,18 @@ TEST_F(Bassmod, CallsOutOfOrderFailWithTheirCodes)
 {
     std::vector<uint8_t> tune = tune_bytes();
     ASSERT_FALSE(tune.empty());
-    auto load_tune = [&] { return DWORD(BASSMOD_MusicLoad(TRUE, tune.data(), 0, DWORD(tune.size()), BASS_MUSIC_LOOP)); };
+    auto load_tune = [&] {
+        return DWORD(BASSMOD_MusicLoad(TRUE, tune.data(), 0, DWORD(tune.size()), BASS_MUSIC_LOOP));
+    };
     auto play = [] { return DWORD(BASSMOD_MusicPlay()); };
-    auto set_sync = [] { return DWORD(BASSMOD_MusicSetSync(BASS_SYNC_MUSICINST, 0xFFFF0006, SyncRecorder::on_sync, 0)); };
-    auto free_all = [] { BASSMOD_Free(); return DWORD(1); };
+    auto set_sync = [] {
+        return DWORD(
+            BASSMOD_MusicSetSync(BASS_SYNC_MUSICINST, 0xFFFF0006, SyncRecorder::on_sync, 0));
+    };
+    auto free_all = [] {
+        BASSMOD_Free();
+        return DWORD(1);
+    };
     run_calls({
         {"load before init", load_tune, false, BASS_ERROR_INIT},
         {"play before init", play, false, BASS_ERROR_INIT},
@@ -83,7 +93,8 @@ TEST_F(Bassmod, CallsOutOfOrderFailWithTheirCodes)
         {"free before init", free_all, true, BASS_ERROR_INIT},
         {"init", [] { return DWORD(BASSMOD_Init(-2, 44100, 0)); }, true, BASS_OK},
         {"init again", [] { return DWORD(BASSMOD_Init(-2, 44100, 0)); }, false, BASS_ERROR_ALREADY},
-        {"init the default again", [] { return DWORD(BASSMOD_Init(-1, 44100, 0)); }, false, BASS_ERROR_ALREADY},
+        {"init the default again", [] { return DWORD(BASSMOD_Init(-1, 44100, 0)); }, false,
+         BASS_ERROR_ALREADY},
         {"play with no music", play, false, BASS_ERROR_NOMUSIC},
         {"sync with no music", set_sync, false, BASS_ERROR_NOMUSIC},
         {"load", load_tune, true, BASS_OK},
@@ -98,19 +109,29 @@ TEST_F(Bassmod, CallsOutOfOrderFailWithTheirCodes)
 
 TEST_F(Bassmod, WithoutSoundDeviceInitFailsAndTheProgramCarriesOnSilently)
 {
-    if (waveOutGetNumDevs() != 0) GTEST_SKIP() << "a sound device is present; ctest runs this with none";
+    if (waveOutGetNumDevs() != 0)
+        GTEST_SKIP() << "a sound device is present; ctest runs this with none";
     std::vector<uint8_t> tune = tune_bytes();
     run_calls({
-        {"default device", [] { return DWORD(BASSMOD_Init(-1, 44100, 0)); }, false, BASS_ERROR_DRIVER},
+        {"default device", [] { return DWORD(BASSMOD_Init(-1, 44100, 0)); }, false,
+         BASS_ERROR_DRIVER},
         {"first device", [] { return DWORD(BASSMOD_Init(0, 44100, 0)); }, false, BASS_ERROR_DEVICE},
-        {"fourth device", [] { return DWORD(BASSMOD_Init(3, 44100, 0)); }, false, BASS_ERROR_DEVICE},
+        {"fourth device", [] { return DWORD(BASSMOD_Init(3, 44100, 0)); }, false,
+         BASS_ERROR_DEVICE},
         {"device -3", [] { return DWORD(BASSMOD_Init(-3, 44100, 0)); }, false, BASS_ERROR_DEVICE},
         // What the program does next, as it does not look at the result.
-        {"load", [&] { return DWORD(BASSMOD_MusicLoad(TRUE, tune.data(), 0, DWORD(tune.size()), 4)); }, false,
+        {"load",
+         [&] { return DWORD(BASSMOD_MusicLoad(TRUE, tune.data(), 0, DWORD(tune.size()), 4)); },
+         false, BASS_ERROR_INIT},
+        {"sync",
+         [] { return DWORD(BASSMOD_MusicSetSync(1, 0xFFFF0006, SyncRecorder::on_sync, 0)); }, false,
          BASS_ERROR_INIT},
-        {"sync", [] { return DWORD(BASSMOD_MusicSetSync(1, 0xFFFF0006, SyncRecorder::on_sync, 0)); }, false,
-         BASS_ERROR_INIT},
-        {"free", [] { BASSMOD_Free(); return DWORD(1); }, true, BASS_ERROR_INIT},
+        {"free",
+         [] {
+             BASSMOD_Free();
+             return DWORD(1);
+         },
+         true, BASS_ERROR_INIT},
         {"no sound still works", [] { return DWORD(BASSMOD_Init(-2, 44100, 0)); }, true, BASS_OK},
     });
 }
@@ -134,9 +155,16 @@ TEST_F(Bassmod, ModulesThePlayerRefusesGiveFileform)
     init_silent();
     const std::vector<uint8_t> tune = tune_bytes();
     ASSERT_FALSE(tune.empty());
-    auto cut = [](size_t n) { return [n](const std::vector<uint8_t>& t) { return std::vector<uint8_t>(t.begin(), t.begin() + n); }; };
+    auto cut = [](size_t n) {
+        return [n](const std::vector<uint8_t>& t) {
+            return std::vector<uint8_t>(t.begin(), t.begin() + n);
+        };
+    };
     const BadModule bad[] = {
-        {"text", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}; }},
+        {"text",
+         [](const std::vector<uint8_t>&) {
+             return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'};
+         }},
         {"header only", cut(60)},
         {"without its order table", cut(200)},
         {"half of it", cut(tune.size() / 2)},
@@ -162,7 +190,8 @@ TEST_F(Bassmod, ModulesLoadFromMemoryAtAnOffsetAndFromFiles)
     std::vector<uint8_t> tune = tune_bytes();
     std::vector<uint8_t> padded(7 + tune.size(), 0xAA);
     std::copy(tune.begin(), tune.end(), padded.begin() + 7);
-    EXPECT_TRUE(BASSMOD_MusicLoad(TRUE, padded.data(), 7, DWORD(tune.size()), 0)) << BASSMOD_ErrorGetCode();
+    EXPECT_TRUE(BASSMOD_MusicLoad(TRUE, padded.data(), 7, DWORD(tune.size()), 0))
+        << BASSMOD_ErrorGetCode();
     std::string path = source_path("app/resources/music.xm");
     EXPECT_TRUE(BASSMOD_MusicLoad(FALSE, &path[0], 0, 0, 0)) << BASSMOD_ErrorGetCode();
     std::string missing = source_path("app/resources/no-such-module.xm");
@@ -181,7 +210,7 @@ struct SyncRequest {
 TEST_F(Bassmod, SyncRequestsAreCheckedAgainstTheMusic)
 {
     init_silent();
-    std::vector<uint8_t> module = pulse_module(4); // two instruments
+    std::vector<uint8_t> module = pulse_module(4);  // two instruments
     load(module);
     const SyncRequest requests[] = {
         {"unknown type", 2, 0xFFFF0001, true, false},
@@ -195,10 +224,12 @@ TEST_F(Bassmod, SyncRequestsAreCheckedAgainstTheMusic)
     };
     std::vector<HSYNC> handles;
     for (const SyncRequest& r : requests) {
-        const HSYNC h = BASSMOD_MusicSetSync(r.type, r.param, r.with_proc ? SyncRecorder::on_sync : nullptr, 0);
+        const HSYNC h =
+            BASSMOD_MusicSetSync(r.type, r.param, r.with_proc ? SyncRecorder::on_sync : nullptr, 0);
         EXPECT_EQ(h != 0, r.accepted) << r.what;
         EXPECT_EQ(BASSMOD_ErrorGetCode(), r.accepted ? BASS_OK : BASS_ERROR_NOSYNC) << r.what;
-        if (h) handles.push_back(h);
+        if (h)
+            handles.push_back(h);
     }
     ASSERT_EQ(handles.size(), 3u);
     EXPECT_NE(handles[0], handles[1]);
@@ -211,7 +242,8 @@ std::vector<SyncCall> calls_with_user(DWORD user)
 {
     std::vector<SyncCall> out;
     for (const SyncCall& c : SyncRecorder::calls())
-        if (c.user == user) out.push_back(c);
+        if (c.user == user)
+            out.push_back(c);
     return out;
 }
 
@@ -226,8 +258,8 @@ TEST_F(Bassmod, SyncsComeWhenTheirNoteIsDueOnTheNoSoundDevice)
     load(module);
     const HSYNC any = BASSMOD_MusicSetSync(1, 0xFFFF0001, SyncRecorder::on_sync, 7);
     ASSERT_NE(any, 0u);
-    ASSERT_NE(BASSMOD_MusicSetSync(1, (48u << 16) | 1, SyncRecorder::on_sync, 8), 0u); // C-4 only
-    ASSERT_NE(BASSMOD_MusicSetSync(1, 0xFFFF0002, SyncRecorder::on_sync, 9), 0u);      // never struck
+    ASSERT_NE(BASSMOD_MusicSetSync(1, (48u << 16) | 1, SyncRecorder::on_sync, 8), 0u);  // C-4 only
+    ASSERT_NE(BASSMOD_MusicSetSync(1, 0xFFFF0002, SyncRecorder::on_sync, 9), 0u);  // never struck
     SyncRecorder::start_clock();
     ASSERT_TRUE(BASSMOD_MusicPlay());
     Sleep(1600);
@@ -246,10 +278,12 @@ TEST_F(Bassmod, SyncsComeWhenTheirNoteIsDueOnTheNoSoundDevice)
         EXPECT_LE(seen[i].seconds, due + 0.060) << "strike " << i;
     }
     size_t c4 = 0;
-    for (const XmNoteStrike& s : expected) c4 += s.note == 48;
+    for (const XmNoteStrike& s : expected)
+        c4 += s.note == 48;
     EXPECT_GE(calls_with_user(8).size(), c4);
     EXPECT_LE(calls_with_user(8).size(), c4 + 1);
-    for (const SyncCall& c : calls_with_user(8)) EXPECT_EQ(LOWORD(c.data), 48);
+    for (const SyncCall& c : calls_with_user(8))
+        EXPECT_EQ(LOWORD(c.data), 48);
     EXPECT_TRUE(calls_with_user(9).empty());
 
     const size_t after_free = SyncRecorder::calls().size();
@@ -262,8 +296,10 @@ volatile LONG sync_from_sync_handle = 0;
 
 void CALLBACK reentering_sync(HSYNC, DWORD, DWORD)
 {
-    if (free_from_sync_error != 0) return;
-    InterlockedExchange(&sync_from_sync_handle, LONG(BASSMOD_MusicSetSync(1, 0xFFFF0001, SyncRecorder::on_sync, 3)));
+    if (free_from_sync_error != 0)
+        return;
+    InterlockedExchange(&sync_from_sync_handle,
+                        LONG(BASSMOD_MusicSetSync(1, 0xFFFF0001, SyncRecorder::on_sync, 3)));
     BASSMOD_Free();
     InterlockedExchange(&free_from_sync_error, BASSMOD_ErrorGetCode());
 }
@@ -277,7 +313,8 @@ TEST_F(Bassmod, SyncProceduresCanAddSyncsButNotFree)
     load(module);
     ASSERT_NE(BASSMOD_MusicSetSync(1, 0xFFFF0001, reentering_sync, 0), 0u);
     ASSERT_TRUE(BASSMOD_MusicPlay());
-    for (int i = 0; i < 300 && free_from_sync_error == 0; ++i) Sleep(10);
+    for (int i = 0; i < 300 && free_from_sync_error == 0; ++i)
+        Sleep(10);
     EXPECT_EQ(free_from_sync_error, BASS_ERROR_UNKNOWN);
     EXPECT_NE(sync_from_sync_handle, 0);
     Sleep(600);
@@ -307,4 +344,4 @@ TEST_F(Bassmod, LoadingAnotherMusicStopsTheOneThatPlays)
     EXPECT_GE(calls_with_user(2).size(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,8 @@ std::string capture_file()
 uint64_t file_size(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA a;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a))
+        return 0;
     return (uint64_t(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
 }
 
@@ -37,7 +38,9 @@ double cpu_seconds()
 {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) { return ((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7; };
+    auto seconds = [](const FILETIME& t) {
+        return ((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
     return seconds(kernel) + seconds(user);
 }
 
@@ -61,26 +64,33 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     const DWORD started = GetTickCount();
     ASSERT_TRUE(BASSMOD_MusicPlay());
     const uint64_t wanted = uint64_t(played_seconds * rate) * bytes_per_frame;
-    while (file_size(capture) < wanted && GetTickCount() - started < 90000) Sleep(20);
+    while (file_size(capture) < wanted && GetTickCount() - started < 90000)
+        Sleep(20);
     const double wall = (GetTickCount() - started) / 1000.0;
     BASSMOD_Free();
     const double cpu = cpu_seconds() - cpu_before;
 
     const std::vector<int16_t> captured = capture_samples(read_file_or_empty(capture));
     const uint64_t captured_frames = captured.size() / 2;
-    ASSERT_GE(captured_frames, uint64_t(played_seconds * rate)) << "the device took too little in " << wall << " s";
-    std::printf("captured %.2f s of audio in %.2f s; process CPU %.3f s, %.2f %% of one core per second of audio\n",
-                captured_frames / rate, wall, cpu, 100.0 * cpu / (captured_frames / rate));
+    ASSERT_GE(captured_frames, uint64_t(played_seconds * rate))
+        << "the device took too little in " << wall << " s";
+    std::printf(
+        "captured %.2f s of audio in %.2f s; process CPU %.3f s, %.2f %% of one core per second of "
+        "audio\n",
+        captured_frames / rate, wall, cpu, 100.0 * cpu / (captured_frames / rate));
 
     // The last buffers may not have reached the file when the device closed.
     const uint64_t compared = captured_frames - uint64_t(rate * 0.2);
     const CaptureAgreement a = compare_capture(captured, core_render(tune, compared, true));
-    std::printf("capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, residual %.1f dB\n",
-                a.lag, a.frames, a.differing, a.residual_db);
+    std::printf(
+        "capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, "
+        "residual %.1f dB\n",
+        a.lag, a.frames, a.differing, a.residual_db);
     EXPECT_GE(a.lag, 0);
     EXPECT_GE(a.frames, size_t(rate * 10));
     EXPECT_LT(a.residual_db, -60.0);
-    if (a.residual_db >= -60.0) describe_first_difference(captured, core_render(tune, compared, true), a.lag);
+    if (a.residual_db >= -60.0)
+        describe_first_difference(captured, core_render(tune, compared, true), a.lag);
 
     // A sync's moment, in frames the device has taken (the capture's length
     // when the procedure ran, less the lag), against the strike's frame.
@@ -101,11 +111,13 @@ TEST(BassmodCapture, TheTunePlaysIntoTheDeviceAsTheCoreRendersItWithSyncsOnTheBe
     }
     std::sort(late.begin(), late.end());
     const long median = late[late.size() / 2];
-    std::printf("beat syncs: %zu; capture length at the call minus the beat's frame: %ld to %ld, median %ld frames\n",
-                beats.size(), late.front(), late.back(), median);
+    std::printf(
+        "beat syncs: %zu; capture length at the call minus the beat's frame: %ld to %ld, median "
+        "%ld frames\n",
+        beats.size(), late.front(), late.back(), median);
     EXPECT_GE(late.front(), -3700);
     EXPECT_LE(late.back(), 4410);
     EXPECT_GE(median, -3000);
 }
 
-} // namespace
+}  // namespace

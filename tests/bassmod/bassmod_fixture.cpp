@@ -15,7 +15,10 @@ std::string source_path(const char* relative)
     return wine_path(std::string(top ? top : ".") + "/" + relative);
 }
 
-std::vector<uint8_t> tune_bytes() { return read_file_or_empty(source_path("app/resources/music.xm")); }
+std::vector<uint8_t> tune_bytes()
+{
+    return read_file_or_empty(source_path("app/resources/music.xm"));
+}
 
 namespace {
 
@@ -25,13 +28,14 @@ XmInstrument pulse_instrument(const char* name)
     in.name = name;
     XmSample s;
     s.name = name;
-    for (int i = 0; i < 2000; ++i) s.frames.push_back(int16_t((i / 32) % 2 ? 12000 - 6 * i : -12000 + 6 * i));
+    for (int i = 0; i < 2000; ++i)
+        s.frames.push_back(int16_t((i / 32) % 2 ? 12000 - 6 * i : -12000 + 6 * i));
     s.relative_note = 0;
     in.samples.push_back(s);
     return in;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> pulse_module(int rows_between)
 {
@@ -55,17 +59,21 @@ std::vector<uint8_t> pulse_module(int rows_between)
     return write_xm(m);
 }
 
-std::vector<XmNoteStrike> core_strikes(const std::vector<uint8_t>& module, int instrument, uint64_t frames, bool loop)
+std::vector<XmNoteStrike> core_strikes(const std::vector<uint8_t>& module, int instrument,
+                                       uint64_t frames, bool loop)
 {
     std::vector<XmNoteStrike> all, wanted;
     std::unique_ptr<XmPlayer> player = XmPlayer::load(module.data(), module.size(), nullptr);
-    if (!player) return wanted;
+    if (!player)
+        return wanted;
     player->start(44100, loop);
     std::vector<int16_t> scratch(4096 * 2);
-    for (uint64_t done = 0; done < frames; done += 4096) player->render(scratch.data(), 4096);
+    for (uint64_t done = 0; done < frames; done += 4096)
+        player->render(scratch.data(), 4096);
     player->take_strikes(all);
     for (const XmNoteStrike& s : all)
-        if (s.instrument == instrument && s.frame < frames) wanted.push_back(s);
+        if (s.instrument == instrument && s.frame < frames)
+            wanted.push_back(s);
     return wanted;
 }
 
@@ -73,7 +81,8 @@ std::vector<int16_t> core_render(const std::vector<uint8_t>& module, uint64_t fr
 {
     std::vector<int16_t> out(frames * 2, 0);
     std::unique_ptr<XmPlayer> player = XmPlayer::load(module.data(), module.size(), nullptr);
-    if (!player) return out;
+    if (!player)
+        return out;
     player->start(44100, loop);
     player->render(out.data(), frames);
     return out;
@@ -110,17 +119,20 @@ double seconds_since_start()
 
 uint64_t watched_file_size()
 {
-    if (watched_file.empty()) return 0;
+    if (watched_file.empty())
+        return 0;
     WIN32_FILE_ATTRIBUTE_DATA a;
-    if (!GetFileAttributesExA(watched_file.c_str(), GetFileExInfoStandard, &a)) return 0;
+    if (!GetFileAttributesExA(watched_file.c_str(), GetFileExInfoStandard, &a))
+        return 0;
     return (uint64_t(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
 }
 
-} // namespace
+}  // namespace
 
 void CALLBACK SyncRecorder::on_sync(HSYNC handle, DWORD data, DWORD user)
 {
-    SyncCall call{handle, data, user, GetCurrentThreadId(), seconds_since_start(), watched_file_size()};
+    SyncCall call{
+        handle, data, user, GetCurrentThreadId(), seconds_since_start(), watched_file_size()};
     EnterCriticalSection(recorder_lock());
     recorded().push_back(call);
     LeaveCriticalSection(recorder_lock());

@@ -24,7 +24,8 @@ std::vector<uint8_t> pulse_module(int rows_between);
 
 // The strikes of `instrument` in the first `frames` output frames, as the
 // core reports them at 44100 Hz.
-std::vector<XmNoteStrike> core_strikes(const std::vector<uint8_t>& module, int instrument, uint64_t frames, bool loop);
+std::vector<XmNoteStrike> core_strikes(const std::vector<uint8_t>& module, int instrument,
+                                       uint64_t frames, bool loop);
 // The core's own render of the first `frames` frames (interleaved stereo).
 std::vector<int16_t> core_render(const std::vector<uint8_t>& module, uint64_t frames, bool loop);
 
@@ -34,15 +35,15 @@ struct SyncCall {
     DWORD data;
     DWORD user;
     DWORD thread;
-    double seconds;      // since the recorder's clock was started
-    uint64_t file_bytes; // size of the watched capture file at that moment
+    double seconds;       // since the recorder's clock was started
+    uint64_t file_bytes;  // size of the watched capture file at that moment
 };
 
 class SyncRecorder {
 public:
     static void CALLBACK on_sync(HSYNC handle, DWORD data, DWORD user);
     static void start_clock();
-    static void watch_file(const std::string& path); // empty: none
+    static void watch_file(const std::string& path);  // empty: none
     static std::vector<SyncCall> calls();
     static void clear();
 };

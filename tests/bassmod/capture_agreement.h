@@ -18,13 +18,15 @@ struct CaptureAgreement {
     size_t differing = 0;    // frames not equal sample for sample
 };
 
-CaptureAgreement compare_capture(const std::vector<int16_t>& capture, const std::vector<int16_t>& render);
+CaptureAgreement compare_capture(const std::vector<int16_t>& capture,
+                                 const std::vector<int16_t>& render);
 
 // Prints where the capture leaves the render for longer than a stray frame,
 // and what happened there: a run of silence the device put in (Wine writes a
 // 441-frame tick of it when it finds nothing queued), or frames lost (the
 // lag at which the audio matches again).
-void describe_first_difference(const std::vector<int16_t>& capture, const std::vector<int16_t>& render, long lag);
+void describe_first_difference(const std::vector<int16_t>& capture,
+                               const std::vector<int16_t>& render, long lag);
 
 // Little-endian 16-bit samples of a raw capture file.
 std::vector<int16_t> capture_samples(const std::vector<uint8_t>& bytes);

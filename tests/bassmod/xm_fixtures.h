@@ -11,7 +11,8 @@ namespace xm_fixtures {
 
 // A saw of `period` frames repeated `cycles` times, near full scale, in the
 // sample's own range. Asymmetric so that a flipped or reversed sample shows.
-inline XmSample saw_sample(int period = 64, int cycles = 64, bool sixteen_bit = false) {
+inline XmSample saw_sample(int period = 64, int cycles = 64, bool sixteen_bit = false)
+{
     XmSample s;
     s.sixteen_bit = sixteen_bit;
     const int low = sixteen_bit ? -30000 : -120, span = sixteen_bit ? 60000 : 240;
@@ -21,7 +22,8 @@ inline XmSample saw_sample(int period = 64, int cycles = 64, bool sixteen_bit = 
     return s;
 }
 
-inline XmSample looped_saw(XmLoop loop, int period = 64, int cycles = 16, bool sixteen_bit = false) {
+inline XmSample looped_saw(XmLoop loop, int period = 64, int cycles = 16, bool sixteen_bit = false)
+{
     XmSample s = saw_sample(period, cycles, sixteen_bit);
     s.loop = loop;
     s.loop_start = static_cast<uint32_t>(period * 2);
@@ -29,7 +31,8 @@ inline XmSample looped_saw(XmLoop loop, int period = 64, int cycles = 16, bool s
     return s;
 }
 
-inline XmInstrument instrument_with(XmSample sample) {
+inline XmInstrument instrument_with(XmSample sample)
+{
     XmInstrument ins;
     ins.samples.push_back(std::move(sample));
     return ins;
@@ -37,7 +40,8 @@ inline XmInstrument instrument_with(XmSample sample) {
 
 // One pattern of `rows` rows on `channels` channels and `instruments` looped
 // saw instruments of different pitch; the caller fills in the cells.
-inline XmModule basic_song(int channels = 4, int rows = 16, int instruments = 2) {
+inline XmModule basic_song(int channels = 4, int rows = 16, int instruments = 2)
+{
     XmModule song;
     song.channels = static_cast<uint16_t>(channels);
     song.orders = {0};
@@ -47,14 +51,18 @@ inline XmModule basic_song(int channels = 4, int rows = 16, int instruments = 2)
     return song;
 }
 
-inline XmCell note(uint8_t n, uint8_t instrument, uint8_t volume = 0, uint8_t effect = 0, uint8_t param = 0) {
+inline XmCell note(uint8_t n, uint8_t instrument, uint8_t volume = 0, uint8_t effect = 0,
+                   uint8_t param = 0)
+{
     return XmCell{n, instrument, volume, effect, param};
 }
 
-inline uint32_t read_u32(const std::vector<uint8_t>& b, size_t at) {
+inline uint32_t read_u32(const std::vector<uint8_t>& b, size_t at)
+{
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-inline uint16_t read_u16(const std::vector<uint8_t>& b, size_t at) {
+inline uint16_t read_u16(const std::vector<uint8_t>& b, size_t at)
+{
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
@@ -62,10 +70,11 @@ inline uint16_t read_u16(const std::vector<uint8_t>& b, size_t at) {
 struct Layout {
     std::vector<size_t> pattern_at;
     std::vector<size_t> instrument_at;
-    std::vector<size_t> sample_header_at; // of every sample, instrument by instrument
+    std::vector<size_t> sample_header_at;  // of every sample, instrument by instrument
 };
 
-inline Layout layout_of(const std::vector<uint8_t>& b) {
+inline Layout layout_of(const std::vector<uint8_t>& b)
+{
     Layout l;
     size_t at = 60 + read_u32(b, 60);
     for (unsigned p = 0; p < read_u16(b, 70); ++p) {
@@ -87,4 +96,4 @@ inline Layout layout_of(const std::vector<uint8_t>& b) {
     return l;
 }
 
-} // namespace xm_fixtures
+}  // namespace xm_fixtures

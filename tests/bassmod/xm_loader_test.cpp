@@ -18,13 +18,14 @@ using namespace xm_fixtures;
 // A module with every section kind: two patterns (one empty), three
 // instruments (one without samples, one with an 8-bit and a 16-bit
 // ping-pong sample), envelopes.
-XmModule full_song() {
+XmModule full_song()
+{
     XmModule song = basic_song(4, 8, 1);
     song.patterns[0].at(0, 0, 4) = note(49, 1, 0x40);
     song.patterns[0].at(1, 1, 4) = note(61, 3, 0, 0xA, 0x0F);
     song.patterns.emplace_back(4, 4);
     song.orders = {0, 1, 0};
-    song.instruments.push_back(XmInstrument{}); // no samples
+    song.instruments.push_back(XmInstrument{});  // no samples
     XmInstrument two = instrument_with(saw_sample(16, 4));
     two.samples.push_back(looped_saw(XmLoop::ping_pong, 16, 8, true));
     two.sample_of_note[60] = 1;
@@ -35,7 +36,8 @@ XmModule full_song() {
     return song;
 }
 
-std::string refusal(const std::vector<uint8_t>& bytes) {
+std::string refusal(const std::vector<uint8_t>& bytes)
+{
     // A copy on the heap of exactly the given size, so that a read past
     // its end is caught by the memory checkers.
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() ? bytes.size() : 1]);
@@ -48,16 +50,19 @@ std::string refusal(const std::vector<uint8_t>& bytes) {
     return why.empty() ? "(no reason)" : why;
 }
 
-void put_u16(std::vector<uint8_t>& b, size_t at, unsigned v) {
+void put_u16(std::vector<uint8_t>& b, size_t at, unsigned v)
+{
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
     put_u16(b, at, v & 0xFFFF);
     put_u16(b, at + 2, v >> 16);
 }
 
-TEST(XmLoader, LoadsAWrittenModuleWithItsCounts) {
+TEST(XmLoader, LoadsAWrittenModuleWithItsCounts)
+{
     const std::vector<uint8_t> bytes = write_xm(full_song());
     std::string why;
     auto player = XmPlayer::load(bytes.data(), bytes.size(), &why);
@@ -66,7 +71,8 @@ TEST(XmLoader, LoadsAWrittenModuleWithItsCounts) {
     EXPECT_EQ(player->instrument_count(), 3);
 }
 
-TEST(XmLoader, DecodesDeltaSamplesAndUnrollsPingPongLoops) {
+TEST(XmLoader, DecodesDeltaSamplesAndUnrollsPingPongLoops)
+{
     XmModule song = full_song();
     const std::vector<uint8_t> bytes = write_xm(song);
     ReplayModule m;
@@ -95,11 +101,13 @@ TEST(XmLoader, DecodesDeltaSamplesAndUnrollsPingPongLoops) {
     EXPECT_EQ(m.instruments[2].volume_envelope.points, 3);
 }
 
-TEST(XmLoader, RefusesTheModuleCutAtEveryLength) {
+TEST(XmLoader, RefusesTheModuleCutAtEveryLength)
+{
     const std::vector<uint8_t> bytes = write_xm(full_song());
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         std::vector<uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_NE(refusal(head), "") << "accepted when cut to " << cut << " of " << bytes.size() << " bytes";
+        EXPECT_NE(refusal(head), "")
+            << "accepted when cut to " << cut << " of " << bytes.size() << " bytes";
     }
 }
 
@@ -109,13 +117,15 @@ struct LyingCase {
     const char* reason_part;
 };
 
-TEST(XmLoader, RefusesLyingSizesAndCountsWithAReason) {
+TEST(XmLoader, RefusesLyingSizesAndCountsWithAReason)
+{
     const std::vector<uint8_t> good = write_xm(full_song());
     const Layout layout = layout_of(good);
     const LyingCase cases[] = {
         {"signature", [](auto& b, auto&) { b[0] = 'e'; }, "signature"},
         {"version", [](auto& b, auto&) { put_u16(b, 58, 0x0103); }, "version"},
-        {"header size past the end", [](auto& b, auto&) { put_u32(b, 60, 0x7FFFFFFF); }, "header size"},
+        {"header size past the end", [](auto& b, auto&) { put_u32(b, 60, 0x7FFFFFFF); },
+         "header size"},
         {"header size wraps", [](auto& b, auto&) { put_u32(b, 60, 0xFFFFFFF0u); }, "header size"},
         {"song length 0", [](auto& b, auto&) { put_u16(b, 64, 0); }, "song length"},
         {"song length 257", [](auto& b, auto&) { put_u16(b, 64, 257); }, "song length"},
@@ -127,16 +137,20 @@ TEST(XmLoader, RefusesLyingSizesAndCountsWithAReason) {
         {"more instruments than stored", [](auto& b, auto&) { put_u16(b, 72, 9); }, "instrument 4"},
         {"pattern header length past the end",
          [](auto& b, auto& l) { put_u32(b, l.pattern_at[0], 0xFFFFFFFFu); }, "header length"},
-        {"pattern of 0 rows", [](auto& b, auto& l) { put_u16(b, l.pattern_at[0] + 5, 0); }, "row count"},
-        {"pattern of 257 rows", [](auto& b, auto& l) { put_u16(b, l.pattern_at[0] + 5, 257); }, "row count"},
+        {"pattern of 0 rows", [](auto& b, auto& l) { put_u16(b, l.pattern_at[0] + 5, 0); },
+         "row count"},
+        {"pattern of 257 rows", [](auto& b, auto& l) { put_u16(b, l.pattern_at[0] + 5, 257); },
+         "row count"},
         {"pattern of more rows than its data",
          [](auto& b, auto& l) { put_u16(b, l.pattern_at[0] + 5, 200); }, "packed"},
         {"packed size past the end",
          [](auto& b, auto& l) { put_u16(b, l.pattern_at[1] + 7, 0xFFFF); }, "packed data"},
         {"instrument size past the end",
          [](auto& b, auto& l) { put_u32(b, l.instrument_at[0], 0x10000000u); }, "header size"},
-        {"instrument size too small", [](auto& b, auto& l) { put_u32(b, l.instrument_at[0], 4); }, "header size"},
-        {"17 samples", [](auto& b, auto& l) { put_u16(b, l.instrument_at[2] + 27, 17); }, "16 samples"},
+        {"instrument size too small", [](auto& b, auto& l) { put_u32(b, l.instrument_at[0], 4); },
+         "header size"},
+        {"17 samples", [](auto& b, auto& l) { put_u16(b, l.instrument_at[2] + 27, 17); },
+         "16 samples"},
         {"sample length past the end",
          [](auto& b, auto& l) { put_u32(b, l.sample_header_at[1], 0xFFFFFFF0u); }, "past the end"},
     };
@@ -149,7 +163,8 @@ TEST(XmLoader, RefusesLyingSizesAndCountsWithAReason) {
     }
 }
 
-TEST(XmLoader, AcceptsFieldsFt2Tolerates) {
+TEST(XmLoader, AcceptsFieldsFt2Tolerates)
+{
     // Orders naming a pattern that does not exist, out-of-range effects and
     // keymap entries: FT2 plays these (as empty, none and masked).
     XmModule song = full_song();
@@ -160,4 +175,4 @@ TEST(XmLoader, AcceptsFieldsFt2Tolerates) {
     EXPECT_EQ(refusal(bytes), "");
 }
 
-} // namespace
+}  // namespace

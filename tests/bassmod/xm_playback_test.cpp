@@ -13,7 +13,8 @@ namespace {
 
 using namespace xm_fixtures;
 
-std::unique_ptr<XmPlayer> load(const XmModule& song) {
+std::unique_ptr<XmPlayer> load(const XmModule& song)
+{
     const std::vector<uint8_t> bytes = write_xm(song);
     std::string why;
     auto player = XmPlayer::load(bytes.data(), bytes.size(), &why);
@@ -21,7 +22,9 @@ std::unique_ptr<XmPlayer> load(const XmModule& song) {
     return player;
 }
 
-std::vector<int16_t> render_all(XmPlayer& p, size_t limit_frames, std::vector<XmNoteStrike>* strikes = nullptr) {
+std::vector<int16_t> render_all(XmPlayer& p, size_t limit_frames,
+                                std::vector<XmNoteStrike>* strikes = nullptr)
+{
     std::vector<int16_t> out;
     std::vector<int16_t> block(1000 * 2);
     while (out.size() / 2 < limit_frames) {
@@ -35,7 +38,8 @@ std::vector<int16_t> render_all(XmPlayer& p, size_t limit_frames, std::vector<Xm
     return out;
 }
 
-double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+double rms(const std::vector<int16_t>& s, size_t from, size_t to)
+{
     double sum = 0;
     for (size_t i = from * 2; i < to * 2 && i < s.size(); ++i)
         sum += static_cast<double>(s[i]) * s[i];
@@ -46,7 +50,8 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
 constexpr size_t tick_frames = 882;
 constexpr size_t row_frames = 6 * tick_frames;
 
-TEST(XmPlayback, EmptySongIsSilentAndEndsAfterItsRows) {
+TEST(XmPlayback, EmptySongIsSilentAndEndsAfterItsRows)
+{
     auto p = load(basic_song(4, 16, 1));
     p->start(44100, false);
     const std::vector<int16_t> out = render_all(*p, 10 * 44100);
@@ -55,7 +60,8 @@ TEST(XmPlayback, EmptySongIsSilentAndEndsAfterItsRows) {
     EXPECT_TRUE(p->ended());
 }
 
-TEST(XmPlayback, LoopingSongNeverEnds) {
+TEST(XmPlayback, LoopingSongNeverEnds)
+{
     auto p = load(basic_song(4, 4, 1));
     p->start(44100, true);
     const std::vector<int16_t> out = render_all(*p, 20 * row_frames);
@@ -65,13 +71,14 @@ TEST(XmPlayback, LoopingSongNeverEnds) {
 
 struct StrikeCase {
     const char* name;
-    XmCell cell;        // on row 2, channel 1
+    XmCell cell;  // on row 2, channel 1
     bool struck;
-    size_t frame;             // when struck
+    size_t frame;  // when struck
     uint16_t volume;
 };
 
-TEST(XmPlayback, ReportsStrikesAtTheFrameTheyAreHeard) {
+TEST(XmPlayback, ReportsStrikesAtTheFrameTheyAreHeard)
+{
     const StrikeCase cases[] = {
         {"plain note", note(49, 1), true, 2 * row_frames, 64},
         {"volume column", note(49, 1, 0x30), true, 2 * row_frames, 32},
@@ -85,7 +92,7 @@ TEST(XmPlayback, ReportsStrikesAtTheFrameTheyAreHeard) {
     };
     for (const StrikeCase& c : cases) {
         XmModule song = basic_song(4, 8, 2);
-        song.patterns[0].at(0, 1, 4) = note(37, 2); // a note playing before
+        song.patterns[0].at(0, 1, 4) = note(37, 2);  // a note playing before
         song.patterns[0].at(2, 1, 4) = c.cell;
         auto p = load(song);
         p->start(44100, false);
@@ -105,7 +112,8 @@ TEST(XmPlayback, ReportsStrikesAtTheFrameTheyAreHeard) {
     }
 }
 
-TEST(XmPlayback, RetriggersAreNotStrikes) {
+TEST(XmPlayback, RetriggersAreNotStrikes)
+{
     XmModule song = basic_song(4, 4, 1);
     song.patterns[0].at(0, 0, 4) = note(49, 1, 0, 0xE, 0x92);  // E92: retrigger every 2 ticks
     song.patterns[0].at(1, 0, 4) = note(0, 0, 0, 27, 0x02);    // R02: multi-retrig
@@ -116,7 +124,8 @@ TEST(XmPlayback, RetriggersAreNotStrikes) {
     EXPECT_EQ(strikes.size(), 1u);
 }
 
-TEST(XmPlayback, StrikesWaitUntilTheirFramesAreRendered) {
+TEST(XmPlayback, StrikesWaitUntilTheirFramesAreRendered)
+{
     XmModule song = basic_song(4, 4, 1);
     song.patterns[0].at(1, 0, 4) = note(49, 1);
     auto p = load(song);
@@ -136,7 +145,8 @@ TEST(XmPlayback, StrikesWaitUntilTheirFramesAreRendered) {
 // wraps out of range and is ignored; exactly on 0 it still starts the
 // sample, at the channel's period, which on a fresh channel is none, so the
 // sample stands on its first frame.
-TEST(XmPlayback, NotesTransposedUnderC0AreIgnoredAndOnZeroStandStill) {
+TEST(XmPlayback, NotesTransposedUnderC0AreIgnoredAndOnZeroStandStill)
+{
     const struct {
         const char* name;
         int8_t relative_note;
@@ -165,7 +175,8 @@ TEST(XmPlayback, NotesTransposedUnderC0AreIgnoredAndOnZeroStandStill) {
     }
 }
 
-TEST(XmPlayback, NoteSoundsFromItsRowAndStopsOnNoteCut) {
+TEST(XmPlayback, NoteSoundsFromItsRowAndStopsOnNoteCut)
+{
     XmModule song = basic_song(4, 8, 1);
     song.patterns[0].at(1, 0, 4) = note(49, 1);
     song.patterns[0].at(4, 0, 4) = note(0, 0, 0, 0xE, 0xC0);
@@ -178,7 +189,8 @@ TEST(XmPlayback, NoteSoundsFromItsRowAndStopsOnNoteCut) {
     EXPECT_EQ(rms(out, 4 * row_frames + 300, 8 * row_frames), 0.0);
 }
 
-TEST(XmPlayback, RestartPlaysTheSameAgain) {
+TEST(XmPlayback, RestartPlaysTheSameAgain)
+{
     XmModule song = basic_song(4, 4, 1);
     song.patterns[0].at(0, 0, 4) = note(49, 1, 0, 0x4, 0x37);
     auto p = load(song);
@@ -189,14 +201,15 @@ TEST(XmPlayback, RestartPlaysTheSameAgain) {
     EXPECT_EQ(first, second);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Found by fuzzing: the slope of a falling envelope segment was formed by
 // shifting a negative difference left, undefined in C++17. The segment must
 // still fall evenly from its first point to its last.
-TEST(XmPlayback, FallingVolumeEnvelopeFadesEvenlyToSilence) {
+TEST(XmPlayback, FallingVolumeEnvelopeFadesEvenlyToSilence)
+{
     XmModule song = basic_song(2, 32, 1);
     XmEnvelope& env = song.instruments[0].volume_envelope;
     env.points = {{0, 64}, {60, 0}};
@@ -217,7 +230,8 @@ TEST(XmPlayback, FallingVolumeEnvelopeFadesEvenlyToSilence) {
 // Found by fuzzing: Lxx on an envelope whose second point lies before its
 // first stepped back past the first point and read the value in front of the
 // envelope's table. It now holds the first point's value.
-TEST(XmPlayback, SetEnvelopePositionBeforeABackwardSegmentHoldsTheFirstPoint) {
+TEST(XmPlayback, SetEnvelopePositionBeforeABackwardSegmentHoldsTheFirstPoint)
+{
     XmModule song = basic_song(2, 16, 1);
     XmEnvelope& env = song.instruments[0].volume_envelope;
     env.points = {{10, 64}, {5, 32}};

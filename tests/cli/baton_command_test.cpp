@@ -18,15 +18,16 @@ protected:
 
 TEST_F(BatonCommand, PrintsTheNicknameAndEveryRecordInUtf8)
 {
-    const BatonTime award = { 2012, 12, 5, 21, 23, 9, 58, 7 };
-    const BatonTime other = { 2013, 1, 2, 3, 4, 5, 6, 999 };
-    write_file(dir_.file("scores"), PlainBaton()
-                      .head("Ren\xE9\x1B[2J")
-                      .record("KR404 Gravulon", "Quel est le nom original de cette musique ?", "Rotwang",
-                              "Brave Ducks", award)
-                      .record("Autre \xE9nigme\x99", "Q", "", "r\xE9ponse", other)
-                      .u8(0)
-                      .enciphered());
+    const BatonTime award = {2012, 12, 5, 21, 23, 9, 58, 7};
+    const BatonTime other = {2013, 1, 2, 3, 4, 5, 6, 999};
+    write_file(dir_.file("scores"),
+               PlainBaton()
+                   .head("Ren\xE9\x1B[2J")
+                   .record("KR404 Gravulon", "Quel est le nom original de cette musique ?",
+                           "Rotwang", "Brave Ducks", award)
+                   .record("Autre \xE9nigme\x99", "Q", "", "r\xE9ponse", other)
+                   .u8(0)
+                   .enciphered());
     const ToolRun r = run("baton scores");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -53,13 +54,16 @@ TEST_F(BatonCommand, RefusedFilesGetTheProgramsTextAndExitOne)
         Bytes bytes;
         const char* text;
     } const cases[] = {
-        { PlainBaton().head("x", 2016).u8(0).enciphered(),
-          "La version de ce programme ne supporte que les fichier de l'ann\xC3\xA9" "e 2012\n" },
-        { PlainBaton().head("x", 1999).u8(0).enciphered(),
-          "Vous avez tentez de hacker le fichier malheuresement c'est rat\xC3\xA9" "e...\n" },
-        { Bytes{ 'n', 'o', 'p', 'e' }, "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n" },
-        { PlainBaton().raw("KR404").u16(2012).u32(1000).raw("short").enciphered(),
-          "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n" },
+        {PlainBaton().head("x", 2016).u8(0).enciphered(),
+         "La version de ce programme ne supporte que les fichier de l'ann\xC3\xA9"
+         "e 2012\n"},
+        {PlainBaton().head("x", 1999).u8(0).enciphered(),
+         "Vous avez tentez de hacker le fichier malheuresement c'est rat\xC3\xA9"
+         "e...\n"},
+        {Bytes{'n', 'o', 'p', 'e'},
+         "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n"},
+        {PlainBaton().raw("KR404").u16(2012).u32(1000).raw("short").enciphered(),
+         "Ce fichier n'est pas un fichier de b\xC3\xA2tons ZED KR404...\n"},
     };
     for (const Case& c : cases) {
         write_file(dir_.file("f"), c.bytes);
@@ -72,7 +76,7 @@ TEST_F(BatonCommand, RefusedFilesGetTheProgramsTextAndExitOne)
 
 TEST_F(BatonCommand, UsageAndUnreadableFilesExitTwo)
 {
-    for (const char* args : { "baton", "baton a b", "baton missing", "baton --bogus" }) {
+    for (const char* args : {"baton", "baton a b", "baton missing", "baton --bogus"}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out, "") << args;

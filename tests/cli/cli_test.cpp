@@ -64,8 +64,8 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
     write_file(at("data.bin"), data);
     const ToolRun hide = run("hide --output-dir pics --max-width 64 --max-height 32 data.bin");
     ASSERT_EQ(hide.status, 0) << hide.err;
-    EXPECT_EQ(names_in(at("pics")), (std::vector<std::string>{"data.bin0.png", "data.bin1.png",
-                                                          "data.bin2.png"}));
+    EXPECT_EQ(names_in(at("pics")),
+              (std::vector<std::string>{"data.bin0.png", "data.bin1.png", "data.bin2.png"}));
     EXPECT_EQ(hide.err, "3 picture(s) written\n");
 
     // Standard output is exactly the hiding engine's log for the same call.
@@ -83,11 +83,13 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
         EXPECT_EQ(hide.out, log);
     }
 
-    const ToolRun extract = run("extract --join --output-dir out pics/data.bin0.png "
-                                "pics/data.bin1.png pics/data.bin2.png");
+    const ToolRun extract =
+        run("extract --join --output-dir out pics/data.bin0.png "
+            "pics/data.bin1.png pics/data.bin2.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_TRUE(slurp(at("out/data.bin")) == data) << "out/data.bin";
-    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis data.bin0.png+data.bin1.png+data.bin2.png\n");
+    EXPECT_EQ(extract.err,
+              "1 fichier(s) extraits depuis data.bin0.png+data.bin1.png+data.bin2.png\n");
     EXPECT_EQ(extract.out.rfind("Found magic at 0x0 (0;0)\n", 0), 0u) << extract.out;
     EXPECT_NE(extract.out.find("data.bin extracted with success...\n"), std::string::npos);
 }
@@ -117,16 +119,19 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
     write_file(at("notes.txt"), random_text(3000, 3));
     const ToolRun hide = run("hide --password-file key.txt notes.txt");
     ASSERT_EQ(hide.status, 0) << hide.err;
-    EXPECT_NE(hide.out.find("notes.txt: crypting with '***********' password\n"), std::string::npos);
+    EXPECT_NE(hide.out.find("notes.txt: crypting with '***********' password\n"),
+              std::string::npos);
 
     const ToolRun without = run("extract --output-dir a notes.txt.png");
     EXPECT_EQ(without.status, 1);
-    EXPECT_EQ(without.err, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
-                           "gravulon: hint: notes.txt.png holds 1 enciphered rect(s): give the "
-                           "password with --password-file FILE\n");
+    EXPECT_EQ(without.err,
+              "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+              "gravulon: hint: notes.txt.png holds 1 enciphered rect(s): give the "
+              "password with --password-file FILE\n");
     EXPECT_FALSE(fs::exists(at("a/notes.txt")));
 
-    const ToolRun with = run("extract --password-file - --output-dir b notes.txt.png", secret + "\n");
+    const ToolRun with =
+        run("extract --password-file - --output-dir b notes.txt.png", secret + "\n");
     EXPECT_EQ(with.status, 0) << with.err;
     EXPECT_TRUE(slurp(at("b/notes.txt")) == slurp(at("notes.txt"))) << "b/notes.txt";
     for (const ToolRun* r : {&hide, &without, &with}) {
@@ -163,12 +168,15 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
         const char* err;
     } const cases[] = {
         {"extract notes.txt", 2,
-         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9 (unknown image type)\n"},
+         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9 (unknown "
+         "image type)\n"},
         {"extract missing.png", 2, "gravulon: missing.png: No such file or directory\n"},
         {"extract folder.png", 2, "gravulon: folder.png: Is a directory\n"},
         {"hide --cover folder.png notes.txt", 2, "gravulon: folder.png: Is a directory\n"},
-        {"extract grey.png", 2, "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n"},
-        {"extract white.png", 1, "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"},
+        {"extract grey.png", 2,
+         "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n"},
+        {"extract white.png", 1,
+         "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"},
         {"extract --password-file pw white.png", 1, "Echec : Aucuns fichiers trouv\xC3\xA9 =(\n"},
     };
     for (const Case& c : cases) {
@@ -185,13 +193,14 @@ TEST_F(Tool, SaysWhenAPictureMayNotBeRead)
 {
     write_file(at("locked.png"), "not readable");
     fs::permissions(at("locked.png"), fs::perms::none);
-    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string as_user =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     if (!as_user.empty() &&
         std::system((as_user + "'" GRAVULON_TOOL "' --version >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "nobody cannot run the tool where it was built";
     const std::string err = at(".err");
-    const std::string command = "cd '" + here() + "' && " + as_user + "'" GRAVULON_TOOL
-                                "' extract locked.png >/dev/null 2>'" + err + "'";
+    const std::string command = "cd '" + here() + "' && " + as_user +
+                                "'" GRAVULON_TOOL "' extract locked.png >/dev/null 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
     EXPECT_EQ(slurp(err), "gravulon: locked.png: Permission denied\n");
@@ -202,10 +211,11 @@ TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)
     write_file(at("song.xm"), random_text(4000, 5));
     ASSERT_EQ(run("hide song.xm").status, 0);
     const std::string picture = slurp(at("song.xm.png"));
-    const auto rgba = soil_standin::decode_picture(
-        reinterpret_cast<const uint8_t*>(picture.data()), picture.size(), 4);
+    const auto rgba = soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(picture.data()),
+                                                   picture.size(), 4);
     ASSERT_TRUE(rgba.pixels);
-    ASSERT_TRUE(stbi_write_png(at("capture.png").c_str(), rgba.width, rgba.height, 4, rgba.pixels, rgba.width * 4));
+    ASSERT_TRUE(stbi_write_png(at("capture.png").c_str(), rgba.width, rgba.height, 4, rgba.pixels,
+                               rgba.width * 4));
     std::free(rgba.pixels);
     const ToolRun r = run("extract --output-dir out capture.png");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -238,7 +248,8 @@ TEST_F(Tool, HidesInACoverPicture)
 
 TEST_F(Tool, AppliesAnIpsPatchToItsTargetInTheOutputFolder)
 {
-    const std::string patch = std::string("PATCH") + std::string("\x00\x00\x02\x00\x03XYZ", 8) + "EOF";
+    const std::string patch =
+        std::string("PATCH") + std::string("\x00\x00\x02\x00\x03XYZ", 8) + "EOF";
     write_file(at("game.bin"), patch);
     ASSERT_EQ(run("hide --output p game.bin").status, 0);
     fs::create_directory(at("out"));
@@ -246,7 +257,10 @@ TEST_F(Tool, AppliesAnIpsPatchToItsTargetInTheOutputFolder)
     const ToolRun kept = run("extract --join --output-dir out p.png");
     EXPECT_EQ(kept.status, 1);
     EXPECT_EQ(kept.err.rfind("gravulon: out/game.bin: exists, not patched; give --overwrite to "
-                             "patch it\n", 0), 0u) << kept.err;
+                             "patch it\n",
+                             0),
+              0u)
+        << kept.err;
     EXPECT_EQ(slurp(at("out/game.bin")), "abcdefgh");
     EXPECT_EQ(names_in(at("out")), std::vector<std::string>{"game.bin"});
 
@@ -284,7 +298,10 @@ TEST_F(Tool, ReplacesExistingFilesOnlyWithOverwriteAndNeverFollowsALink)
         run("extract --join --password-file wrong --output-dir out pics/a.txt.png pics/b.txt.png");
     EXPECT_EQ(kept.status, 1);
     EXPECT_EQ(kept.err.rfind("gravulon: out/a.txt: exists, not replaced; give --overwrite to "
-                             "replace it\n", 0), 0u) << kept.err;
+                             "replace it\n",
+                             0),
+              0u)
+        << kept.err;
     EXPECT_EQ(slurp(at("out/a.txt")), "mine");
     EXPECT_TRUE(slurp(at("out/b.txt")) == slurp(at("b.txt")));
 
@@ -309,13 +326,15 @@ TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
     data.resize(190, '\0');
     data += 'B' + random_text(300, 9);
     write_file(at("d.bin"), data);
-    const ToolRun r = run("hide --max-width 27 --max-height 4 --threshold 80 --output-dir pics d.bin");
+    const ToolRun r =
+        run("hide --max-width 27 --max-height 4 --threshold 80 --output-dir pics d.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gravulon: d.bin: cannot be split into 27x4 pictures"), std::string::npos)
         << r.err;
     EXPECT_TRUE(names_in(at("pics")).empty());
 
-    const ToolRun forced = run("hide --force --max-width 30 --max-height 3 --output-dir pics d.bin");
+    const ToolRun forced =
+        run("hide --force --max-width 30 --max-height 3 --output-dir pics d.bin");
     EXPECT_EQ(forced.status, 1);
     EXPECT_NE(forced.err.find("does not fit one 30x3 picture"), std::string::npos);
     EXPECT_TRUE(names_in(at("pics")).empty());
@@ -327,9 +346,9 @@ TEST_F(Tool, RefusedRunLeavesNoPictureBehind)
 TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
 {
     // Three parts: report.bin0.png, report.bin1.png, report.bin2.png.
-    write_file(at("report.bin"), random_text(400, 31) + std::string(300, '\0') +
-                                     'B' + random_text(400, 32) + std::string(300, '\0') +
-                                     'C' + random_text(400, 33));
+    write_file(at("report.bin"), random_text(400, 31) + std::string(300, '\0') + 'B' +
+                                     random_text(400, 32) + std::string(300, '\0') + 'C' +
+                                     random_text(400, 33));
     fs::create_directory(at("pics"));
     write_file(at("pics/report.bin1.png"), "my picture");
     write_file(at("outside.png"), "outside");
@@ -338,7 +357,9 @@ TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
     const ToolRun kept = run("hide -q --threshold 80 --output-dir pics report.bin");
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.err.find("gravulon: pics/report.bin1.png: exists, not replaced; give "
-                            "--overwrite to replace it\n"), std::string::npos) << kept.err;
+                            "--overwrite to replace it\n"),
+              std::string::npos)
+        << kept.err;
     EXPECT_NE(kept.err.find("pics/report.bin2.png: exists, not replaced"), std::string::npos)
         << kept.err;
     EXPECT_EQ(names_in(at("pics")),
@@ -349,12 +370,13 @@ TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
 
     const ToolRun replaced = run("hide -q --overwrite --threshold 80 --output-dir pics report.bin");
     EXPECT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_EQ(names_in(at("pics")), (std::vector<std::string>{"report.bin0.png", "report.bin1.png",
-                                                              "report.bin2.png"}));
+    EXPECT_EQ(names_in(at("pics")),
+              (std::vector<std::string>{"report.bin0.png", "report.bin1.png", "report.bin2.png"}));
     EXPECT_FALSE(fs::is_symlink(at("pics/report.bin2.png")));
     EXPECT_EQ(slurp(at("outside.png")), "outside");
-    const ToolRun back = run("extract -q --join --output-dir out pics/report.bin0.png "
-                             "pics/report.bin1.png pics/report.bin2.png");
+    const ToolRun back =
+        run("extract -q --join --output-dir out pics/report.bin0.png "
+            "pics/report.bin1.png pics/report.bin2.png");
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_TRUE(slurp(at("out/report.bin")) == slurp(at("report.bin")));
 }

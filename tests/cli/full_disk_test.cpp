@@ -87,7 +87,8 @@ TEST_F(FullDisk, HideThatCannotWriteEveryPictureLeavesNothing)
     write_file(at("big.bin"), random_bytes(400 * 1024, 1));
     for (const char* size : {"", "--max-width 200 --max-height 200 ", "--format bmp ",
                              "--format bmp --max-width 200 --max-height 200 "}) {
-        const ToolRun r = run(std::string("hide ") + size + "--output-dir '" + disk_.path() + "' big.bin");
+        const ToolRun r =
+            run(std::string("hide ") + size + "--output-dir '" + disk_.path() + "' big.bin");
         EXPECT_EQ(r.status, 1) << size;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("picture(s) written"), std::string::npos) << r.err;
@@ -120,7 +121,8 @@ TEST_F(FullDisk, ExtractionThatCannotCompleteKeepsTheFileThatWasThere)
     const ToolRun r = run("extract --join --output-dir '" + disk_.path() + "'" + parts);
     EXPECT_EQ(r.status, 1);
     // Said as the disk filled, or before, when a part needed more room than was left.
-    EXPECT_TRUE(r.err.find("disk/big.bin: cannot write: No space left on device") != std::string::npos ||
+    EXPECT_TRUE(r.err.find("disk/big.bin: cannot write: No space left on device") !=
+                    std::string::npos ||
                 r.err.find("disk/big.bin: needs ") != std::string::npos)
         << r.err;
     EXPECT_TRUE(names_in(disk_.path()).empty());

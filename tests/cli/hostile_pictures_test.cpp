@@ -28,8 +28,8 @@ constexpr long memory_goal_kib = 256 * 1024;
 std::vector<fs::path> hostile_pictures()
 {
     std::vector<fs::path> files;
-    for (const fs::path& folder : {source_dir / "fuzz/reproducers/image_soil",
-                                  source_dir / "tests/cli/hostile_pictures"})
+    for (const fs::path& folder :
+         {source_dir / "fuzz/reproducers/image_soil", source_dir / "tests/cli/hostile_pictures"})
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() != ".md")
                 files.push_back(entry.path());
@@ -57,8 +57,8 @@ TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)
     std::vector<std::string> files = {"data.bin", name};
     std::sort(files.begin(), files.end());
     const std::string bytes = slurp(GetParam().string());
-    for (const char* command : {"extract ", "extract --join ", "list ", "hide data.bin --cover ",
-                                "extract -"}) {
+    for (const char* command :
+         {"extract ", "extract --join ", "list ", "hide data.bin --cover ", "extract -"}) {
         // The last one reads the picture from standard input.
         const bool from_input = std::string(command) == "extract -";
         const std::string args = from_input ? command : std::string(command) + "'" + name + "'";
@@ -84,9 +84,12 @@ TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, ::testing::ValuesIn(hostile_pictures()),
                          [](const ::testing::TestParamInfo<fs::path>& info) {
                              std::string name = info.param.stem().string();
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                                             '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 

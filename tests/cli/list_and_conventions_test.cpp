@@ -75,7 +75,8 @@ protected:
 TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
 {
     hide_three_files();
-    const RgbPicture a = load(at("a.txt.png")), s = load(at("s.txt.png")), p1 = load(at("p.txt1.png"));
+    const RgbPicture a = load(at("a.txt.png")), s = load(at("s.txt.png")),
+                     p1 = load(at("p.txt1.png"));
     RgbPicture page = blank(400, 300);
     paste(page, a, 10, 5);
     paste(page, s, 150, 40);
@@ -89,13 +90,13 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
     const ToolRun text = run("list page.png");
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "");
-    const std::string part_line_start =
-        "page.png: at 61,200, " + size(p1) + " pixels: p.txt, ";
+    const std::string part_line_start = "page.png: at 61,200, " + size(p1) + " pixels: p.txt, ";
     const std::string part_line_end = ", stub 0, flags PARTED_FILE VERSION_1, part 1\n";
-    const std::string first_lines =
-        "page.png: at 10,5, " + size(a) + " pixels: a.txt, 4000 bytes, stub 0, flags VERSION_1\n"
-        "page.png: at 150,40, " + size(s) +
-        " pixels: s.txt, 5000 bytes, stub 0, flags CRYPTED VERSION_1\n";
+    const std::string first_lines = "page.png: at 10,5, " + size(a) +
+                                    " pixels: a.txt, 4000 bytes, stub 0, flags VERSION_1\n"
+                                    "page.png: at 150,40, " +
+                                    size(s) +
+                                    " pixels: s.txt, 5000 bytes, stub 0, flags CRYPTED VERSION_1\n";
     EXPECT_EQ(text.out.substr(0, first_lines.size()), first_lines);
     const std::string last = text.out.substr(std::min(first_lines.size(), text.out.size()));
     EXPECT_EQ(last.rfind(part_line_start, 0), 0u) << last;
@@ -157,8 +158,9 @@ TEST_F(Tool, ReadsAPictureFromStandardInput)
 
     const ToolRun both = run("extract -p - -", "sesame\n");
     EXPECT_EQ(both.status, 2);
-    EXPECT_EQ(both.err, "gravulon: standard input gives one thing: one picture, or the "
-                        "password\nTry 'gravulon extract --help'.\n");
+    EXPECT_EQ(both.err,
+              "gravulon: standard input gives one thing: one picture, or the "
+              "password\nTry 'gravulon extract --help'.\n");
 }
 
 TEST_F(Tool, ShortOptionsAndOptionEqualsValueMeanTheLongOnes)
@@ -166,10 +168,11 @@ TEST_F(Tool, ShortOptionsAndOptionEqualsValueMeanTheLongOnes)
     hide_three_files();
     const ToolRun reference = run("extract --quiet --output-dir out --password-file key s.txt.png");
     ASSERT_EQ(reference.status, 0) << reference.err;
-    for (const char* args : {"extract -q -d out -p key s.txt.png",
-                             "extract --quiet --output-dir=out --password-file=key s.txt.png",
-                             "extract -qdout -pkey s.txt.png", "extract -q -j1 -d out -p key s.txt.png",
-                             "extract -q --jobs=3 -d out -p key -- s.txt.png"}) {
+    for (const char* args :
+         {"extract -q -d out -p key s.txt.png",
+          "extract --quiet --output-dir=out --password-file=key s.txt.png",
+          "extract -qdout -pkey s.txt.png", "extract -q -j1 -d out -p key s.txt.png",
+          "extract -q --jobs=3 -d out -p key -- s.txt.png"}) {
         fs::remove_all(at("out"));
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 0) << args << ": " << r.err;

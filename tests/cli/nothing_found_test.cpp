@@ -20,7 +20,8 @@ using page_pictures::load;
 using page_pictures::paste;
 using page_pictures::write_png;
 
-const std::string nothing_found = "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n";
+const std::string nothing_found =
+    "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n";
 
 void write_text(const std::string& path, const std::string& text)
 {
@@ -84,8 +85,9 @@ TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
         EXPECT_EQ(r.status, 1) << c.pictures;
         EXPECT_EQ(r.err, c.err) << c.pictures;
     }
-    const ToolRun whole = run("extract -q --join -d out data.txt0.png data.txt1.png "
-                              "data.txt2.png data.txt3.png");
+    const ToolRun whole =
+        run("extract -q --join -d out data.txt0.png data.txt1.png "
+            "data.txt2.png data.txt3.png");
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(slurp(at("out/data.txt")), slurp(at("data.txt")));
 }
@@ -102,8 +104,7 @@ TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
     const RgbPicture padded = load(at("tiny.txt.png"));
     RgbPicture cut = blank(27, 2);
     for (uint32_t y = 0; y < 2; ++y)
-        std::copy_n(padded.rgb.data() + y * padded.width * 3, 27 * 3,
-                    cut.rgb.data() + y * 27 * 3);
+        std::copy_n(padded.rgb.data() + y * padded.width * 3, 27 * 3, cut.rgb.data() + y * 27 * 3);
     ASSERT_TRUE(write_png(at("tiny.png"), cut));
 
     const std::string zoomed =
@@ -180,7 +181,9 @@ TEST_F(Tool, AFileOfTenBytesHiddenAloneIsFoundAlone)
 
 TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
 {
-    const std::string name = "bell\x07" "esc\x1B[31m.txt";
+    const std::string name =
+        "bell\x07"
+        "esc\x1B[31m.txt";
     write_text(at(name), letters(100, 9));
     const ToolRun hide = run("hide '" + name + "'");
     EXPECT_EQ(hide.status, 0) << hide.err;

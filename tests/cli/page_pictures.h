@@ -52,16 +52,15 @@ inline bool write_png(const std::string& path, const RgbPicture& p)
 
 inline bool write_jpeg(const std::string& path, const RgbPicture& p, int quality)
 {
-    return stbi_write_jpg(path.c_str(), int(p.width), int(p.height), 3, p.rgb.data(),
-                          quality) != 0;
+    return stbi_write_jpg(path.c_str(), int(p.width), int(p.height), 3, p.rgb.data(), quality) != 0;
 }
 
 // Smooth resampling by `scale`, as a browser draws a page zoomed: bilinear
 // between pixel centres, edges clamped.
 inline RgbPicture zoomed(const RgbPicture& p, double scale)
 {
-    RgbPicture out = blank(uint32_t(std::lround(p.width * scale)),
-                           uint32_t(std::lround(p.height * scale)));
+    RgbPicture out =
+        blank(uint32_t(std::lround(p.width * scale)), uint32_t(std::lround(p.height * scale)));
     auto at = [&](long x, long y, int ch) {
         x = std::clamp<long>(x, 0, long(p.width) - 1);
         y = std::clamp<long>(y, 0, long(p.height) - 1);

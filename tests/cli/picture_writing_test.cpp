@@ -38,8 +38,8 @@ struct Decoded {
 Decoded decode(const std::string& path)
 {
     const std::string file = slurp(path);
-    auto picture = soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(file.data()),
-                                                file.size(), 3);
+    auto picture =
+        soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 3);
     Decoded d;
     if (picture.pixels) {
         d.width = picture.width;
@@ -56,15 +56,18 @@ TEST(PictureFile, BmpIsByteForByteWhatStbiWriteBmpWritesAndPngHoldsTheSamePixels
     ASSERT_TRUE(soil.ready());
     TempDirectory dir;
     // Widths that need 0, 3, 2 and 1 padding bytes a row.
-    for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{4, 3}, {5, 2}, {6, 7}, {31, 3}}) {
+    for (const auto& [width, height] :
+         {std::pair<uint32_t, uint32_t>{4, 3}, {5, 2}, {6, 7}, {31, 3}}) {
         const Bytes rgb = test_pixels(width, height);
         const std::string ours = dir.file("ours.bmp"), theirs = dir.file("theirs.bmp"),
                           png = dir.file("ours.png");
         Bytes copy = rgb;
         ASSERT_EQ(soil.write_bmp(theirs.c_str(), int(width), int(height), 3, copy.data()), 1);
-        ASSERT_EQ(write_picture_file(ours.c_str(), PictureFormat::bmp, width, height, rgb.data()), 0);
+        ASSERT_EQ(write_picture_file(ours.c_str(), PictureFormat::bmp, width, height, rgb.data()),
+                  0);
         EXPECT_TRUE(slurp(ours) == slurp(theirs)) << width << "x" << height;
-        ASSERT_EQ(write_picture_file(png.c_str(), PictureFormat::png, width, height, rgb.data()), 0);
+        ASSERT_EQ(write_picture_file(png.c_str(), PictureFormat::png, width, height, rgb.data()),
+                  0);
         EXPECT_EQ(slurp(png).rfind("\x89PNG\r\n\x1A\n", 0), 0u);
         const Decoded back = decode(png);
         EXPECT_EQ(back.width, int(width));
@@ -82,7 +85,8 @@ TEST(PictureFile, NeverWritesThroughAnExistingNameOrLink)
     std::ofstream(dir.file("outside")) << "outside";
     fs::create_symlink(dir.file("outside"), dir.file("link.png"));
     const Bytes rgb = test_pixels(4, 3);
-    EXPECT_NE(write_picture_file(dir.file("link.png").c_str(), PictureFormat::png, 4, 3, rgb.data()), 0);
+    EXPECT_NE(
+        write_picture_file(dir.file("link.png").c_str(), PictureFormat::png, 4, 3, rgb.data()), 0);
     EXPECT_EQ(slurp(dir.file("outside")), "outside");
 }
 
@@ -104,9 +108,11 @@ TEST(HideFormats, PngByDefaultBmpOnRequestSamePixelsAndBothComeBack)
     EXPECT_EQ(png.height, bmp.height);
     EXPECT_TRUE(png.rgb == bmp.rgb);
     for (const char* picture : {"notes.txt.png", "notes.txt.bmp"}) {
-        const ToolRun r = run_tool(here, std::string("extract -q -d out-") + picture + " " + picture);
+        const ToolRun r =
+            run_tool(here, std::string("extract -q -d out-") + picture + " " + picture);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(slurp(dir.file(std::string("out-") + picture + "/notes.txt")) == text) << picture;
+        EXPECT_TRUE(slurp(dir.file(std::string("out-") + picture + "/notes.txt")) == text)
+            << picture;
     }
     EXPECT_EQ(run_tool(here, "hide --format gif notes.txt").status, 2);
 }

@@ -18,10 +18,7 @@ bool open_clipboard()
     return false;
 }
 
-size_t row_bytes(int width, int bits)
-{
-    return (size_t(width) * bits / 8 + 3) / 4 * 4;
-}
+size_t row_bytes(int width, int bits) { return (size_t(width) * bits / 8 + 3) / 4 * 4; }
 
 // Reads a packed DIB (header, no colour table for 24/32 bits, pixels).
 TestPicture decode_dib(const uint8_t* dib, size_t size)
@@ -44,7 +41,8 @@ TestPicture decode_dib(const uint8_t* dib, size_t size)
     picture.height = height;
     picture.rgb.resize(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = dib + offset + row_bytes(width, bits) * (bottom_up ? height - 1 - y : y);
+        const uint8_t* row =
+            dib + offset + row_bytes(width, bits) * (bottom_up ? height - 1 - y : y);
         for (int x = 0; x < width; ++x) {
             const uint8_t* px = row + size_t(x) * bits / 8;
             uint8_t* out = &picture.rgb[(size_t(y) * width + x) * 3];

@@ -56,8 +56,8 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     // frames is taken. Upside down, the picture must look unlike the view.
     TestPicture upside_down = cover;
     for (int y = 0; y < cover.height; ++y)
-        std::copy_n(&cover.rgb[size_t(cover.height - 1 - y) * cover.width * 3], size_t(cover.width) * 3,
-                    &upside_down.rgb[size_t(y) * cover.width * 3]);
+        std::copy_n(&cover.rgb[size_t(cover.height - 1 - y) * cover.width * 3],
+                    size_t(cover.width) * 3, &upside_down.rgb[size_t(y) * cover.width * 3]);
     double shown = -1, flipped = -1;
     TestPicture best;
     for (int shot = 0; shot < 3; ++shot) {
@@ -72,8 +72,8 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     }
     save_screenshot(best, "picture-shown-after-extraction");
     const double earlier = likeness(before, cover);
-    std::printf("likeness of the view to the picture: %.2f before, %.2f after (upside down %.2f)\n", earlier,
-                shown, flipped);
+    std::printf("likeness of the view to the picture: %.2f before, %.2f after (upside down %.2f)\n",
+                earlier, shown, flipped);
     EXPECT_GT(shown, 0.35);
     EXPECT_GT(shown, earlier + 0.3);
     EXPECT_LT(flipped, shown - 0.3) << "the picture shows upside down";
@@ -98,7 +98,7 @@ TEST_F(FileExtraction, CancellingTheOpenDialogChangesNothing)
 // ---- the paste ----
 
 struct Placed {
-    const char* sample;   // under samples/
+    const char* sample;  // under samples/
     int x;
     int y;
 };
@@ -135,28 +135,47 @@ TestPicture capture_of_page(const std::vector<Placed>& shown)
     return page;
 }
 
-const std::vector<Placed> every_sample = {
-    {"welcome.png", 40, 70}, {"secret.png", 200, 70}, {"poem0.png", 40, 220}, {"poem1.png", 200, 230}};
+const std::vector<Placed> every_sample = {{"welcome.png", 40, 70},
+                                          {"secret.png", 200, 70},
+                                          {"poem0.png", 40, 220},
+                                          {"poem1.png", 200, 230}};
 
 struct PasteCase {
     const char* name;
     std::vector<Placed> shown;
     const char* password;
     std::string status;
-    std::vector<std::string> files;       // written, each the same as samples/sources/NAME
-    std::vector<std::string> corrupted;   // written, but not the original
+    std::vector<std::string> files;      // written, each the same as samples/sources/NAME
+    std::vector<std::string> corrupted;  // written, but not the original
 };
 
 // Consecutive cases end on different statuses, so each wait sees its own.
 const PasteCase paste_cases[] = {
-    {"RightPassword", every_sample, "Gravulon rocks", std::string("3") + from_clipboard,
-     {"poem.txt", "secret.txt", "welcome.txt"}, {}},
-    {"NoPassword", every_sample, "", std::string("2") + from_clipboard, {"poem.txt", "welcome.txt"}, {}},
+    {"RightPassword",
+     every_sample,
+     "Gravulon rocks",
+     std::string("3") + from_clipboard,
+     {"poem.txt", "secret.txt", "welcome.txt"},
+     {}},
+    {"NoPassword",
+     every_sample,
+     "",
+     std::string("2") + from_clipboard,
+     {"poem.txt", "welcome.txt"},
+     {}},
     // A wrong password cannot be told: the file is written, wrong.
-    {"WrongPassword", every_sample, "gravulon rocks", std::string("3") + from_clipboard,
-     {"poem.txt", "welcome.txt"}, {"secret.txt"}},
-    {"OnlyTheEncipheredOneNoPassword", {{"secret.png", 100, 100}}, "",
-     "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s", {}, {}},
+    {"WrongPassword",
+     every_sample,
+     "gravulon rocks",
+     std::string("3") + from_clipboard,
+     {"poem.txt", "welcome.txt"},
+     {"secret.txt"}},
+    {"OnlyTheEncipheredOneNoPassword",
+     {{"secret.png", 100, 100}},
+     "",
+     "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s",
+     {},
+     {}},
     {"NoRectWithAPassword", {}, "Gravulon rocks", "Echec : Aucuns fichiers trouv\xE9 =(", {}, {}},
 };
 
@@ -188,10 +207,12 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
         EXPECT_EQ(files_in(folder), expected);
         for (const std::string& name : c.files)
             EXPECT_EQ(read_file_or_empty(folder + "\\" + name),
-                      read_file_or_empty(source_file("samples/sources/" + name))) << name;
+                      read_file_or_empty(source_file("samples/sources/" + name)))
+                << name;
         for (const std::string& name : c.corrupted)
             EXPECT_NE(read_file_or_empty(folder + "\\" + name),
-                      read_file_or_empty(source_file("samples/sources/" + name))) << name;
+                      read_file_or_empty(source_file("samples/sources/" + name)))
+                << name;
 
         const TestPicture after = picture_on_clipboard();
         EXPECT_EQ(after.width, page.width);
@@ -213,16 +234,19 @@ TEST_F(PasteExtraction, ReadsAPngThatALinuxProgramPutOnTheXClipboard)
 {
     start_program();
     const std::string png = unix_scratch("x-clipboard.png");
-    ASSERT_TRUE(write_file(wine_path(png), png_file(capture_of_page({{"welcome.png", 60, 80}}), false)));
+    ASSERT_TRUE(
+        write_file(wine_path(png), png_file(capture_of_page({{"welcome.png", 60, 80}}), false)));
     const std::string done = unix_scratch("x-clipboard.done");
-    ASSERT_TRUE(run_host("xclip -selection clipboard -t image/png -i " + quoted(png) + " && echo > "
-                             + quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " + quoted(done),
+    ASSERT_TRUE(run_host("xclip -selection clipboard -t image/png -i " + quoted(png) +
+                             " && echo > " + quoted(done + ".part") + " && mv " +
+                             quoted(done + ".part") + " " + quoted(done),
                          done))
         << "xclip did not run";
     const UINT png_format = RegisterClipboardFormatA("PNG");
     for (int i = 0; i < 250 && !IsClipboardFormatAvailable(png_format); ++i)
         Sleep(20);
-    ASSERT_TRUE(IsClipboardFormatAvailable(png_format)) << "Wine offers no \"PNG\" for the X clipboard's image/png";
+    ASSERT_TRUE(IsClipboardFormatAvailable(png_format))
+        << "Wine offers no \"PNG\" for the X clipboard's image/png";
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 
     program.click(IDC_PASTE);

@@ -12,10 +12,7 @@ std::string unix_scratch(const std::string& name)
     return std::string(dir ? dir : "/tmp") + "/" + name;
 }
 
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 bool run_host(const std::string& command, const std::string& result, unsigned timeout_ms)
 {
@@ -25,8 +22,8 @@ bool run_host(const std::string& command, const std::string& result, unsigned ti
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

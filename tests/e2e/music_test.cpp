@@ -42,7 +42,8 @@ double rms_db(const std::vector<int16_t>& samples)
     double energy = 0;
     for (int16_t s : samples)
         energy += double(s) * s;
-    return 10 * std::log10(std::max(energy / std::max<size_t>(samples.size(), 1), 1e-3) / (32768.0 * 32768.0));
+    return 10 * std::log10(std::max(energy / std::max<size_t>(samples.size(), 1), 1e-3) /
+                           (32768.0 * 32768.0));
 }
 
 using Music = ProgramScenario;
@@ -71,10 +72,13 @@ TEST_F(Music, TheProgramPlaysItsTuneAsTheReplayerRendersIt)
 
     // The last buffers may not have reached the file when the device closed.
     const uint64_t compared = frames - uint64_t(rate * 0.2);
-    const std::vector<int16_t> render = core_render(read_file_or_empty(source_file("app/resources/music.xm")), compared);
+    const std::vector<int16_t> render =
+        core_render(read_file_or_empty(source_file("app/resources/music.xm")), compared);
     const CaptureAgreement a = compare_capture(captured, render);
-    std::printf("capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, residual %.1f dB\n",
-                a.lag, a.frames, a.differing, a.residual_db);
+    std::printf(
+        "capture against the core's render: lag %ld frames, %zu frames compared, %zu differ, "
+        "residual %.1f dB\n",
+        a.lag, a.frames, a.differing, a.residual_db);
     EXPECT_GE(a.lag, 0);
     EXPECT_GE(a.frames, size_t(rate * 10));
     EXPECT_LT(a.residual_db, -60.0);

@@ -11,10 +11,7 @@ void type_into(HWND edit, const std::string& text)
         SendMessageA(edit, WM_CHAR, c, 0);
 }
 
-void click_button(HWND button)
-{
-    PostMessageA(button, BM_CLICK, 0, 0);
-}
+void click_button(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
                            DWORD timeout_ms)
@@ -48,8 +45,8 @@ Program::~Program()
 bool Program::start(const std::string& work_folder, const std::string& log_file)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE log = CreateFileA(log_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE log = CreateFileA(log_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const std::string exe = program_path();
     std::string command = "\"" + exe + "\"";
     STARTUPINFOA startup{};
@@ -59,8 +56,8 @@ bool Program::start(const std::string& work_folder, const std::string& log_file)
         startup.hStdOutput = log;
         startup.hStdError = log;
     }
-    const BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        work_folder.c_str(), &startup, &process_);
+    const BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0,
+                                        nullptr, work_folder.c_str(), &startup, &process_);
     if (log != INVALID_HANDLE_VALUE)
         CloseHandle(log);
     if (!started)
@@ -79,10 +76,7 @@ HWND Program::display() const
     return FindWindowExA(control(IDC_DISPLAY_FRAME), nullptr, "Cracktro", "KRKR");
 }
 
-std::string Program::status() const
-{
-    return dialog_item_text(main_, IDC_STATUS);
-}
+std::string Program::status() const { return dialog_item_text(main_, IDC_STATUS); }
 
 std::string Program::wait_for_status(const std::string& text, DWORD timeout_ms) const
 {
@@ -95,10 +89,7 @@ std::string Program::wait_for_status(const std::string& text, DWORD timeout_ms) 
     return seen;
 }
 
-void Program::click(int id) const
-{
-    click_button(control(id));
-}
+void Program::click(int id) const { click_button(control(id)); }
 
 void Program::type_password(const std::string& text) const
 {

@@ -42,5 +42,5 @@ protected:
     }
 
     Program program;
-    std::string folder;   // the program's working folder
+    std::string folder;  // the program's working folder
 };

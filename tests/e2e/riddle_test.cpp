@@ -14,13 +14,15 @@
 namespace {
 
 constexpr const char* riddle_title = "Enigme ={)";
-constexpr const char* save_title = "Selectione le fichier des batons crypt\xE9" "es ou entre ton nom !";
+constexpr const char* save_title =
+    "Selectione le fichier des batons crypt\xE9"
+    "es ou entre ton nom !";
 constexpr const char* question = "Quel est le nom original de cette musique ?";
 const std::string won = "Bien jou\xE9 vous avez gagn\xE9 1 b\xE2ton !";
 
 struct WrongAnswer {
     const char* typed;
-    const char* box_caption;   // nullptr: no box
+    const char* box_caption;  // nullptr: no box
     const char* box_text;
     const char* status;
 };
@@ -29,12 +31,14 @@ struct WrongAnswer {
 const WrongAnswer wrong_answers[] = {
     {"", "...", "Stupid : Tu n'as rien entr\xE9...", "Stupid : Tu n'as rien entr\xE9..."},
     {"Hybrid Song", "eh non...",
-     "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur la bonne voie pour le "
+     "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur la bonne "
+     "voie pour le "
      "trouver ^^",
      "Encore un effort et vous aurez un b\xE2ton !"},
     {"x", "...", "Stupid : Tu n'as rien entr\xE9...", "Stupid : Tu n'as rien entr\xE9..."},
     {"42", nullptr, nullptr, "Eh oh c'est pas le ZED Vektorz ici !"},
-    {"Blue Monday", "eh non...", "Mauvaise r\xE9ponse...", "Echec : Vous n'avez pas reussi \xE0 r\xE9pondre..."},
+    {"Blue Monday", "eh non...", "Mauvaise r\xE9ponse...",
+     "Echec : Vous n'avez pas reussi \xE0 r\xE9pondre..."},
 };
 
 class Riddle : public ProgramScenario {
@@ -60,10 +64,14 @@ protected:
     {
         answer(riddle, typed);
         expect_box("Contragulations !",
-                   "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier o\xF9 est crypt\xE9 "
-                   "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste votre surnom il sera "
-                   "stock\xE9 dans le fichier cr\xE9\xE9" "e !");
-        EXPECT_TRUE(choose_in_file_dialog(program.process_id(), save_title, path)) << "no save dialog";
+                   "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier "
+                   "o\xF9 est crypt\xE9 "
+                   "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste "
+                   "votre surnom il sera "
+                   "stock\xE9 dans le fichier cr\xE9\xE9"
+                   "e !");
+        EXPECT_TRUE(choose_in_file_dialog(program.process_id(), save_title, path))
+            << "no save dialog";
     }
 };
 
@@ -76,12 +84,13 @@ std::string tool_listing(const std::string& baton_unix)
         return {};
     const std::string out = std::string(scratch) + "/baton-listing.txt";
     DeleteFileA(wine_path(out).c_str());
-    std::string line = "\"Z:\\bin\\sh\" -c \"'" + std::string(tool) + "' baton '" + baton_unix + "' > '" + out +
-                       ".part' 2>&1; mv '" + out + ".part' '" + out + "'\"";
+    std::string line = "\"Z:\\bin\\sh\" -c \"'" + std::string(tool) + "' baton '" + baton_unix +
+                       "' > '" + out + ".part' 2>&1; mv '" + out + ".part' '" + out + "'\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
         return {};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -124,7 +133,8 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
     GetLocalTime(&today);
     win_into(riddle, "Brave Ducks", alice);
     expect_box("Contragulations !",
-               "Alice vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La course est lanc\xE9 au "
+               "Alice vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La "
+               "course est lanc\xE9 au "
                "meilleurs b\xE2tonneurs !");
     EXPECT_TRUE(window_gone(riddle)) << "the riddle stayed open after the award";
     EXPECT_EQ(program.status(), won);
@@ -146,7 +156,8 @@ TEST_F(Riddle, RewardsTheRightAnswerOnceIntoANewBatonFile)
 
     const std::string listing = tool_listing(unix_path_of(alice));
     if (listing.empty()) {
-        std::printf("the Linux tool is not built (GRAVULON_NATIVE_TOOL): the file was read here only\n");
+        std::printf(
+            "the Linux tool is not built (GRAVULON_NATIVE_TOOL): the file was read here only\n");
     } else {
         std::printf("gravulon baton says:\n%s", listing.c_str());
         EXPECT_NE(listing.find("nickname: Alice\n"), std::string::npos);

@@ -13,10 +13,7 @@ std::string environment(const char* name)
 }
 
 // The e2e folder of the build tree, from ctest.
-std::string e2e_folder()
-{
-    return wine_path(environment("GRAVULON_E2E_DIR"));
-}
+std::string e2e_folder() { return wine_path(environment("GRAVULON_E2E_DIR")); }
 
 void remove_tree(const std::string& folder)
 {
@@ -49,10 +46,7 @@ void make_folder(const std::string& folder)
 
 }  // namespace
 
-std::string program_path()
-{
-    return wine_path(environment("GRAVULON_EXE"));
-}
+std::string program_path() { return wine_path(environment("GRAVULON_EXE")); }
 
 std::string source_file(const std::string& relative)
 {

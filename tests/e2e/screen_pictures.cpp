@@ -25,7 +25,8 @@ bool inside(const RECT& r, int x, int y)
 bool pixel_differs(const TestPicture& a, const TestPicture& b, int x, int y)
 {
     const size_t at = (size_t(y) * a.width + x) * 3;
-    return a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
+    return a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] ||
+           a.rgb[at + 2] != b.rgb[at + 2];
 }
 
 // Mean red, green and blue of each cell of a `columns` x `rows` grid over
@@ -59,10 +60,10 @@ std::vector<double> cell_colours(const TestPicture& p, int columns, int rows)
 TestPicture root_window_screenshot()
 {
     static int taken = 0;
-    const std::string png = unix_scratch("root-" + std::to_string(GetCurrentProcessId()) + "-"
-                                         + std::to_string(++taken) + ".png");
-    if (!run_host("import -window root " + quoted(png + ".part.png") + " && mv " + quoted(png + ".part.png") + " "
-                      + quoted(png),
+    const std::string png = unix_scratch("root-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                         std::to_string(++taken) + ".png");
+    if (!run_host("import -window root " + quoted(png + ".part.png") + " && mv " +
+                      quoted(png + ".part.png") + " " + quoted(png),
                   png))
         return TestPicture{};
     TestPicture shot = load_picture(wine_path(png));
@@ -74,7 +75,8 @@ size_t colours_inside(const TestPicture& picture, const RECT& area)
 {
     std::set<uint32_t> seen;
     for (int y = std::max(0, int(area.top)); y < std::min(picture.height, int(area.bottom)); ++y)
-        for (int x = std::max(0, int(area.left)); x < std::min(picture.width, int(area.right)); ++x) {
+        for (int x = std::max(0, int(area.left)); x < std::min(picture.width, int(area.right));
+             ++x) {
             const uint8_t* p = &picture.rgb[(size_t(y) * picture.width + x) * 3];
             seen.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
@@ -96,7 +98,8 @@ TestPicture crop(const TestPicture& picture, const RECT& area)
 {
     TestPicture part;
     const int left = std::max(0, int(area.left)), top = std::max(0, int(area.top));
-    const int right = std::min(picture.width, int(area.right)), bottom = std::min(picture.height, int(area.bottom));
+    const int right = std::min(picture.width, int(area.right)),
+              bottom = std::min(picture.height, int(area.bottom));
     if (right <= left || bottom <= top)
         return part;
     part.width = right - left;
@@ -131,7 +134,8 @@ size_t differences_inside(const TestPicture& a, const TestPicture& b, const RECT
     return count;
 }
 
-size_t differences_outside(const TestPicture& a, const TestPicture& b, const std::vector<RECT>& excluded)
+size_t differences_outside(const TestPicture& a, const TestPicture& b,
+                           const std::vector<RECT>& excluded)
 {
     size_t count = 0;
     for (int y = 0; y < a.height; ++y)
@@ -179,5 +183,6 @@ void expect_animation(const TestPicture& first, const TestPicture& second, const
     const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
     EXPECT_GT(colours_inside(first, view), many_colours) << when << ": the view is blank";
     EXPECT_GT(colours_inside(second, view), many_colours) << when << ": the view is blank";
-    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20) << when << ": the view stands still";
+    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20)
+        << when << ": the view stands still";
 }

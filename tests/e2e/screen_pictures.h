@@ -25,7 +25,8 @@ TestPicture load_picture(const std::string& path);
 // Pixels that differ between two screenshots, inside `area` only, or
 // everywhere but in `excluded`.
 size_t differences_inside(const TestPicture& a, const TestPicture& b, const RECT& area);
-size_t differences_outside(const TestPicture& a, const TestPicture& b, const std::vector<RECT>& excluded);
+size_t differences_outside(const TestPicture& a, const TestPicture& b,
+                           const std::vector<RECT>& excluded);
 
 // How much `shown` looks like `picture` stretched over it: the correlation
 // of their mean colours over a coarse grid (each channel centred), -1 to 1.

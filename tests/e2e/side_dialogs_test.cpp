@@ -60,7 +60,8 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
 
     PostMessageA(vote, WM_CLOSE, 0, 0);
     expect_box(pid, "Petit malin...",
-               " Tu croyais pouvoir quitter cette fen\xEAtre sans VOTAI ? et bien d\xE9sol\xE9 mais c'est rat\xE9...");
+               " Tu croyais pouvoir quitter cette fen\xEAtre sans VOTAI ? et bien d\xE9sol\xE9 "
+               "mais c'est rat\xE9...");
     EXPECT_TRUE(IsWindowVisible(vote));
 
     // Escape arrives as the cancel command, which does nothing.
@@ -91,16 +92,23 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
     quit_program();
 }
 
-INSTANTIATE_TEST_SUITE_P(Opened, VoteDialog, ::testing::Values(
-    VoteOpening{"FromHerosDuJour", [](const Program& p) { p.click(IDC_HEROES); }, true},
-    // What the frame control sends its dialog when it is clicked.
-    VoteOpening{"FromTheDisplayFrame", [](const Program& p) {
-        PostMessageA(p.main(), WM_COMMAND, MAKEWPARAM(IDC_DISPLAY_FRAME, STN_CLICKED),
-                     reinterpret_cast<LPARAM>(p.control(IDC_DISPLAY_FRAME)));
-    }, false},
-    // Clicks of the mouse: on the button, and on the display window itself.
-    VoteOpening{"ByAMouseClickOnHerosDuJour", [](const Program& p) { mouse_click(p.control(IDC_HEROES)); }, false},
-    VoteOpening{"ByAMouseClickOnTheDisplay", [](const Program& p) { mouse_click(p.display()); }, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Opened, VoteDialog,
+    ::testing::Values(
+        VoteOpening{"FromHerosDuJour", [](const Program& p) { p.click(IDC_HEROES); }, true},
+        // What the frame control sends its dialog when it is clicked.
+        VoteOpening{"FromTheDisplayFrame",
+                    [](const Program& p) {
+                        PostMessageA(p.main(), WM_COMMAND,
+                                     MAKEWPARAM(IDC_DISPLAY_FRAME, STN_CLICKED),
+                                     reinterpret_cast<LPARAM>(p.control(IDC_DISPLAY_FRAME)));
+                    },
+                    false},
+        // Clicks of the mouse: on the button, and on the display window itself.
+        VoteOpening{"ByAMouseClickOnHerosDuJour",
+                    [](const Program& p) { mouse_click(p.control(IDC_HEROES)); }, false},
+        VoteOpening{"ByAMouseClickOnTheDisplay", [](const Program& p) { mouse_click(p.display()); },
+                    false}),
     [](const ::testing::TestParamInfo<VoteOpening>& info) { return std::string(info.param.name); });
 
 }  // namespace

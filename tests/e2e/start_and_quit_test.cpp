@@ -16,8 +16,8 @@ bool same_rect(const RECT& a, const RECT& b)
 
 std::string describe(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", "
-           + std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
 
 RECT window_on_screen(HWND window)
@@ -31,7 +31,7 @@ RECT window_on_screen(HWND window)
 // program's environment.
 struct DisplayTarget {
     const char* name;
-    const char* forced;   // GRAVULON_DISPLAY_TARGET
+    const char* forced;  // GRAVULON_DISPLAY_TARGET
 };
 
 class StartUp : public ProgramScenario, public ::testing::WithParamInterface<DisplayTarget> {
@@ -54,8 +54,8 @@ TEST_P(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     EXPECT_EQ(window_text(display), "KRKR");
     const RECT frame = client_on_screen(program.control(IDC_DISPLAY_FRAME));
     const RECT view = window_on_screen(display);
-    EXPECT_TRUE(same_rect(frame, view)) << "frame's client area " << describe(frame) << ", display "
-                                        << describe(view);
+    EXPECT_TRUE(same_rect(frame, view))
+        << "frame's client area " << describe(frame) << ", display " << describe(view);
 
     // What a person sees: half a second apart, the view holds many colours
     // and has moved on, and nothing else on the screen has (the password
@@ -70,19 +70,22 @@ TEST_P(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     save_screenshot(first, shot);
     save_screenshot(second, shot + "-half-a-second-later");
     expect_animation(first, second, view, shot);
-    EXPECT_EQ(differences_outside(first, second, {view, window_on_screen(program.control(IDC_PASSWORD))}), 0u)
+    EXPECT_EQ(
+        differences_outside(first, second, {view, window_on_screen(program.control(IDC_PASSWORD))}),
+        0u)
         << "something outside the display changed";
 
     quit_program();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, StartUp, ::testing::Values(
-    DisplayTarget{"fbo", "fbo"},
-    DisplayTarget{"dib-section", "bitmap"}),
-    [](const ::testing::TestParamInfo<DisplayTarget>& info) {
-        return std::string(info.param.forced) == "fbo" ? std::string("OnAFramebufferObject")
-                                                        : std::string("OnADibSection");
-    });
+INSTANTIATE_TEST_SUITE_P(Drawn, StartUp,
+                         ::testing::Values(DisplayTarget{"fbo", "fbo"},
+                                           DisplayTarget{"dib-section", "bitmap"}),
+                         [](const ::testing::TestParamInfo<DisplayTarget>& info) {
+                             return std::string(info.param.forced) == "fbo"
+                                        ? std::string("OnAFramebufferObject")
+                                        : std::string("OnADibSection");
+                         });
 
 struct WayOut {
     const char* name;
@@ -100,13 +103,17 @@ TEST_P(Quitting, EndsTheProgramWithExitCode57005)
     EXPECT_FALSE(IsWindow(main));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, Quitting, ::testing::Values(
-    WayOut{"EscapeInThePasswordField", [](const Program& p) {
-        PostMessageA(p.control(IDC_PASSWORD), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-        PostMessageA(p.control(IDC_PASSWORD), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    }},
-    WayOut{"CloseBox", [](const Program& p) { PostMessageA(p.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    WayOut{"Quitter", [](const Program& p) { p.click(IDC_QUIT); }}),
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, Quitting,
+    ::testing::Values(
+        WayOut{"EscapeInThePasswordField",
+               [](const Program& p) {
+                   PostMessageA(p.control(IDC_PASSWORD), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+                   PostMessageA(p.control(IDC_PASSWORD), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+               }},
+        WayOut{"CloseBox",
+               [](const Program& p) { PostMessageA(p.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        WayOut{"Quitter", [](const Program& p) { p.click(IDC_QUIT); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

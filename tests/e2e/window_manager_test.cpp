@@ -53,7 +53,8 @@ TEST_F(UnderAWindowManager, AnimatesInTheDialogAndAgainAfterTheVoteDialog)
     if (covered.top > view.top && covered.top < view.bottom)
         uncovered.bottom = covered.top;
     ASSERT_GT(uncovered.bottom - uncovered.top, 20) << "the vote dialog covers the whole view";
-    EXPECT_GT(colours_inside(with_vote, uncovered), 500u) << "the view is blank behind the vote dialog";
+    EXPECT_GT(colours_inside(with_vote, uncovered), 500u)
+        << "the view is blank behind the vote dialog";
     click_button(GetDlgItem(vote, IDC_VOTE_YES));
     EXPECT_TRUE(answer_box(program.process_id(), "Merci !").found);
     EXPECT_TRUE(window_gone(vote));
@@ -72,8 +73,8 @@ struct DialogFont {
 // The pixels the image beside each button's text takes (the icons each
 // dialog loads), by control id.
 using ImageWidths = std::map<int, int>;
-const ImageWidths main_images = {{IDC_PASTE, 32}, {IDC_FROM_FILE, 32}, {IDC_RIDDLE, 15}, {IDC_HEROES, 16},
-                                 {IDC_QUIT, 18}};
+const ImageWidths main_images = {
+    {IDC_PASTE, 32}, {IDC_FROM_FILE, 32}, {IDC_RIDDLE, 15}, {IDC_HEROES, 16}, {IDC_QUIT, 18}};
 const ImageWidths vote_images = {{IDC_VOTE_YES, 15}, {IDC_VOTE_NO, 15}};
 const ImageWidths riddle_images = {{IDC_KNOW_ANSWER, 15}, {IDC_LOL, 15}};
 
@@ -102,9 +103,10 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const ImageWidths& 
                         const std::string& dialog_name)
 {
     HDC dc = GetDC(nullptr);
-    HFONT measured = CreateFontA(-MulDiv(font.points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
-                                 FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 DEFAULT_QUALITY, DEFAULT_PITCH, font.face);
+    HFONT measured =
+        CreateFontA(-MulDiv(font.points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH, font.face);
     HGDIOBJ previous = SelectObject(dc, measured);
     std::vector<HWND> children;
     EnumChildWindows(dialog, collect_child, reinterpret_cast<LPARAM>(&children));
@@ -113,7 +115,8 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const ImageWidths& 
         const std::string text = window_text(child);
         const std::string kind = class_of(child);
         const LONG style = GetWindowLongA(child, GWL_STYLE);
-        if (text.empty() || (kind != "Static" && kind != "Button") || (kind == "Static" && (style & SS_ICON)))
+        if (text.empty() || (kind != "Static" && kind != "Button") ||
+            (kind == "Static" && (style & SS_ICON)))
             continue;
         // What the dialog's client area leaves visible of the control.
         RECT room{}, dialog_area{}, shown{};
@@ -125,7 +128,8 @@ void expect_texts_whole(HWND dialog, const DialogFont& font, const ImageWidths& 
         room = shown;
         RECT need{0, 0, room.right, 0};
         const bool several_lines = text.find('\n') != std::string::npos;
-        DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | (several_lines ? DT_WORDBREAK : DT_SINGLELINE));
+        DrawTextA(dc, text.c_str(), -1, &need,
+                  DT_CALCRECT | (several_lines ? DT_WORDBREAK : DT_SINGLELINE));
         const bool group = kind == "Button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
         // A push button's edge and focus frame take 3 pixels a side; a group
         // box's title starts 8 pixels in.

@@ -100,8 +100,8 @@ TEST(HideFile, SplitsByRoomIntoNumberedParts)
     LogCapture capture;
     const Bytes file = counting(300);
     EXPECT_EQ(hide(file, 28, 2), 4);
-    EXPECT_EQ(files_here(),
-              (std::vector<std::string>{"in.bin0.png", "in.bin1.png", "in.bin2.png", "in.bin3.png"}));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"in.bin0.png", "in.bin1.png", "in.bin2.png",
+                                                      "in.bin3.png"}));
     const uint32_t sizes[] = {86, 86, 86, 42};
     size_t offset = 0;
     for (uint32_t part = 0; part < 4; ++part) {
@@ -111,7 +111,8 @@ TEST(HideFile, SplitsByRoomIntoNumberedParts)
         EXPECT_EQ(h.params, part) << name;
         EXPECT_EQ(h.file_size, sizes[part]) << name;
         EXPECT_EQ(rect_file_name(h), "in.bin");
-        EXPECT_EQ(payload_of(name), Bytes(file.begin() + offset, file.begin() + offset + sizes[part]));
+        EXPECT_EQ(payload_of(name),
+                  Bytes(file.begin() + offset, file.begin() + offset + sizes[part]));
         offset += sizes[part];
     }
     EXPECT_EQ(driver_lines(capture.text()),
@@ -292,7 +293,9 @@ TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
     int calls = 0;
     const PictureWriter writer{&failing_writer, &calls};
     const Bytes file = counting(200);
-    EXPECT_EQ(hide_file(in_place("in.bin").c_str(), "in.bin", file.data(), 200, 28, 2, 0, 80, nullptr, writer), 0);
+    EXPECT_EQ(hide_file(in_place("in.bin").c_str(), "in.bin", file.data(), 200, 28, 2, 0, 80,
+                        nullptr, writer),
+              0);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(files_here().empty());
 }
@@ -440,7 +443,8 @@ TEST(Encipher, SkipsRectsAlreadyEncipheredOrHidden)
     const Bytes once = rect->bytes;
     encipher_with_password(*rect, "k");
     EXPECT_EQ(rect->bytes, once);
-    EXPECT_EQ(Bytes(once.begin(), once.begin() + 80), Bytes(rect->bytes.begin(), rect->bytes.begin() + 80));
+    EXPECT_EQ(Bytes(once.begin(), once.begin() + 80),
+              Bytes(rect->bytes.begin(), rect->bytes.begin() + 80));
 
     auto hidden = build_rect("c", payload.data(), 30, 100, 100, 0);
     hidden->header.flags |= HIDED;

@@ -53,9 +53,21 @@ struct KindCase {
 TEST(ExecutableKind, RecognisesElfDosAndPeBySignatureAndSize)
 {
     const KindCase cases[] = {
-        {"16-byte ELF", with_prefix("\x7F" "ELF", 16), executable_elf},
-        {"15-byte ELF is too short", with_prefix("\x7F" "ELF", 15), executable_none},
-        {"0x7F without ELF", with_prefix("\x7F" "ELG", 32), executable_none},
+        {"16-byte ELF",
+         with_prefix("\x7F"
+                     "ELF",
+                     16),
+         executable_elf},
+        {"15-byte ELF is too short",
+         with_prefix("\x7F"
+                     "ELF",
+                     15),
+         executable_none},
+        {"0x7F without ELF",
+         with_prefix("\x7F"
+                     "ELG",
+                     32),
+         executable_none},
         {"MZ and 62 bytes is DOS", with_prefix("MZ", 64), executable_dos},
         {"MZ at 64 bytes never reads the PE offset", pe_file(64, 40), executable_dos},
         {"PE at offset 128", pe_file(200, 128), executable_pe},
@@ -109,8 +121,7 @@ PreparedPayload analyse(const Bytes& b, uint16_t flags, std::string* log,
                         PayloadStart start = PayloadStart::file_start)
 {
     LogCapture capture;
-    PreparedPayload p =
-        analyse_payload_at(b.data(), static_cast<uint32_t>(b.size()), flags, start);
+    PreparedPayload p = analyse_payload_at(b.data(), static_cast<uint32_t>(b.size()), flags, start);
     *log = capture.text();
     return p;
 }
@@ -206,7 +217,10 @@ TEST(AnalysePayload, PeMatchingNoTemplateKeepsItsStampAndLosesOnlyMz)
 
 TEST(AnalysePayload, IpsPatchIsMarkedAlsoUnderForce)
 {
-    const Bytes patch = with_prefix("PATCH\x00\x00\x10\x00\x01\x7F" "EOF", 14);
+    const Bytes patch = with_prefix(
+        "PATCH\x00\x00\x10\x00\x01\x7F"
+        "EOF",
+        14);
     std::string log;
     PreparedPayload p = analyse(patch, 0, &log);
     EXPECT_EQ(p.flags, PATCH | KNOW_HEADER);

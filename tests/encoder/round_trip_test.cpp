@@ -123,10 +123,30 @@ std::vector<FileCase> generated_files()
     add("one_zero.bin", Bytes(1, 0));
     add("zeros.bin", Bytes(1000, 0));
     add("zero_runs.bin", zero_runs(g, 12, 300), 60, 40);
-    add("zero_tail.bin", [&] { Bytes b = g.random(500); b.resize(900, 0); return b; }());
-    add("zero_head.bin", [&] { Bytes b(400, 0); append(b, g.random(300)); return b; }());
-    add("elf.bin", [&] { Bytes b = g.random(700); b[0] = 0x7F; b[1] = 'E'; b[2] = 'L'; b[3] = 'F'; return b; }());
-    add("dos.exe", [&] { Bytes b = g.random(64); b[0] = 'M'; b[1] = 'Z'; return b; }());
+    add("zero_tail.bin", [&] {
+        Bytes b = g.random(500);
+        b.resize(900, 0);
+        return b;
+    }());
+    add("zero_head.bin", [&] {
+        Bytes b(400, 0);
+        append(b, g.random(300));
+        return b;
+    }());
+    add("elf.bin", [&] {
+        Bytes b = g.random(700);
+        b[0] = 0x7F;
+        b[1] = 'E';
+        b[2] = 'L';
+        b[3] = 'F';
+        return b;
+    }());
+    add("dos.exe", [&] {
+        Bytes b = g.random(64);
+        b[0] = 'M';
+        b[1] = 'Z';
+        return b;
+    }());
     add("plain_pe.exe", pe_like(g, 3000, 0x100));
     add("kkrunchy.exe", pe_like(g, 2000, 12));
     add("mingw.exe", [&] {
@@ -203,7 +223,8 @@ Expected expected_output(const FileCase& c, bool forced)
         return c.has_target ? Expected{c.name, apply_ips(c.target, c.bytes)}
                             : Expected{"patch_" + c.name + ".ips", c.bytes};
     Bytes bytes = c.bytes;
-    if (!forced && executable_kind(bytes.data(), static_cast<uint32_t>(bytes.size())) == executable_pe) {
+    if (!forced &&
+        executable_kind(bytes.data(), static_cast<uint32_t>(bytes.size())) == executable_pe) {
         // The format keeps the stamp: bytes 2 to 11 come back as "ZED KR404 ".
         const std::string stamp = "ZED KR404 ";
         std::copy(stamp.begin(), stamp.end(), bytes.begin() + 2);
@@ -256,10 +277,7 @@ struct Place : TempDirectory {
     ~Place() { current_place = nullptr; }
 };
 
-std::string in_place(const std::string& name)
-{
-    return current_place->file(name);
-}
+std::string in_place(const std::string& name) { return current_place->file(name); }
 
 std::vector<std::string> pictures_named(const std::string& stem)
 {
@@ -275,7 +293,10 @@ std::vector<std::string> pictures_named(const std::string& stem)
 
 int cover_bits(Setting s) { return s == Setting::cover_1 ? 1 : s == Setting::cover_2 ? 2 : 4; }
 
-bool is_cover(Setting s) { return s == Setting::cover_1 || s == Setting::cover_2 || s == Setting::cover_4; }
+bool is_cover(Setting s)
+{
+    return s == Setting::cover_1 || s == Setting::cover_2 || s == Setting::cover_4;
+}
 
 const char* hide_password(Setting s)
 {
@@ -312,9 +333,9 @@ std::optional<Hidden> hide_case(const FileCase& c, Setting setting)
         return Hidden{&c, {out + ".png"}};
     }
     const bool forced = setting == Setting::force;
-    const int result = hide_file(out.c_str(), c.name.c_str(), c.bytes.data(), size, c.max_width,
-                                 c.max_height, forced ? FORCE : 0, c.threshold,
-                                 hide_password(setting), bmp_writer());
+    const int result =
+        hide_file(out.c_str(), c.name.c_str(), c.bytes.data(), size, c.max_width, c.max_height,
+                  forced ? FORCE : 0, c.threshold, hide_password(setting), bmp_writer());
     const bool fits_whole = uint64_t{size} + 80 <= uint64_t{c.max_width} * c.max_height * 3;
     if (forced && !fits_whole) {
         EXPECT_EQ(result, -3) << c.name << ": too large for one picture under FORCE";
@@ -402,7 +423,8 @@ void check_joined(const std::vector<Hidden>& hidden, Setting setting)
     ASSERT_LE(pictures.size(), 255u);
     const RgbPicture all = side_by_side(pictures);
     pictures.clear();
-    EXPECT_EQ(extract_in("joined", all, extract_password(setting)), static_cast<int>(hidden.size()));
+    EXPECT_EQ(extract_in("joined", all, extract_password(setting)),
+              static_cast<int>(hidden.size()));
     for (const Hidden& h : hidden)
         expect_file("joined", *h.file, setting, "joined");
 }
@@ -434,8 +456,8 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
     Place dir;
     fs::create_directory(in_place("pics"));
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
-    ASSERT_EQ(hide_file(in_place("pics/cut.bin").c_str(), "cut.bin", file.data(), static_cast<uint32_t>(file.size()),
-                        28, 2, 0, 80, nullptr, bmp_writer()),
+    ASSERT_EQ(hide_file(in_place("pics/cut.bin").c_str(), "cut.bin", file.data(),
+                        static_cast<uint32_t>(file.size()), 28, 2, 0, 80, nullptr, bmp_writer()),
               256);
     std::vector<RgbPicture> pictures;
     for (int part = 0; part < 256; ++part)
@@ -450,8 +472,12 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
 
 std::string setting_name(const ::testing::TestParamInfo<Setting>& info)
 {
-    static const char* const names[] = {"plain",       "password",    "home_key",
-                                        "force",       "cover_1_bit", "cover_2_bits_password",
+    static const char* const names[] = {"plain",
+                                        "password",
+                                        "home_key",
+                                        "force",
+                                        "cover_1_bit",
+                                        "cover_2_bits_password",
                                         "cover_4_bits_home_key"};
     return names[static_cast<int>(info.param)];
 }

@@ -110,7 +110,10 @@ TEST_F(Extraction, TheSecondPassAloneDoesWhatExtractRectsDoesAfterItsOwnScan)
 
 TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
 {
-    const int count = run({spec_of("a\x07" "b\x1B.txt", bytes_of("x"))});
+    const int count =
+        run({spec_of("a\x07"
+                     "b\x1B.txt",
+                     bytes_of("x"))});
     EXPECT_NE(log.text().find(" Filename : a\\x07b\\x1B.txt\n"), std::string::npos) << log.text();
 #if defined(_WIN32)
     // Windows takes no such name: the writer's refusal shows it the same way.
@@ -118,8 +121,9 @@ TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
     EXPECT_EQ(pass2(), "Cannot write a\\x07b\\x1B.txt I/O error...\n");
 #else
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(pass2(), "a\\x07b\\x1B.txt written as a_b_.txt\n"
-                       "a\\x07b\\x1B.txt succefull extracted\n");
+    EXPECT_EQ(pass2(),
+              "a\\x07b\\x1B.txt written as a_b_.txt\n"
+              "a\\x07b\\x1B.txt succefull extracted\n");
     EXPECT_EQ(read_file(at("a_b_.txt")), bytes_of("x"));
 #endif
 }
@@ -144,7 +148,7 @@ struct SingleCase {
     const char* password;
     int count;
     const char* log;
-    std::optional<Bytes> file;   // of "x.bin"
+    std::optional<Bytes> file;  // of "x.bin"
 };
 
 void PrintTo(const SingleCase& c, std::ostream* out) { *out << c.what; }
@@ -176,58 +180,66 @@ RectSpec hidden(const char* name, const Bytes& payload, uint32_t bits, uint16_t 
 
 RectSpec oversized_hidden()
 {
-    RectSpec spec = hidden("x.bin", Bytes(30, 1), 1);   // 240 of the 304 bytes
-    spec.file_size = 60;                                // 480 bytes claimed
+    RectSpec spec = hidden("x.bin", Bytes(30, 1), 1);  // 240 of the 304 bytes
+    spec.file_size = 60;                               // 480 bytes claimed
     return spec;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SingleRect, ::testing::Values(
-    SingleCase{"plain", spec_of("x.bin", bytes_of("plain")), nullptr, 1,
-               "x.bin succefull extracted\n", bytes_of("plain")},
-    SingleCase{"a password for a plain rect is neither used nor logged",
-               spec_of("x.bin", bytes_of("plain")), "secret", 1, "x.bin succefull extracted\n",
-               bytes_of("plain")},
-    SingleCase{"without VERSION_1", without_version(spec_of("x.bin", bytes_of("v"))), nullptr, 0,
-               "Error rect found is not compatible with this program version (this program is "
-               "version 1)\n",
-               std::nullopt},
-    SingleCase{"crypted without password",
-               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), nullptr, 0,
-               "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
-    SingleCase{"an empty password is none",
-               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), "", 0,
-               "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
-    SingleCase{"crypted with its password",
-               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "s3cr\xE9t"), "s3cr\xE9t", 1,
-               "Decrypting x.bin if your password '******' is wrong the result too !\n"
-               "x.bin succefull extracted\n",
-               bytes_of("hush")},
-    SingleCase{"crypted with a wrong password",
-               enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "right"), "wrong", 1,
-               "Decrypting x.bin if your password '*****' is wrong the result too !\n"
-               "x.bin succefull extracted\n",
-               deciphered(enciphered(spec_of("x.bin", bytes_of("hush")), "right").payload,
-                          "wrong")},
-    SingleCase{"home key, no password, no line",
-               enciphered(spec_of("x.bin", bytes_of("home"), KR404_CRYPTED), home_key()), nullptr,
-               1, "x.bin succefull extracted\n", bytes_of("home")},
-    SingleCase{"FORCE skips deciphering and the writer warns",
-               spec_of("x.bin", bytes_of("as is"), FORCE | CRYPTED), nullptr, 1,
-               "Warning : writing crypted file !\nx.bin succefull extracted\n", bytes_of("as is")},
-    SingleCase{"hidden in 2 bits", hidden("x.bin", bytes_of("low bits"), 2), nullptr, 1,
-               "x.bin success unhide ! 2 low bits...\nx.bin succefull extracted\n",
-               bytes_of("low bits")},
-    SingleCase{"hidden and home-key enciphered",
-               hidden("x.bin", enciphered(spec_of("x.bin", bytes_of("both")), home_key()).payload,
-                      4, KR404_CRYPTED),
-               nullptr, 1, "x.bin success unhide ! 4 low bits...\nx.bin succefull extracted\n",
-               bytes_of("both")},
-    SingleCase{"hidden form larger than the rect", oversized_hidden(), nullptr, 0,
-               "x.bin failed unhide ! error -4 skip the file...\n", std::nullopt},
-    SingleCase{"IPS patch without its target",
-               spec_of("x.bin", Bytes{0, 0, 1, 0, 1, 'A', 'E', 'O', 'F'}, PATCH | KNOW_HEADER, 4u << 16), nullptr,
-               1, "x.bin not found writing patch_x.bin.ips...\nx.bin succefull extracted\n",
-               std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SingleRect,
+    ::testing::Values(
+        SingleCase{"plain", spec_of("x.bin", bytes_of("plain")), nullptr, 1,
+                   "x.bin succefull extracted\n", bytes_of("plain")},
+        SingleCase{"a password for a plain rect is neither used nor logged",
+                   spec_of("x.bin", bytes_of("plain")), "secret", 1, "x.bin succefull extracted\n",
+                   bytes_of("plain")},
+        SingleCase{"without VERSION_1", without_version(spec_of("x.bin", bytes_of("v"))), nullptr,
+                   0,
+                   "Error rect found is not compatible with this program version (this program is "
+                   "version 1)\n",
+                   std::nullopt},
+        SingleCase{"crypted without password",
+                   enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), nullptr, 0,
+                   "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
+        SingleCase{"an empty password is none",
+                   enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "pw"), "", 0,
+                   "Error x.bin need to specify a crypt key (password)\n", std::nullopt},
+        SingleCase{"crypted with its password",
+                   enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "s3cr\xE9t"),
+                   "s3cr\xE9t", 1,
+                   "Decrypting x.bin if your password '******' is wrong the result too !\n"
+                   "x.bin succefull extracted\n",
+                   bytes_of("hush")},
+        SingleCase{
+            "crypted with a wrong password",
+            enciphered(spec_of("x.bin", bytes_of("hush"), CRYPTED), "right"), "wrong", 1,
+            "Decrypting x.bin if your password '*****' is wrong the result too !\n"
+            "x.bin succefull extracted\n",
+            deciphered(enciphered(spec_of("x.bin", bytes_of("hush")), "right").payload, "wrong")},
+        SingleCase{"home key, no password, no line",
+                   enciphered(spec_of("x.bin", bytes_of("home"), KR404_CRYPTED), home_key()),
+                   nullptr, 1, "x.bin succefull extracted\n", bytes_of("home")},
+        SingleCase{"FORCE skips deciphering and the writer warns",
+                   spec_of("x.bin", bytes_of("as is"), FORCE | CRYPTED), nullptr, 1,
+                   "Warning : writing crypted file !\nx.bin succefull extracted\n",
+                   bytes_of("as is")},
+        SingleCase{"hidden in 2 bits", hidden("x.bin", bytes_of("low bits"), 2), nullptr, 1,
+                   "x.bin success unhide ! 2 low bits...\nx.bin succefull extracted\n",
+                   bytes_of("low bits")},
+        SingleCase{
+            "hidden and home-key enciphered",
+            hidden("x.bin", enciphered(spec_of("x.bin", bytes_of("both")), home_key()).payload, 4,
+                   KR404_CRYPTED),
+            nullptr, 1, "x.bin success unhide ! 4 low bits...\nx.bin succefull extracted\n",
+            bytes_of("both")},
+        SingleCase{"hidden form larger than the rect", oversized_hidden(), nullptr, 0,
+                   "x.bin failed unhide ! error -4 skip the file...\n", std::nullopt},
+        SingleCase{"IPS patch without its target",
+                   spec_of("x.bin", Bytes{0, 0, 1, 0, 1, 'A', 'E', 'O', 'F'}, PATCH | KNOW_HEADER,
+                           4u << 16),
+                   nullptr, 1,
+                   "x.bin not found writing patch_x.bin.ips...\nx.bin succefull extracted\n",
+                   std::nullopt}));
 
 TEST_F(Extraction, ABadBitsCountIsReportedBothByTheUnhideStepAndTheDriver)
 {
@@ -287,10 +299,10 @@ TEST_F(Extraction, WritesNothingWithoutPartZero)
 TEST_F(Extraction, MatchesPartsByNameAndFlag)
 {
     RectSpec not_parted = spec_of("p.bin", bytes_of("single"), 0, 1);
-    EXPECT_EQ(run({part_of("p.bin", bytes_of("0"), 0), part_of("q.bin", bytes_of("Q"), 1),
-                   not_parted}),
-              2);
-    EXPECT_EQ(read_file(at("p.bin")), bytes_of("single"));   // the single file came last
+    EXPECT_EQ(
+        run({part_of("p.bin", bytes_of("0"), 0), part_of("q.bin", bytes_of("Q"), 1), not_parted}),
+        2);
+    EXPECT_EQ(read_file(at("p.bin")), bytes_of("single"));  // the single file came last
     EXPECT_EQ(pass2(),
               "Found p.bin as parted file search for other parts...\n"
               "p.bin part 0 succefull extracted\n"
@@ -344,16 +356,16 @@ TEST_F(Extraction, AbandonsAPartedFileOnAFaultyPart)
         EXPECT_EQ(pass2(), std::string("Found p.bin as parted file search for other parts...\n"
                                        "p.bin part 0 succefull extracted\n") +
                                c.line + outer_skip);
-        EXPECT_EQ(read_file(at("p.bin")), bytes_of("0"));   // part 0 stays written
+        EXPECT_EQ(read_file(at("p.bin")), bytes_of("0"));  // part 0 stays written
     }
 }
 
 TEST_F(Extraction, DeciphersEachPartWithItsOwnKeyStream)
 {
-    const RectSpec part0 = enciphered(part_of("p.bin", bytes_of("home"), 0, KR404_CRYPTED),
-                                      home_key());
-    const RectSpec part1 = enciphered(part_of("p.bin", bytes_of("-made"), 1, KR404_CRYPTED),
-                                      home_key());
+    const RectSpec part0 =
+        enciphered(part_of("p.bin", bytes_of("home"), 0, KR404_CRYPTED), home_key());
+    const RectSpec part1 =
+        enciphered(part_of("p.bin", bytes_of("-made"), 1, KR404_CRYPTED), home_key());
     EXPECT_EQ(run({part1, part0}), 1);
     EXPECT_EQ(read_file(at("p.bin")), bytes_of("home-made"));
 }

@@ -53,11 +53,13 @@ protected:
 TEST_F(ApplyIpsPatch, AppliesTheExamplePatch)
 {
     // Line ends and ^Z would not survive a text-mode read or write.
-    const Bytes original = bytes_of("a\r\nb\n\x1A" "cdefghijk\r");
+    const Bytes original = bytes_of(
+        "a\r\nb\n\x1A"
+        "cdefghijk\r");
     write_file(at("data.bin"), original);
-    FoundRect rect = patch_rect(Bytes{0, 0, 0x10, 0, 2, 0xAA, 0xBB} +
-                                    Bytes{0, 0, 0x20, 0, 0, 0, 3, 0x7F} + end_marker,
-                                true);
+    FoundRect rect = patch_rect(
+        Bytes{0, 0, 0x10, 0, 2, 0xAA, 0xBB} + Bytes{0, 0, 0x20, 0, 0, 0, 3, 0x7F} + end_marker,
+        true);
     EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0);
     EXPECT_EQ(log.text(),
               "data.bin found patching...\n"
@@ -72,21 +74,20 @@ TEST_F(ApplyIpsPatch, AppliesTheExamplePatch)
 TEST_F(ApplyIpsPatch, SkipsAnUncheckedSignatureWhenItWasNotTakenOff)
 {
     write_file(at("data.bin"), Bytes(4, 0));
-    FoundRect rect = patch_rect(bytes_of("XXXXX") + Bytes{0, 0, 1, 0, 1, 0x0A} + end_marker +
-                                    bytes_of("trailing"),
-                                false);
+    FoundRect rect = patch_rect(
+        bytes_of("XXXXX") + Bytes{0, 0, 1, 0, 1, 0x0A} + end_marker + bytes_of("trailing"), false);
     EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0);
     EXPECT_EQ(log.text(),
               "data.bin found patching...\n"
               "Offset : 0x1, Size : 1\n"
-              "Offset : 0x454F46, Size : 29810\n");   // "EOF" then "tr": the marker ends it
-    EXPECT_EQ(read_file(at("data.bin")), (Bytes{0, 0x0A, 0, 0}));   // binary: 0x0A stays one byte
+              "Offset : 0x454F46, Size : 29810\n");  // "EOF" then "tr": the marker ends it
+    EXPECT_EQ(read_file(at("data.bin")), (Bytes{0, 0x0A, 0, 0}));  // binary: 0x0A stays one byte
 }
 
 struct CorruptCase {
     const char* what;
     Bytes records;
-    Bytes result;   // of a 4-byte target of 0x11
+    Bytes result;  // of a 4-byte target of 0x11
     const char* log;
 };
 
@@ -104,30 +105,34 @@ TEST_P(IpsRecords, StopAtTheEndOrAtAFaultyRecordAndRewriteTheTarget)
     EXPECT_EQ(read_file(at("data.bin")), c.result) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IpsRecords, ::testing::Values(
-    CorruptCase{"data running past the payload",
-                Bytes{0, 0, 0, 0, 1, 0x22} + Bytes{0, 0, 2, 0, 5, 1, 2, 3, 4},
-                Bytes{0x22, 0x11, 0x11, 0x11},
-                "Offset : 0x0, Size : 1\nOffset : 0x2, Size : 5\nIPS corrupted\n"},
-    CorruptCase{"data ending exactly at the payload's end, no marker",
-                Bytes{0, 0, 0, 0, 1, 0x22} + Bytes{0, 0, 2, 0, 2, 0x33, 0x44},
-                Bytes{0x22, 0x11, 0x33, 0x44}, "Offset : 0x0, Size : 1\nOffset : 0x2, Size : 2\n"},
-    CorruptCase{"run record 8 bytes before the end",
-                Bytes{0, 0, 1, 0, 0, 0, 2, 0x55}, Bytes(4, 0x11),
-                "Offset : 0x1, Size : 0\nIPS corrupted\n"},
-    CorruptCase{"run of length 0 is consumed",
-                Bytes{0, 0, 2, 0, 0, 0, 0, 0x55} + Bytes{0, 0, 3, 0, 1, 0x66} + end_marker,
-                Bytes{0x11, 0x11, 0x11, 0x66},
-                "Offset : 0x2, Size : 0\nRLE compression : 0, Value : 85\nOffset : 0x3, Size : 1\n"},
-    CorruptCase{"offset beyond the target grows it with zeros",
-                Bytes{0, 0, 6, 0, 1, 0x66} + end_marker, Bytes{0x11, 0x11, 0x11, 0x11, 0, 0, 0x66},
-                "Offset : 0x6, Size : 1\n"},
-    CorruptCase{"marker read with bytes behind it", end_marker + Bytes{0, 1, 2},
-                Bytes(4, 0x11), "Offset : 0x454F46, Size : 1\n"},
-    CorruptCase{"5 bytes are too few for a record", Bytes{0, 0, 0, 0, 1}, Bytes(4, 0x11), ""},
-    CorruptCase{"largest offset and size", Bytes{0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 1} + end_marker,
-                Bytes(4, 0x11) + Bytes(0xFFFFFF - 4, 0) + Bytes(0xFFFF, 1),
-                "Offset : 0xFFFFFF, Size : 0\nRLE compression : 65535, Value : 1\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IpsRecords,
+    ::testing::Values(
+        CorruptCase{"data running past the payload",
+                    Bytes{0, 0, 0, 0, 1, 0x22} + Bytes{0, 0, 2, 0, 5, 1, 2, 3, 4},
+                    Bytes{0x22, 0x11, 0x11, 0x11},
+                    "Offset : 0x0, Size : 1\nOffset : 0x2, Size : 5\nIPS corrupted\n"},
+        CorruptCase{"data ending exactly at the payload's end, no marker",
+                    Bytes{0, 0, 0, 0, 1, 0x22} + Bytes{0, 0, 2, 0, 2, 0x33, 0x44},
+                    Bytes{0x22, 0x11, 0x33, 0x44},
+                    "Offset : 0x0, Size : 1\nOffset : 0x2, Size : 2\n"},
+        CorruptCase{"run record 8 bytes before the end", Bytes{0, 0, 1, 0, 0, 0, 2, 0x55},
+                    Bytes(4, 0x11), "Offset : 0x1, Size : 0\nIPS corrupted\n"},
+        CorruptCase{
+            "run of length 0 is consumed",
+            Bytes{0, 0, 2, 0, 0, 0, 0, 0x55} + Bytes{0, 0, 3, 0, 1, 0x66} + end_marker,
+            Bytes{0x11, 0x11, 0x11, 0x66},
+            "Offset : 0x2, Size : 0\nRLE compression : 0, Value : 85\nOffset : 0x3, Size : 1\n"},
+        CorruptCase{"offset beyond the target grows it with zeros",
+                    Bytes{0, 0, 6, 0, 1, 0x66} + end_marker,
+                    Bytes{0x11, 0x11, 0x11, 0x11, 0, 0, 0x66}, "Offset : 0x6, Size : 1\n"},
+        CorruptCase{"marker read with bytes behind it", end_marker + Bytes{0, 1, 2}, Bytes(4, 0x11),
+                    "Offset : 0x454F46, Size : 1\n"},
+        CorruptCase{"5 bytes are too few for a record", Bytes{0, 0, 0, 0, 1}, Bytes(4, 0x11), ""},
+        CorruptCase{"largest offset and size",
+                    Bytes{0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 1} + end_marker,
+                    Bytes(4, 0x11) + Bytes(0xFFFFFF - 4, 0) + Bytes(0xFFFF, 1),
+                    "Offset : 0xFFFFFF, Size : 0\nRLE compression : 65535, Value : 1\n"}));
 
 TEST_F(ApplyIpsPatch, FewerBytesThanTheSkippedSignatureAppliesNothing)
 {
@@ -148,7 +153,7 @@ TEST_F(ApplyIpsPatch, SavesThePatchWhenTheTargetIsMissing)
     FoundRect taken_off = patch_rect(records, true, 7);
     EXPECT_EQ(apply_ips_patch(&taken_off, "game.exe", folder), 0);
     EXPECT_EQ(log.text(), "game.exe not found writing patch_game.exe.ips...\n");
-    EXPECT_EQ(read_file(at("patch_game.exe.ips")), bytes_of("PATCH") + records);   // no stub
+    EXPECT_EQ(read_file(at("patch_game.exe.ips")), bytes_of("PATCH") + records);  // no stub
 
     FoundRect kept = patch_rect(bytes_of("PATCH") + records, false, 7);
     EXPECT_EQ(apply_ips_patch(&kept, "other.exe", folder), 0);
@@ -211,7 +216,7 @@ TEST_F(ApplyIpsPatch, TheWriterHandsPatchRectsOverUnderTheOutputName)
 {
     write_file(at("data.bin"), Bytes(2, 0));
     FoundRect rect = patch_rect(Bytes{0, 0, 0, 0, 1, 0x09} + end_marker, true);
-    rect.header.flags |= PARTED_FILE;   // dropped by normalisation
+    rect.header.flags |= PARTED_FILE;  // dropped by normalisation
     rect.header.file_name.fill(0);
     std::copy_n("up\\data.bin", 11, rect.header.file_name.begin());
     EXPECT_EQ(write_rect_file(&rect, folder), 0);

@@ -17,10 +17,10 @@ std::vector<uint8_t> bytes_of(const char* text)
 TEST(KeyStream, EnciphersBySubtractingAndWrapsBothWays)
 {
     key_stream_seed("\x05\xF0");
-    EXPECT_EQ(encipher_byte(0x03), 0xFE);   // 3 - 5 wraps below zero
-    EXPECT_EQ(encipher_byte(0x20), 0x30);   // 0x20 - 0xF0 wraps
-    EXPECT_EQ(encipher_byte(0x77), 0x77);   // the terminator's zero key byte
-    EXPECT_EQ(encipher_byte(0x03), 0xFE);   // period is length + 1
+    EXPECT_EQ(encipher_byte(0x03), 0xFE);  // 3 - 5 wraps below zero
+    EXPECT_EQ(encipher_byte(0x20), 0x30);  // 0x20 - 0xF0 wraps
+    EXPECT_EQ(encipher_byte(0x77), 0x77);  // the terminator's zero key byte
+    EXPECT_EQ(encipher_byte(0x03), 0xFE);  // period is length + 1
     key_stream_seed("\x05\xF0");
     EXPECT_EQ(decipher_byte(0xFE), 0x03);
     EXPECT_EQ(decipher_byte(0x30), 0x20);
@@ -28,7 +28,7 @@ TEST(KeyStream, EnciphersBySubtractingAndWrapsBothWays)
 
 TEST(KeyStream, BytesMeetingTheZeroKeyBytePassUnchanged)
 {
-    const char* key = "abc";   // L = 3: positions 3, 7, 11 meet the zero
+    const char* key = "abc";  // L = 3: positions 3, 7, 11 meet the zero
     std::vector<uint8_t> data(16, 0x41);
     key_stream_seed(key);
     encipher_bytes(data.data(), static_cast<uint32_t>(data.size()));

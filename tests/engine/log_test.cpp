@@ -33,9 +33,11 @@ TEST(LogMessage, EachThreadHasItsOwnSink)
     LogCapture here;
     std::string there;
     std::thread other([&there] {
-        set_log_sink([](const char* text, size_t length, void* context) {
-            static_cast<std::string*>(context)->append(text, length);
-        }, &there);
+        set_log_sink(
+            [](const char* text, size_t length, void* context) {
+                static_cast<std::string*>(context)->append(text, length);
+            },
+            &there);
         log_message("from %s\n", "the other thread");
         set_log_sink(nullptr, nullptr);
     });

@@ -59,7 +59,7 @@ TEST(MagicSearch, SearchesAnEmptyRangeAsNothing)
 {
     const uint8_t rgb[9] = {0xFF, 0x00, 0xF8, 'K', 'R', '4', '0', '4', 0x99};
     EXPECT_EQ(find_rect_magic(rgb, 0, 9, 9), 0u);
-    EXPECT_EQ(find_rect_magic(rgb, 0, 9, 8), 8u);   // runs past total
+    EXPECT_EQ(find_rect_magic(rgb, 0, 9, 8), 8u);  // runs past total
     EXPECT_EQ(find_rect_magic(rgb, 3, 3, 9), 3u);
     EXPECT_EQ(find_rect_magic(rgb, 1, 9, 9), 9u);
 }

@@ -54,9 +54,9 @@ TEST(UnhidePayload, RestoresThePayloadForEveryBitsCountAndWritesTheHeaderBack)
         EXPECT_TRUE(std::equal(payload.begin(), payload.end(), rect.bytes.begin() + 80)) << bits;
         const RectHeader stored = decode_rect_header(rect.bytes.data());
         EXPECT_EQ(stored.flags, VERSION_1 | KNOW_HEADER);
-        EXPECT_EQ(stored.params, 0x00030000u);   // the known-header id stays
+        EXPECT_EQ(stored.params, 0x00030000u);  // the known-header id stays
         EXPECT_EQ(rect.header.flags, stored.flags);
-        EXPECT_EQ(unhide_payload(&rect), -3);     // it runs once
+        EXPECT_EQ(unhide_payload(&rect), -3);  // it runs once
     }
 }
 
@@ -88,7 +88,7 @@ TEST_P(UnhideRefusal, LeavesTheRectUnchanged)
     spec.flags = c.flags;
     spec.params = c.params;
     spec.width = 40;
-    spec.height = 4;   // 480 bytes, 400 of them behind the header
+    spec.height = 4;  // 480 bytes, 400 of them behind the header
     spec.payload.assign(400, 0x33);
     spec.override_file_size = true;
     spec.file_size = c.file_size;
@@ -101,15 +101,17 @@ TEST_P(UnhideRefusal, LeavesTheRectUnchanged)
     EXPECT_EQ(rect.header.flags, before.header.flags) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnhideRefusal, ::testing::Values(
-    RefusalCase{"HIDED clear", VERSION_1, 2, 10, -3, false},
-    RefusalCase{"HIDED with PARTED_FILE", VERSION_1 | HIDED | PARTED_FILE, 2, 10, -3, false},
-    RefusalCase{"0 bits", VERSION_1 | HIDED, 0, 10, -4, true},
-    RefusalCase{"3 bits", VERSION_1 | HIDED, 3, 10, -4, true},
-    RefusalCase{"5 bits", VERSION_1 | HIDED, 5, 10, -4, true},
-    RefusalCase{"8 bits", VERSION_1 | HIDED, 8, 10, -4, true},
-    RefusalCase{"hidden form one byte too long", VERSION_1 | HIDED, 4, 201, -4, false},
-    RefusalCase{"hidden form wraps 32 bits", VERSION_1 | HIDED, 1, 0x20000000u, -4, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnhideRefusal,
+    ::testing::Values(
+        RefusalCase{"HIDED clear", VERSION_1, 2, 10, -3, false},
+        RefusalCase{"HIDED with PARTED_FILE", VERSION_1 | HIDED | PARTED_FILE, 2, 10, -3, false},
+        RefusalCase{"0 bits", VERSION_1 | HIDED, 0, 10, -4, true},
+        RefusalCase{"3 bits", VERSION_1 | HIDED, 3, 10, -4, true},
+        RefusalCase{"5 bits", VERSION_1 | HIDED, 5, 10, -4, true},
+        RefusalCase{"8 bits", VERSION_1 | HIDED, 8, 10, -4, true},
+        RefusalCase{"hidden form one byte too long", VERSION_1 | HIDED, 4, 201, -4, false},
+        RefusalCase{"hidden form wraps 32 bits", VERSION_1 | HIDED, 1, 0x20000000u, -4, false}));
 
 TEST(UnhidePayload, HiddenFormThatJustFitsIsAccepted)
 {
@@ -119,7 +121,7 @@ TEST(UnhidePayload, HiddenFormThatJustFitsIsAccepted)
     spec.width = 40;
     spec.height = 4;
     spec.override_file_size = true;
-    spec.file_size = 200;   // 400 stream bytes behind the header
+    spec.file_size = 200;  // 400 stream bytes behind the header
     FoundRect rect = make_found_rect(spec);
     EXPECT_EQ(unhide_payload(&rect), 4);
 }
@@ -154,7 +156,7 @@ TEST(Decipher, PasswordStepRestoresThePayloadOnlyAndClearsCryptedInMemory)
     EXPECT_TRUE(std::equal(stored.begin() + 80 + plain.size(), stored.end(),
                            rect.bytes.begin() + 80 + plain.size()));
     EXPECT_EQ(rect.header.flags, VERSION_1);
-    EXPECT_EQ(decode_rect_header(rect.bytes.data()).flags, VERSION_1 | CRYPTED);   // no write-back
+    EXPECT_EQ(decode_rect_header(rect.bytes.data()).flags, VERSION_1 | CRYPTED);  // no write-back
 }
 
 TEST(Decipher, HomeKeyStepUsesTheBuiltInKey)
@@ -183,8 +185,8 @@ TEST(Decipher, StepsWaitUntilTheRectIsUnhiddenAndIgnoreOtherFlags)
     } cases[] = {
         {VERSION_1 | CRYPTED | HIDED, true},
         {VERSION_1 | KR404_CRYPTED | HIDED, false},
-        {VERSION_1 | KR404_CRYPTED, true},   // the password step needs CRYPTED
-        {VERSION_1 | CRYPTED, false},        // the home-key step needs KR404_CRYPTED
+        {VERSION_1 | KR404_CRYPTED, true},  // the password step needs CRYPTED
+        {VERSION_1 | CRYPTED, false},       // the home-key step needs KR404_CRYPTED
     };
     for (const Case& c : cases) {
         RectSpec spec;

@@ -12,8 +12,8 @@ RectHeader make_header(const RectSpec& spec)
     h.rect_height = spec.height;
     std::copy_n(spec.name.begin(), std::min<size_t>(spec.name.size(), rect_file_name_size),
                 h.file_name.begin());
-    h.file_size = spec.override_file_size ? spec.file_size
-                                          : static_cast<uint32_t>(spec.payload.size());
+    h.file_size =
+        spec.override_file_size ? spec.file_size : static_cast<uint32_t>(spec.payload.size());
     h.stub_size = spec.stub_size;
     h.data_offset = spec.data_offset;
     h.params = spec.params;

@@ -12,11 +12,11 @@
 #include <vector>
 
 struct RectSpec {
-    std::string name = "file.bin";    // stored as is, cut at 42 bytes
+    std::string name = "file.bin";  // stored as is, cut at 42 bytes
     uint16_t flags = VERSION_1;
-    uint32_t width = 32;              // pixels
+    uint32_t width = 32;  // pixels
     uint32_t height = 4;
-    std::vector<uint8_t> payload;     // the stored form, placed at data_offset
+    std::vector<uint8_t> payload;  // the stored form, placed at data_offset
     uint32_t stub_size = 0;
     uint32_t params = 0;
     uint32_t data_offset = 80;

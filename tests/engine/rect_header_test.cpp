@@ -21,14 +21,15 @@ TEST_P(NormaliseFlags, GivesTheNormalisedValueAndIsIdempotent)
     EXPECT_EQ(normalise_rect_flags(c.out), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, NormaliseFlags, ::testing::Values(
-    FlagCase{0x0042, 0x1040},   // HIDED drops PARTED_FILE
-    FlagCase{0x0022, 0x1002},   // a parted file drops FORCE
-    FlagCase{0x00A2, 0x10A0},   // PATCH drops PARTED_FILE and keeps FORCE
-    FlagCase{0x0062, 0x1060},   // PARTED_FILE gone first, so FORCE stays
-    FlagCase{0x0000, 0x1000},
-    FlagCase{0x0F0D, 0x1F0D},   // reserved and cipher bits pass unchanged
-    FlagCase{0xFFFF, 0xFFFD}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NormaliseFlags,
+    ::testing::Values(FlagCase{0x0042, 0x1040},  // HIDED drops PARTED_FILE
+                      FlagCase{0x0022, 0x1002},  // a parted file drops FORCE
+                      FlagCase{0x00A2, 0x10A0},  // PATCH drops PARTED_FILE and keeps FORCE
+                      FlagCase{0x0062, 0x1060},  // PARTED_FILE gone first, so FORCE stays
+                      FlagCase{0x0000, 0x1000},
+                      FlagCase{0x0F0D, 0x1F0D},  // reserved and cipher bits pass unchanged
+                      FlagCase{0xFFFF, 0xFFFD}));
 
 std::array<uint8_t, 80> sample_header_bytes()
 {
@@ -86,7 +87,7 @@ TEST(WriteBackHeader, NormalisesAndCopiesTheHeaderIntoTheBuffer)
     const RectHeader copied = decode_rect_header(rect.bytes.data());
     EXPECT_EQ(copied.flags, 0x1040);
     EXPECT_EQ(copied.params, 0x00030002u);
-    EXPECT_EQ(rect.bytes[80], 0xEE);   // nothing past the header changes
+    EXPECT_EQ(rect.bytes[80], 0xEE);  // nothing past the header changes
 }
 
 TEST(WriteBackHeader, WithoutABufferChangesNothingNotEvenTheFlags)

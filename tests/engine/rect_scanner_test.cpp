@@ -67,7 +67,7 @@ TEST(ScanRects, NamesEveryFlagInLogOrderAndTheWholeParams)
 {
     TestPicture picture(40, 10);
     RectSpec spec;
-    spec.name = std::string(42, 'n');   // no terminator: used whole
+    spec.name = std::string(42, 'n');  // no terminator: used whole
     spec.flags = 0xFFFF;
     spec.params = 0xABCD0007;
     picture.place(spec, 0, 0);
@@ -76,14 +76,16 @@ TEST(ScanRects, NamesEveryFlagInLogOrderAndTheWholeParams)
     scan_rects(picture.data(), 40, 10, list);
     EXPECT_EQ(log.text(),
               "Found magic at 0x0 (0;0)\n"
-              " Filename : " + std::string(42, 'n') + "\n"
-              " Rect Dimensions 32x4\n"
-              " Size of the file : 0\n"
-              " Stub added size : 0\n"
-              " Flags : CRYPTED KR404_CRYPTED EXECUTABLE FORCE KNOW_HEADER PARTED_FILE "
-              "HIDED PATCH VERSION_1\n"
-              " Params : 0xabcd0007\n"
-              " Part number : 7\n");
+              " Filename : " +
+                  std::string(42, 'n') +
+                  "\n"
+                  " Rect Dimensions 32x4\n"
+                  " Size of the file : 0\n"
+                  " Stub added size : 0\n"
+                  " Flags : CRYPTED KR404_CRYPTED EXECUTABLE FORCE KNOW_HEADER PARTED_FILE "
+                  "HIDED PATCH VERSION_1\n"
+                  " Params : 0xabcd0007\n"
+                  " Part number : 7\n");
 }
 
 TEST(ScanRects, APictureWithoutRectsLogsNothing)
@@ -132,21 +134,23 @@ TEST_P(ScanOneRect, FindsItOnlyWhenItQualifies)
         EXPECT_TRUE(found.empty()) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScanOneRect, ::testing::Values(
-    ScanCase{"smallest picture that scans", 31, 3, 0, 0, 31, 3, 80, 0, true},
-    ScanCase{"30 pixels wide is too narrow", 30, 3, 0, 0, 30, 3, 80, 0, false},
-    ScanCase{"2 rows is too low", 31, 2, 0, 0, 31, 2, 80, 0, false},
-    ScanCase{"touches the right and bottom edges", 50, 10, 18, 6, 32, 4, 80, 0, true},
-    ScanCase{"one pixel too wide", 50, 10, 18, 6, 33, 4, 80, 0, false},
-    ScanCase{"one row too high", 50, 10, 18, 6, 32, 5, 80, 0, false},
-    ScanCase{"column 0 of a lower row", 50, 10, 0, 3, 32, 4, 80, 0, true},
-    ScanCase{"payload ends at the stream's end", 40, 10, 1, 1, 32, 4, 80, 304, true},
-    ScanCase{"payload one byte past the end", 40, 10, 1, 1, 32, 4, 80, 305, false},
-    ScanCase{"offset plus size wraps 32 bits", 40, 10, 1, 1, 32, 4, 0xFFFFFFF0u, 0x20, false},
-    ScanCase{"fewer than 80 bytes", 40, 10, 0, 0, 26, 1, 0, 0, false},
-    ScanCase{"27 x 1 pixels hold 81 bytes", 40, 10, 0, 0, 27, 1, 80, 1, true},
-    ScanCase{"zero width", 40, 10, 0, 0, 0, 1, 0, 0, false},
-    ScanCase{"width times height wraps 32 bits", 40, 10, 0, 0, 0x80000000u, 2, 80, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanOneRect,
+    ::testing::Values(
+        ScanCase{"smallest picture that scans", 31, 3, 0, 0, 31, 3, 80, 0, true},
+        ScanCase{"30 pixels wide is too narrow", 30, 3, 0, 0, 30, 3, 80, 0, false},
+        ScanCase{"2 rows is too low", 31, 2, 0, 0, 31, 2, 80, 0, false},
+        ScanCase{"touches the right and bottom edges", 50, 10, 18, 6, 32, 4, 80, 0, true},
+        ScanCase{"one pixel too wide", 50, 10, 18, 6, 33, 4, 80, 0, false},
+        ScanCase{"one row too high", 50, 10, 18, 6, 32, 5, 80, 0, false},
+        ScanCase{"column 0 of a lower row", 50, 10, 0, 3, 32, 4, 80, 0, true},
+        ScanCase{"payload ends at the stream's end", 40, 10, 1, 1, 32, 4, 80, 304, true},
+        ScanCase{"payload one byte past the end", 40, 10, 1, 1, 32, 4, 80, 305, false},
+        ScanCase{"offset plus size wraps 32 bits", 40, 10, 1, 1, 32, 4, 0xFFFFFFF0u, 0x20, false},
+        ScanCase{"fewer than 80 bytes", 40, 10, 0, 0, 26, 1, 0, 0, false},
+        ScanCase{"27 x 1 pixels hold 81 bytes", 40, 10, 0, 0, 27, 1, 80, 1, true},
+        ScanCase{"zero width", 40, 10, 0, 0, 0, 1, 0, 0, false},
+        ScanCase{"width times height wraps 32 bits", 40, 10, 0, 0, 0x80000000u, 2, 80, 0, false}));
 
 TEST(ScanRects, IgnoresAMagicThatDoesNotStartAPixel)
 {
@@ -164,7 +168,7 @@ TEST(ScanRects, IgnoresAMagicInsideARectAlreadyFound)
     outer.width = 60;
     outer.height = 10;
     picture.place(outer, 5, 2);
-    picture.place(RectSpec{}, 20, 4);   // inside the outer rect's area
+    picture.place(RectSpec{}, 20, 4);  // inside the outer rect's area
     EXPECT_EQ(scan_positions(picture), (std::vector<Placed>{{5, 2}}));
 }
 
@@ -172,8 +176,8 @@ TEST(ScanRects, FindsRectsSideBySideAndBelowEachOther)
 {
     TestPicture picture(100, 20);
     picture.place(RectSpec{}, 2, 1);
-    picture.place(RectSpec{}, 34, 1);   // the pixel just right of the first
-    picture.place(RectSpec{}, 2, 5);    // the row just below the first
+    picture.place(RectSpec{}, 34, 1);  // the pixel just right of the first
+    picture.place(RectSpec{}, 2, 5);   // the row just below the first
     EXPECT_EQ(scan_positions(picture), (std::vector<Placed>{{2, 1}, {34, 1}, {2, 5}}));
 }
 
@@ -191,7 +195,7 @@ TEST(ScanRects, SkipsAMagicInTheLast79Bytes)
     TestPicture picture(40, 10);
     const uint32_t total = 40 * 10 * 3;
     std::vector<uint8_t> magic(rect_magic.begin(), rect_magic.end());
-    picture.put(total - 78, magic);   // a pixel start 78 bytes before the end
+    picture.put(total - 78, magic);  // a pixel start 78 bytes before the end
     FoundRectList list;
     EXPECT_EQ(scan_rects(picture.data(), 40, 10, list), 0u);
     EXPECT_FALSE(parse_rect_at(total - 78, picture.data(), 40, 10));
@@ -214,7 +218,7 @@ TEST(ScanRects, KeepsThe80BytesAtTheMagicAsHeaderOfANarrowRect)
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->header.file_size, 3u);
     EXPECT_EQ(rect->bytes.size(), 300u);
-    EXPECT_EQ(rect->bytes[30], 0x40);   // row 1 of the rect is the picture's row 1
+    EXPECT_EQ(rect->bytes[30], 0x40);  // row 1 of the rect is the picture's row 1
 }
 
 TEST(ScanRects, StopsWhenTheListHolds255Rects)
@@ -246,20 +250,20 @@ TEST(RectContains, BoundsAreInclusiveLowExclusiveHigh)
     FoundRect rect;
     rect.header.rect_width = 4;
     rect.header.rect_height = 2;
-    rect.column = 30;   // pixel 10
+    rect.column = 30;  // pixel 10
     rect.row = 5;
     const uint32_t width = 50, stride = width * 3;
     struct Case {
         uint32_t index;
         bool inside;
     } cases[] = {
-        {5 * stride + 30, true},        // top-left byte
-        {5 * stride + 41, true},        // last byte of the top row
-        {5 * stride + 42, false},       // the pixel just right
-        {5 * stride + 29, false},       // the byte just left
-        {6 * stride + 41, true},        // bottom-right byte
-        {7 * stride + 30, false},       // the row just below
-        {4 * stride + 30, false},       // the row just above
+        {5 * stride + 30, true},   // top-left byte
+        {5 * stride + 41, true},   // last byte of the top row
+        {5 * stride + 42, false},  // the pixel just right
+        {5 * stride + 29, false},  // the byte just left
+        {6 * stride + 41, true},   // bottom-right byte
+        {7 * stride + 30, false},  // the row just below
+        {4 * stride + 30, false},  // the row just above
     };
     for (const Case& c : cases)
         EXPECT_EQ(rect_contains(rect, c.index, width), c.inside) << c.index;
@@ -294,8 +298,8 @@ TestPicture random_picture(std::mt19937& random)
     TestPicture p(pick(20, 260), pick(2, 90), 0xFF);
     switch (pick(0, 3)) {
     case 0: p.fill_noise(static_cast<uint32_t>(random())); break;
-    case 1: break;   // white
-    case 2:          // pure red: 0xFF 0x00 at every pixel
+    case 1: break;  // white
+    case 2:         // pure red: 0xFF 0x00 at every pixel
         for (size_t i = 0; i < p.bytes().size(); i += 3)
             p.bytes()[i + 1] = p.bytes()[i + 2] = 0;
         break;
@@ -313,7 +317,7 @@ TestPicture random_picture(std::mt19937& random)
         const uint32_t fit_w = std::min(spec.width, p.width() - x);
         const uint32_t fit_h = std::min(spec.height, p.height() - y);
         if (pick(0, 3) != 0) {
-            RectSpec drawn = spec;   // the header may claim more than is drawn
+            RectSpec drawn = spec;  // the header may claim more than is drawn
             drawn.width = fit_w;
             drawn.height = fit_h;
             std::vector<uint8_t> stream = rect_stream(spec);
@@ -360,7 +364,7 @@ TEST(ScanRects, FindsExactlyTheRectsOfThePlainPerPixelScan)
         }
         pictures_with_rects += list.size() > 1;
     }
-    EXPECT_GT(pictures_with_rects, 300u);   // the comparison covered many cases
+    EXPECT_GT(pictures_with_rects, 300u);  // the comparison covered many cases
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ TEST(KnownHeaders, LengthByIdAndTheKkrunchyLinesEveryTimeForId1)
         uint16_t id;
         int length;
         const char* log;
-    } cases[] = {{0, 0, ""}, {1, 14, kkrunchy_lines}, {2, 130, ""}, {3, 2, ""},
-                 {4, 5, ""}, {5, 0, ""},             {7, 0, ""},    {0xFFFF, 0, ""}};
+    } cases[] = {
+        {0, 0, ""}, {1, 14, kkrunchy_lines}, {2, 130, ""}, {3, 2, ""}, {4, 5, ""}, {5, 0, ""},
+        {7, 0, ""}, {0xFFFF, 0, ""}};
     for (const Case& c : cases) {
         for (int call = 0; call < 2; ++call) {
             LogCapture log;
@@ -78,20 +79,19 @@ TEST_P(OutputName, KeepsOnlyTheLastComponent)
     EXPECT_EQ(output_file_name(make_header(spec)), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputName, ::testing::Values(
-    NameCase{"report.txt", "report.txt"},
-    NameCase{"docs\\report.txt", "report.txt"},
-    NameCase{"../report.txt", "report.txt"},
-    NameCase{"/etc/passwd", "passwd"},
-    NameCase{"C:report.txt", "report.txt"},
-    NameCase{"c:\\windows\\win.ini", "win.ini"},
-    NameCase{"\\\\server\\share\\x.bin", "x.bin"},
-    NameCase{"\\\\?\\C:\\x.bin", "x.bin"},
-    NameCase{"a/b\\c/d", "d"},
-    NameCase{"dir/", ""},
-    NameCase{"C:", ""},
-    NameCase{"1:x", "1:x"},   // not a drive letter
-    NameCase{"ab:c", "ab:c"}));
+INSTANTIATE_TEST_SUITE_P(Cases, OutputName,
+                         ::testing::Values(NameCase{"report.txt", "report.txt"},
+                                           NameCase{"docs\\report.txt", "report.txt"},
+                                           NameCase{"../report.txt", "report.txt"},
+                                           NameCase{"/etc/passwd", "passwd"},
+                                           NameCase{"C:report.txt", "report.txt"},
+                                           NameCase{"c:\\windows\\win.ini", "win.ini"},
+                                           NameCase{"\\\\server\\share\\x.bin", "x.bin"},
+                                           NameCase{"\\\\?\\C:\\x.bin", "x.bin"},
+                                           NameCase{"a/b\\c/d", "d"}, NameCase{"dir/", ""},
+                                           NameCase{"C:", ""},
+                                           NameCase{"1:x", "1:x"},  // not a drive letter
+                                           NameCase{"ab:c", "ab:c"}));
 
 // Windows refuses control bytes in a name itself; elsewhere the tool would
 // make a file whose name drives the terminal of whoever lists the folder.
@@ -101,7 +101,9 @@ TEST(OutputName, ControlBytesBecomeUnderscoresOutsideWindows)
         const char* stored;
         const char* elsewhere;
     } const cases[] = {
-        {"a\x07" "b\x1B[31m\x7F.txt", "a_b_[31m_.txt"},
+        {"a\x07"
+         "b\x1B[31m\x7F.txt",
+         "a_b_[31m_.txt"},
         {"dir\x01/x\ty.bin", "x_y.bin"},
         {"plain.txt", "plain.txt"},
     };
@@ -109,8 +111,8 @@ TEST(OutputName, ControlBytesBecomeUnderscoresOutsideWindows)
         RectSpec spec;
         spec.name = c.stored;
         const RectHeader header = make_header(spec);
-        const std::string stored_part = std::string(c.stored).substr(
-            std::string(c.stored).find_last_of('/') + 1);
+        const std::string stored_part =
+            std::string(c.stored).substr(std::string(c.stored).find_last_of('/') + 1);
 #if defined(_WIN32)
         EXPECT_EQ(output_file_name(header), stored_part) << c.elsewhere;
         EXPECT_FALSE(output_name_replaces_bytes(header)) << c.elsewhere;
@@ -123,14 +125,14 @@ TEST(OutputName, ControlBytesBecomeUnderscoresOutsideWindows)
 
 TEST(OutputName, ReservedDeviceNamesInEveryForm)
 {
-    const char* reserved[] = {"CON", "con", "Con.txt", "PRN", "aux.tar.gz", "NUL", "nul ",
-                              "NUL .txt", "COM1", "com9.log", "COM0", "LPT1", "lpt9",
-                              "LPT0.x", "COM\xB9", "lpt\xB2.txt", "COM\xB3", "CONIN$",
-                              "conout$.txt"};
+    const char* reserved[] = {"CON",         "con",     "Con.txt",  "PRN",        "aux.tar.gz",
+                              "NUL",         "nul ",    "NUL .txt", "COM1",       "com9.log",
+                              "COM0",        "LPT1",    "lpt9",     "LPT0.x",     "COM\xB9",
+                              "lpt\xB2.txt", "COM\xB3", "CONIN$",   "conout$.txt"};
     for (const char* name : reserved)
         EXPECT_TRUE(is_reserved_device_name(name)) << name;
-    const char* ordinary[] = {"CONS", "console.txt", "COM10", "LPT", "COM", "xNUL", "a.CON",
-                              " CON", "COM1x", "report.txt", "", "COM\xB4"};
+    const char* ordinary[] = {"CONS",  "console.txt", "COM10", "LPT",        "COM", "xNUL",
+                              "a.CON", " CON",        "COM1x", "report.txt", "",    "COM\xB4"};
     for (const char* name : ordinary)
         EXPECT_FALSE(is_reserved_device_name(name)) << name;
 }
@@ -174,7 +176,7 @@ TEST_F(WriteRectFile, WritesThePayloadAndTheStubInBinaryMode)
     // Newlines, a carriage return and ^Z would all change in text mode.
     const std::vector<uint8_t> payload = {'a', '\n', 'b', '\r', '\n', 0x1A, 'c', '\n'};
     RectSpec spec = file_spec("lines.txt", payload);
-    spec.stub_size = 70000;   // more than one chunk of zeros
+    spec.stub_size = 70000;  // more than one chunk of zeros
     FoundRect rect = make_found_rect(spec);
     EXPECT_EQ(write_rect_file(&rect, folder), 0);
     EXPECT_EQ(read_file(at("lines.txt")), concat(payload, std::vector<uint8_t>(70000, 0)));
@@ -259,7 +261,7 @@ TEST_F(WriteRectFile, ReplacesASingleFileAndAppendsLaterParts)
 TEST_F(WriteRectFile, NormalisesAndWritesTheHeaderBackFirst)
 {
     RectSpec spec = file_spec("f.bin", bytes_of("x"), FORCE | PARTED_FILE);
-    spec.flags = FORCE | PARTED_FILE;   // as read: no VERSION_1
+    spec.flags = FORCE | PARTED_FILE;  // as read: no VERSION_1
     FoundRect rect = make_found_rect(spec);
     EXPECT_EQ(write_rect_file(&rect, folder), 0);
     EXPECT_EQ(rect.header.flags, VERSION_1 | PARTED_FILE);
@@ -390,7 +392,8 @@ TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
     RectSpec part1 = file_spec("parts.bin", bytes_of("part1"), PARTED_FILE);
     part1.params = 1;
     part1.stub_size = 300000;
-    FoundRect big = make_found_rect(whole), r0 = make_found_rect(part0), r1 = make_found_rect(part1);
+    FoundRect big = make_found_rect(whole), r0 = make_found_rect(part0),
+              r1 = make_found_rect(part1);
     FoundRect old = make_found_rect(over);
     FileSizeLimit limit(100000);
     EXPECT_EQ(write_rect_file(&big, folder), -2);
@@ -400,8 +403,9 @@ TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
     EXPECT_EQ(read_file(at("parts.bin")), bytes_of("part0"));
     EXPECT_EQ(write_rect_file(&old, folder), -2);
     EXPECT_EQ(read_file(at("old.bin")), bytes_of("the user's file"));
-    EXPECT_EQ(log.text(), "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n"
-                          "Cannot write old.bin I/O error...\n");
+    EXPECT_EQ(log.text(),
+              "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n"
+              "Cannot write old.bin I/O error...\n");
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"old.bin", "parts.bin"}));
 }
 #endif
@@ -410,7 +414,7 @@ TEST_F(WriteRectFile, RefusesAPayloadOutsideTheBuffer)
 {
     RectSpec spec = file_spec("out.bin", bytes_of("abc"));
     spec.override_file_size = true;
-    spec.file_size = 40 * 8 * 3;   // runs past the stream's end from offset 80
+    spec.file_size = 40 * 8 * 3;  // runs past the stream's end from offset 80
     FoundRect rect = make_found_rect(spec);
     EXPECT_EQ(write_rect_file(&rect, folder), -4);
     EXPECT_TRUE(directory.entries().empty());

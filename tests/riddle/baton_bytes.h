@@ -33,14 +33,17 @@ public:
     {
         return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
     }
-    PlainBaton& text(const std::string& t)
-    {
-        return u32(static_cast<uint32_t>(t.size())).raw(t);
-    }
+    PlainBaton& text(const std::string& t) { return u32(static_cast<uint32_t>(t.size())).raw(t); }
     PlainBaton& time(const BatonTime& w)
     {
-        return u16(w.wYear).u16(w.wMonth).u16(w.wDayOfWeek).u16(w.wDay)
-            .u16(w.wHour).u16(w.wMinute).u16(w.wSecond).u16(w.wMilliseconds);
+        return u16(w.wYear)
+            .u16(w.wMonth)
+            .u16(w.wDayOfWeek)
+            .u16(w.wDay)
+            .u16(w.wHour)
+            .u16(w.wMinute)
+            .u16(w.wSecond)
+            .u16(w.wMilliseconds);
     }
     // Magic, year and nickname.
     PlainBaton& head(const std::string& nickname, uint16_t year = 2012)
@@ -48,8 +51,8 @@ public:
         return raw("KR404").u16(year).text(nickname);
     }
     PlainBaton& record(const std::string& product, const std::string& question,
-                       const std::string& author, const std::string& answer,
-                       const BatonTime& when, uint8_t marker = 1)
+                       const std::string& author, const std::string& answer, const BatonTime& when,
+                       uint8_t marker = 1)
     {
         return u8(marker).text(product).text(question).text(author).text(answer).time(when);
     }

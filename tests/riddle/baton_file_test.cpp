@@ -13,8 +13,8 @@
 
 namespace {
 
-const BatonTime award_time = { 2012, 12, 5, 21, 23, 59, 58, 999 };
-const BatonTime other_time = { 2013, 1, 2, 3, 4, 5, 6, 0x1234 };
+const BatonTime award_time = {2012, 12, 5, 21, 23, 59, 58, 999};
+const BatonTime other_time = {2013, 1, 2, 3, 4, 5, 6, 0x1234};
 
 // A file with two records, the second of another riddle, with accented
 // Windows-1252 bytes and a byte that wraps when enciphered.
@@ -38,7 +38,7 @@ ReadResult read_bytes(const Bytes& bytes)
 {
     FileHandle f = stream_of(bytes);
     ReadResult r{};
-    std::memset(&r.file, 0xAB, sizeof r.file);   // the reader must not rely on what was there
+    std::memset(&r.file, 0xAB, sizeof r.file);  // the reader must not rely on what was there
     r.result = baton_file_read(f.get(), &r.file);
     return r;
 }
@@ -61,15 +61,17 @@ TEST(BatonFileWrite, LaysOutEveryFieldWithOneStreamAfterThePlainMagic)
     std::memcpy(file.magic, baton_magic, 5);
     file.year = 2012;
     file.nickname = const_cast<char*>("Alice");
-    ASSERT_TRUE(baton_file_append(&file, "KR404 Gravulon", "Quel est le nom original de cette musique ?",
-                                  "Rotwang", "Brave DUCKS", award_time));
-    ASSERT_TRUE(baton_file_append(&file, "Autre \xE9nigme", "Q\xFF?", "", "r\xE9ponse", other_time));
+    ASSERT_TRUE(baton_file_append(&file, "KR404 Gravulon",
+                                  "Quel est le nom original de cette musique ?", "Rotwang",
+                                  "Brave DUCKS", award_time));
+    ASSERT_TRUE(
+        baton_file_append(&file, "Autre \xE9nigme", "Q\xFF?", "", "r\xE9ponse", other_time));
 
     const Bytes out = written(file);
     EXPECT_EQ(out, two_records().enciphered());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), Bytes(baton_magic, baton_magic + 5));
 
-    file.nickname = nullptr;   // not ours to free
+    file.nickname = nullptr;  // not ours to free
     baton_file_free(&file);
     expect_owns_nothing(file);
 }
@@ -119,11 +121,11 @@ struct RoundTripCase {
 TEST(BatonFileRoundTrip, ReadThenWriteGivesTheSameBytes)
 {
     const RoundTripCase cases[] = {
-        { "two records", two_records() },
-        { "no record", PlainBaton().head("Bob").u8(0) },
-        { "empty nickname", PlainBaton().head("").u8(0) },
-        { "empty texts", PlainBaton().head("x").record("", "", "", "", BatonTime{}).u8(0) },
-        { "long nickname", PlainBaton().head(std::string(70000, '\x80')).u8(0) },
+        {"two records", two_records()},
+        {"no record", PlainBaton().head("Bob").u8(0)},
+        {"empty nickname", PlainBaton().head("").u8(0)},
+        {"empty texts", PlainBaton().head("x").record("", "", "", "", BatonTime{}).u8(0)},
+        {"long nickname", PlainBaton().head(std::string(70000, '\x80')).u8(0)},
     };
     for (const RoundTripCase& c : cases) {
         const Bytes original = c.file.enciphered();
@@ -137,11 +139,16 @@ TEST(BatonFileRoundTrip, ReadThenWriteGivesTheSameBytes)
 TEST(BatonFileRoundTrip, NormalisesMarkersAndDropsTrailingBytesOnly)
 {
     PlainBaton marked;
-    marked.head("Alice").record("p", "q", "a", "r", award_time, 2)
-        .record("p2", "q2", "a2", "r2", other_time, 0xFF).u8(0).raw("trailing junk");
+    marked.head("Alice")
+        .record("p", "q", "a", "r", award_time, 2)
+        .record("p2", "q2", "a2", "r2", other_time, 0xFF)
+        .u8(0)
+        .raw("trailing junk");
     PlainBaton normal;
-    normal.head("Alice").record("p", "q", "a", "r", award_time)
-        .record("p2", "q2", "a2", "r2", other_time).u8(0);
+    normal.head("Alice")
+        .record("p", "q", "a", "r", award_time)
+        .record("p2", "q2", "a2", "r2", other_time)
+        .u8(0);
 
     ReadResult r = read_bytes(marked.enciphered());
     ASSERT_EQ(r.result, 0);
@@ -158,16 +165,16 @@ TEST(BatonFileRead, ResultCodesForMagicAndYear)
         int result;
     };
     const Case cases[] = {
-        { "empty file", Bytes{}, -4 },
-        { "four bytes", Bytes{ 'K', 'R', '4', '0' }, -4 },
-        { "other magic", PlainBaton().raw("KR405").u16(2012).text("x").u8(0).enciphered(), -4 },
-        { "lower-case magic", PlainBaton().raw("kr404").u16(2012).text("x").u8(0).enciphered(), -4 },
-        { "2013", PlainBaton().head("x", 2013).u8(0).enciphered(), -1 },
-        { "2019", PlainBaton().head("x", 2019).u8(0).enciphered(), -1 },
-        { "2011", PlainBaton().head("x", 2011).u8(0).enciphered(), -3 },
-        { "2020", PlainBaton().head("x", 2020).u8(0).enciphered(), -3 },
-        { "year 0", PlainBaton().head("x", 0).u8(0).enciphered(), -3 },
-        { "2012", PlainBaton().head("x", 2012).u8(0).enciphered(), 0 },
+        {"empty file", Bytes{}, -4},
+        {"four bytes", Bytes{'K', 'R', '4', '0'}, -4},
+        {"other magic", PlainBaton().raw("KR405").u16(2012).text("x").u8(0).enciphered(), -4},
+        {"lower-case magic", PlainBaton().raw("kr404").u16(2012).text("x").u8(0).enciphered(), -4},
+        {"2013", PlainBaton().head("x", 2013).u8(0).enciphered(), -1},
+        {"2019", PlainBaton().head("x", 2019).u8(0).enciphered(), -1},
+        {"2011", PlainBaton().head("x", 2011).u8(0).enciphered(), -3},
+        {"2020", PlainBaton().head("x", 2020).u8(0).enciphered(), -3},
+        {"year 0", PlainBaton().head("x", 0).u8(0).enciphered(), -3},
+        {"2012", PlainBaton().head("x", 2012).u8(0).enciphered(), 0},
     };
     for (const Case& c : cases) {
         ReadResult r = read_bytes(c.bytes);
@@ -190,8 +197,8 @@ TEST(BatonFileRead, EveryCutIsRefusedExceptRightAfterTheNicknameOrARecord)
     // nickname, after the first record, after the second record.
     const size_t after_nickname = 5 + 2 + 4 + 5;
     const size_t record_one = 1 + (4 + 14) + (4 + 43) + (4 + 7) + (4 + 11) + 16;
-    const size_t clean[] = { after_nickname, after_nickname + record_one, full.size() - 1 };
-    const uint32_t clean_count[] = { 0, 1, 2 };
+    const size_t clean[] = {after_nickname, after_nickname + record_one, full.size() - 1};
+    const uint32_t clean_count[] = {0, 1, 2};
 
     for (size_t cut = 0; cut < full.size(); ++cut) {
         ReadResult r = read_bytes(Bytes(full.begin(), full.begin() + cut));
@@ -218,14 +225,15 @@ TEST(BatonFileRead, LyingLengthsAreRefused)
     };
     const std::string nick = "Alice";
     const Case cases[] = {
-        { "nickname 4 GiB", PlainBaton().raw("KR404").u16(2012).u32(0xFFFFFFFF).raw(nick).u8(0) },
-        { "nickname 2 GiB", PlainBaton().raw("KR404").u16(2012).u32(0x80000000).raw(nick).u8(0) },
-        { "nickname one past the end", PlainBaton().raw("KR404").u16(2012).u32(7).raw(nick).u8(0) },
-        { "product past the end",
-          PlainBaton().head(nick).u8(1).u32(0x7FFFFFF0).raw("KR404 Gravulon") },
-        { "answer past the end",
-          PlainBaton().head(nick).u8(1).text("p").text("q").text("a").u32(1u << 30).raw("r") },
-        { "time cut short", PlainBaton().head(nick).u8(1).text("p").text("q").text("a").text("r").u32(0) },
+        {"nickname 4 GiB", PlainBaton().raw("KR404").u16(2012).u32(0xFFFFFFFF).raw(nick).u8(0)},
+        {"nickname 2 GiB", PlainBaton().raw("KR404").u16(2012).u32(0x80000000).raw(nick).u8(0)},
+        {"nickname one past the end", PlainBaton().raw("KR404").u16(2012).u32(7).raw(nick).u8(0)},
+        {"product past the end",
+         PlainBaton().head(nick).u8(1).u32(0x7FFFFFF0).raw("KR404 Gravulon")},
+        {"answer past the end",
+         PlainBaton().head(nick).u8(1).text("p").text("q").text("a").u32(1u << 30).raw("r")},
+        {"time cut short",
+         PlainBaton().head(nick).u8(1).text("p").text("q").text("a").text("r").u32(0)},
     };
     for (const Case& c : cases) {
         ReadResult r = read_bytes(c.file.enciphered());
@@ -239,8 +247,8 @@ TEST(BatonFileRead, TextWithANulByteIsRefused)
     // Texts end at their NUL when written: such a file could not be written back.
     const std::string with_nul("Al\0ce", 5);
     EXPECT_EQ(read_bytes(PlainBaton().head(with_nul).u8(0).enciphered()).result, -4);
-    ReadResult r = read_bytes(PlainBaton().head("Alice").record("p", with_nul, "a", "r", award_time).u8(0)
-                                  .enciphered());
+    ReadResult r = read_bytes(
+        PlainBaton().head("Alice").record("p", with_nul, "a", "r", award_time).u8(0).enciphered());
     EXPECT_EQ(r.result, -4);
     expect_owns_nothing(r.file);
 }
@@ -254,11 +262,12 @@ TEST(BatonFileRead, PipeWithALyingLengthIsRefusedAndAGoodOneRead)
         PlainBaton().raw("KR404").u16(2012).u32(0xFFFFFFFF).raw("Alice").u8(0).enciphered(),
         two_records().enciphered(),
     };
-    const int results[] = { -4, 0 };
+    const int results[] = {-4, 0};
     for (int i = 0; i < 2; ++i) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        ASSERT_EQ(write(fds[1], cases[i].data(), cases[i].size()), static_cast<ssize_t>(cases[i].size()));
+        ASSERT_EQ(write(fds[1], cases[i].data(), cases[i].size()),
+                  static_cast<ssize_t>(cases[i].size()));
         close(fds[1]);
         FileHandle f(fdopen(fds[0], "rb"));
         BatonFile file;
@@ -287,7 +296,7 @@ TEST(BatonText, ReadAndWriteCarryTheStreamPositionOver)
 
     std::rewind(f.get());
     key_stream_seed("k3y");
-    const char* want[] = { "first", "", "third" };
+    const char* want[] = {"first", "", "third"};
     for (const char* w : want) {
         char* t = baton_text_read(f.get());
         ASSERT_NE(t, nullptr);
@@ -311,7 +320,7 @@ TEST(BatonFileAppend, StoresCopiesAndKeepsOrder)
     expect_time(file.records[1].when, other_time);
     baton_file_free(&file);
     expect_owns_nothing(file);
-    baton_file_free(&file);   // a second free finds nothing to release
+    baton_file_free(&file);  // a second free finds nothing to release
 }
 
 TEST(BatonRecord, MakeCopiesAndFreeClears)

@@ -31,7 +31,7 @@ std::string status_text()
 
 int WINAPI spy_message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
 {
-    log.boxes.push_back({ owner, text ? text : "", caption ? caption : "", flags, status_text() });
+    log.boxes.push_back({owner, text ? text : "", caption ? caption : "", flags, status_text()});
     return real_message_box(owner, text, caption, flags);
 }
 
@@ -54,10 +54,10 @@ bool rest_is_zero(const OPENFILENAMEA& r)
 
 BOOL WINAPI spy_save_file_name(LPOPENFILENAMEA request)
 {
-    log.saves.push_back({ request->lStructSize, request->hwndOwner, filter_bytes(request->lpstrFilter),
-                          request->nMaxFile, request->lpstrFile ? request->lpstrFile : "",
-                          request->lpstrTitle ? request->lpstrTitle : "", request->Flags,
-                          rest_is_zero(*request) });
+    log.saves.push_back(
+        {request->lStructSize, request->hwndOwner, filter_bytes(request->lpstrFilter),
+         request->nMaxFile, request->lpstrFile ? request->lpstrFile : "",
+         request->lpstrTitle ? request->lpstrTitle : "", request->Flags, rest_is_zero(*request)});
     return real_save_file_name(request);
 }
 
@@ -82,7 +82,4 @@ void install_call_spy(HWND window)
     patch(&import_save_file_name, reinterpret_cast<void*>(&spy_save_file_name));
 }
 
-CallLog& call_log()
-{
-    return log;
-}
+CallLog& call_log() { return log; }

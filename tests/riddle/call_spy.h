@@ -14,13 +14,13 @@ struct BoxCall {
     std::string text;
     std::string caption;
     UINT flags;
-    std::string status_before;   // the status line when the box was asked for
+    std::string status_before;  // the status line when the box was asked for
 };
 
 struct SaveRequest {
     DWORD struct_size;
     HWND owner;
-    std::string filter;          // every byte up to and including the double NUL
+    std::string filter;  // every byte up to and including the double NUL
     DWORD max_file;
     std::string initial_file;
     std::string title;

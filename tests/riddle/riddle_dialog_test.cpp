@@ -33,13 +33,21 @@ constexpr UINT information = 0x10040;
 
 constexpr char won_caption[] = "Contragulations !";
 constexpr char won_box[] =
-    "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier o\xF9 est crypt\xE9 "
-    "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste votre surnom il sera "
-    "stock\xE9 dans le fichier cr\xE9" "\xE9" "e !";
+    "Bien jou\xE9 vous avez gagn\xE9 1 baton !\nSelectionnez maintenant le fichier o\xF9 est "
+    "crypt\xE9 "
+    "votre nombre de b\xE2tons... Si vous n'en n'avez pas encore indiquez juste votre surnom il "
+    "sera "
+    "stock\xE9 dans le fichier cr\xE9"
+    "\xE9"
+    "e !";
 constexpr char won_status[] = "Bien jou\xE9 vous avez gagn\xE9 1 b\xE2ton !";
-constexpr char save_title[] = "Selectione le fichier des batons crypt\xE9" "es ou entre ton nom !";
+constexpr char save_title[] =
+    "Selectione le fichier des batons crypt\xE9"
+    "es ou entre ton nom !";
 constexpr char unwritable_status[] =
-    "Des forces occultes (Avast) emp\xEA" "che le fichier de s'\xE9" "crire...";
+    "Des forces occultes (Avast) emp\xEA"
+    "che le fichier de s'\xE9"
+    "crire...";
 constexpr char wrong_caption[] = "eh non...";
 constexpr char wrong_box[] = "Mauvaise r\xE9ponse...";
 constexpr char wrong_status[] = "Echec : Vous n'avez pas reussi \xE0 r\xE9pondre...";
@@ -53,31 +61,31 @@ constexpr char question[] = "Quel est le nom original de cette musique ?";
 struct Event {
     enum Kind { Box, Save, CancelSave } kind;
     std::string caption;
-    std::string text;     // the box text, or the file name typed
+    std::string text;  // the box text, or the file name typed
     UINT flags;
-    std::string before;   // the status line while the box is up
+    std::string before;  // the status line while the box is up
 };
 
 Event box(const std::string& caption, const std::string& text, UINT flags,
           const std::string& before = initial_status)
 {
-    return { Event::Box, caption, text, flags, before };
+    return {Event::Box, caption, text, flags, before};
 }
-Event save_as(const std::string& name) { return { Event::Save, save_title, name, 0, "" }; }
-Event cancel_save() { return { Event::CancelSave, save_title, "", 0, "" }; }
+Event save_as(const std::string& name) { return {Event::Save, save_title, name, 0, ""}; }
+Event cancel_save() { return {Event::CancelSave, save_title, "", 0, ""}; }
 
 struct Play {
     std::string answer;
     int button = IDC_KNOW_ANSWER;
     std::vector<Event> events;
     bool stays_open = false;
-    std::string status;        // awaited before closing a riddle that stays open
+    std::string status;  // awaited before closing a riddle that stays open
 };
 
 struct Outcome {
     INT_PTR result = 0;
     HWND riddle = nullptr;
-    std::vector<std::string> shown;   // box texts as the boxes showed them
+    std::vector<std::string> shown;  // box texts as the boxes showed them
     bool stayed_open = false;
     std::string failure;
     std::string status;
@@ -108,8 +116,9 @@ std::string fresh_folder()
     static int serial = 0;
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    const std::string folder = std::string(temp) + "riddle_test_" + std::to_string(GetCurrentProcessId()) +
-                               "_" + std::to_string(++serial) + "\\";
+    const std::string folder = std::string(temp) + "riddle_test_" +
+                               std::to_string(GetCurrentProcessId()) + "_" +
+                               std::to_string(++serial) + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     empty_folder(folder);
     return folder;
@@ -142,8 +151,9 @@ class RiddleDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        main_dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_STAND_IN_MAIN),
-                                         nullptr, stand_in_proc, 0);
+        main_dialog =
+            CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_STAND_IN_MAIN),
+                               nullptr, stand_in_proc, 0);
         ShowWindow(main_dialog, SW_SHOW);
         install_call_spy(main_dialog);
     }
@@ -164,10 +174,11 @@ protected:
         SetDlgItemTextA(main_dialog, IDC_STATUS, initial_status);
         call_log() = CallLog{};
         Outcome outcome;
-        std::atomic<bool> returned{ false };
+        std::atomic<bool> returned{false};
         std::thread driver([&] { drive(play, folder, outcome, returned); });
-        outcome.result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr,
-                                         riddle_dialog_proc, reinterpret_cast<LPARAM>(main_dialog));
+        outcome.result =
+            DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr,
+                            riddle_dialog_proc, reinterpret_cast<LPARAM>(main_dialog));
         returned = true;
         driver.join();
         outcome.status = dialog_item_text(main_dialog, IDC_STATUS);
@@ -178,7 +189,7 @@ protected:
                       std::atomic<bool>& returned)
     {
         if (!play_through(play, folder, outcome))
-            while (!returned) {   // unblock the modal loops so the test can report
+            while (!returned) {  // unblock the modal loops so the test can report
                 close_all_dialogs(main_dialog);
                 Sleep(50);
             }
@@ -263,24 +274,27 @@ protected:
 };
 
 // The three boxes of a right answer that creates or fills a file.
-Play right_answer(const std::string& answer, const std::string& file_name, const std::string& final_text)
+Play right_answer(const std::string& answer, const std::string& file_name,
+                  const std::string& final_text)
 {
     Play play;
     play.answer = answer;
-    play.events = { box(won_caption, won_box, information), save_as(file_name),
-                    box(won_caption, final_text, information, won_status) };
+    play.events = {box(won_caption, won_box, information), save_as(file_name),
+                   box(won_caption, final_text, information, won_status)};
     return play;
 }
 
 std::string created_text(const std::string& nickname)
 {
-    return nickname + " vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La course est "
-                      "lanc\xE9 au meilleurs b\xE2tonneurs !";
+    return nickname +
+           " vous avez d\xE9sormais 1 b\xE2ton dans votre fichier \xE0 b\xE2tons... La course est "
+           "lanc\xE9 au meilleurs b\xE2tonneurs !";
 }
 
 std::string total_text(const std::string& nickname, int total)
 {
-    return nickname + " + 1 b\xE2ton pour vous !\nVous avez au total : " + std::to_string(total) + " b\xE2tons !";
+    return nickname + " + 1 b\xE2ton pour vous !\nVous avez au total : " + std::to_string(total) +
+           " b\xE2tons !";
 }
 
 struct ReadBack {
@@ -303,20 +317,21 @@ TEST_F(RiddleDialog, WrongAndShortAnswersReplyAndKeepTheRiddleOpen)
         std::vector<Event> boxes;
         const char* status;
     };
-    const char hint_box[] = "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur "
-                            "la bonne voie pour le trouver ^^";
+    const char hint_box[] =
+        "Eh non justement ce n'est pas 'Hybrid Song' le nom original mais vous \xEAtes sur "
+        "la bonne voie pour le trouver ^^";
     const char hint_status[] = "Encore un effort et vous aurez un b\xE2ton !";
     const Case cases[] = {
-        { "", { box("...", empty_text, warning) }, empty_text },
-        { "x", { box("...", empty_text, warning) }, empty_text },
-        { "hYbRiD SoNg", { box(wrong_caption, hint_box, error) }, hint_status },
-        { "hybrid  song", { box(wrong_caption, wrong_box, error) }, wrong_status },
-        { "42", {}, "Eh oh c'est pas le ZED Vektorz ici !" },
-        { "HAP", {}, "Go R+V :hap:" },
-        { "brave ducks ", { box(wrong_caption, wrong_box, error) }, wrong_status },
-        { "braveducks", { box(wrong_caption, wrong_box, error) }, wrong_status },
-        { "Br\xC2VE DUCKS", { box(wrong_caption, wrong_box, error) }, wrong_status },
-        { "Mandrel", { box(wrong_caption, wrong_box, error) }, wrong_status },
+        {"", {box("...", empty_text, warning)}, empty_text},
+        {"x", {box("...", empty_text, warning)}, empty_text},
+        {"hYbRiD SoNg", {box(wrong_caption, hint_box, error)}, hint_status},
+        {"hybrid  song", {box(wrong_caption, wrong_box, error)}, wrong_status},
+        {"42", {}, "Eh oh c'est pas le ZED Vektorz ici !"},
+        {"HAP", {}, "Go R+V :hap:"},
+        {"brave ducks ", {box(wrong_caption, wrong_box, error)}, wrong_status},
+        {"braveducks", {box(wrong_caption, wrong_box, error)}, wrong_status},
+        {"Br\xC2VE DUCKS", {box(wrong_caption, wrong_box, error)}, wrong_status},
+        {"Mandrel", {box(wrong_caption, wrong_box, error)}, wrong_status},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -329,14 +344,14 @@ TEST_F(RiddleDialog, WrongAndShortAnswersReplyAndKeepTheRiddleOpen)
         expect_events(play, outcome);
         EXPECT_TRUE(outcome.stayed_open);
         EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.result, IDOK);   // the close box ends it with 1
+        EXPECT_EQ(outcome.result, IDOK);  // the close box ends it with 1
     }
 }
 
 TEST_F(RiddleDialog, LolSetsTheStatusAndCloses)
 {
     Play play;
-    play.answer = "brave ducks";   // not even looked at
+    play.answer = "brave ducks";  // not even looked at
     play.button = IDC_LOL;
     const Outcome outcome = run(play);
     expect_events(play, outcome);
@@ -349,7 +364,7 @@ TEST_F(RiddleDialog, CancellingTheSaveDialogClosesAndWritesNothing)
     const std::string folder = fresh_folder();
     Play play;
     play.answer = "Brave Ducks";
-    play.events = { box(won_caption, won_box, information), cancel_save() };
+    play.events = {box(won_caption, won_box, information), cancel_save()};
     const Outcome outcome = run(play, folder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, won_status);
@@ -362,7 +377,7 @@ TEST_F(RiddleDialog, NewNameCreatesAFileWithThatNicknameAndOneRecord)
         const char* answer;
         const char* name;
     };
-    const Case cases[] = { { "Brave Ducks", "Alice" }, { "bRAVE dUCK", "Alice.txt" } };
+    const Case cases[] = {{"Brave Ducks", "Alice"}, {"bRAVE dUCK", "Alice.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = fresh_folder();
@@ -372,7 +387,7 @@ TEST_F(RiddleDialog, NewNameCreatesAFileWithThatNicknameAndOneRecord)
         const Outcome outcome = run(play, folder);
         expect_events(play, outcome);
         EXPECT_EQ(outcome.status, won_status);
-        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ c.name });
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{c.name});
 
         ReadBack back{};
         read_back(folder + c.name, back);
@@ -383,7 +398,7 @@ TEST_F(RiddleDialog, NewNameCreatesAFileWithThatNicknameAndOneRecord)
         EXPECT_STREQ(r.product, product);
         EXPECT_STREQ(r.question, question);
         EXPECT_STREQ(r.author, "Rotwang");
-        EXPECT_STREQ(r.answer, c.answer);   // as typed, letters unchanged
+        EXPECT_STREQ(r.answer, c.answer);  // as typed, letters unchanged
         EXPECT_EQ(r.when.wYear, before.wYear);
         EXPECT_EQ(r.when.wMonth, before.wMonth);
         EXPECT_EQ(r.when.wDay, before.wDay);
@@ -393,16 +408,19 @@ TEST_F(RiddleDialog, NewNameCreatesAFileWithThatNicknameAndOneRecord)
 TEST_F(RiddleDialog, ExistingFileGetsOneMoreRecordAndTheTotalCountsAll)
 {
     const std::string folder = fresh_folder();
-    const BatonTime old_time = { 2012, 6, 1, 2, 3, 4, 5, 6 };
+    const BatonTime old_time = {2012, 6, 1, 2, 3, 4, 5, 6};
     PlainBaton others;
-    others.head("Bob").record("Autre", "q1", "x", "r1", old_time).record("Encore", "q2", "y", "r2", old_time).u8(0);
+    others.head("Bob")
+        .record("Autre", "q1", "x", "r1", old_time)
+        .record("Encore", "q2", "y", "r2", old_time)
+        .u8(0);
     put_file(folder + "scores", others.enciphered());
 
     const Play play = right_answer("BRAVE DUCK", "scores", total_text("Bob", 3));
     const Outcome outcome = run(play, folder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, won_status);
-    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "scores" });
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"scores"});
 
     ReadBack back{};
     read_back(folder + "scores", back);
@@ -427,23 +445,30 @@ TEST_F(RiddleDialog, RefusedFilesKeepTheirBytes)
         Bytes bytes;
         const char* status;
     };
-    const BatonTime t = { 2012, 1, 1, 1, 1, 1, 1, 1 };
+    const BatonTime t = {2012, 1, 1, 1, 1, 1, 1, 1};
     const Case cases[] = {
-        { "second award", PlainBaton().head("Alice").record(product, question, "Rotwang", "brave ducks", t)
-                              .u8(0).enciphered(),
-          "D\xE9sol\xE9 seul 1 b\xE2ton par \xE9nigme est autoris\xE9..." },
-        { "later year", PlainBaton().head("Alice", 2015).u8(0).enciphered(),
-          "La version de ce programme ne supporte que les fichier de l'ann\xE9" "e 2012" },
-        { "tampered year", PlainBaton().head("Alice", 2011).u8(0).enciphered(),
-          "Vous avez tentez de hacker le fichier malheuresement c'est rat\xE9" "e..." },
-        { "not a baton file", Bytes{ 'h', 'e', 'l', 'l', 'o', '\r', '\n' },
-          "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..." },
-        { "cut short", [] {
-              Bytes whole = PlainBaton().head("Alice").enciphered();
-              whole.resize(whole.size() - 2);
-              return whole;
-          }(),
-          "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..." },
+        {"second award",
+         PlainBaton()
+             .head("Alice")
+             .record(product, question, "Rotwang", "brave ducks", t)
+             .u8(0)
+             .enciphered(),
+         "D\xE9sol\xE9 seul 1 b\xE2ton par \xE9nigme est autoris\xE9..."},
+        {"later year", PlainBaton().head("Alice", 2015).u8(0).enciphered(),
+         "La version de ce programme ne supporte que les fichier de l'ann\xE9"
+         "e 2012"},
+        {"tampered year", PlainBaton().head("Alice", 2011).u8(0).enciphered(),
+         "Vous avez tentez de hacker le fichier malheuresement c'est rat\xE9"
+         "e..."},
+        {"not a baton file", Bytes{'h', 'e', 'l', 'l', 'o', '\r', '\n'},
+         "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..."},
+        {"cut short",
+         [] {
+             Bytes whole = PlainBaton().head("Alice").enciphered();
+             whole.resize(whole.size() - 2);
+             return whole;
+         }(),
+         "Ce fichier n'est pas un fichier de b\xE2tons ZED KR404..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,12 +476,12 @@ TEST_F(RiddleDialog, RefusedFilesKeepTheirBytes)
         put_file(folder + "file", c.bytes);
         Play play;
         play.answer = "brave ducks";
-        play.events = { box(won_caption, won_box, information), save_as("file") };
+        play.events = {box(won_caption, won_box, information), save_as("file")};
         const Outcome outcome = run(play, folder);
         expect_events(play, outcome);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(read_file_or_empty(folder + "file"), c.bytes);
-        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "file" });
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"file"});
     }
 }
 
@@ -470,12 +495,12 @@ TEST_F(RiddleDialog, ReadOnlyFileIsReadButKeepsItsBytes)
 
     Play play;
     play.answer = "brave ducks";
-    play.events = { box(won_caption, won_box, information), save_as("locked") };
+    play.events = {box(won_caption, won_box, information), save_as("locked")};
     const Outcome outcome = run(play, folder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, unwritable_status);
     EXPECT_EQ(read_file_or_empty(path), bytes);
-    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "locked" });
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"locked"});
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -492,13 +517,13 @@ TEST_F(RiddleDialog, AFileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
 
     Play play;
     play.answer = "brave ducks";
-    play.events = { box(won_caption, won_box, information), save_as("busy") };
+    play.events = {box(won_caption, won_box, information), save_as("busy")};
     const Outcome outcome = run(play, folder);
     CloseHandle(holder);
     expect_events(play, outcome);
     EXPECT_EQ(outcome.status, unwritable_status);
     EXPECT_EQ(read_file_or_empty(path), bytes);
-    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{ "busy" });
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"busy"});
 }
 
 // Runs the riddle while `inspect` looks at it from a second thread; the
@@ -506,7 +531,7 @@ TEST_F(RiddleDialog, AFileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
 template <typename Inspect>
 bool with_open_riddle(Inspect inspect)
 {
-    std::atomic<bool> returned{ false };
+    std::atomic<bool> returned{false};
     bool found = false;
     std::thread driver([&] {
         HWND riddle = wait_for_dialog(riddle_caption);
@@ -520,8 +545,8 @@ bool with_open_riddle(Inspect inspect)
                 close_all_dialogs(main_dialog);
         }
     });
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr, riddle_dialog_proc,
-                    reinterpret_cast<LPARAM>(main_dialog));
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RIDDLE), nullptr,
+                    riddle_dialog_proc, reinterpret_cast<LPARAM>(main_dialog));
     returned = true;
     driver.join();
     return found;
@@ -529,8 +554,8 @@ bool with_open_riddle(Inspect inspect)
 
 TEST_F(RiddleDialog, EscapeEnterAndNotificationsOtherThanClicksDoNothing)
 {
-    const WPARAM commands[] = { IDCANCEL, IDOK, MAKEWPARAM(IDC_KNOW_ANSWER, BN_SETFOCUS),
-                                MAKEWPARAM(IDC_LOL, BN_SETFOCUS), MAKEWPARAM(IDC_KNOW_ANSWER, 1) };
+    const WPARAM commands[] = {IDCANCEL, IDOK, MAKEWPARAM(IDC_KNOW_ANSWER, BN_SETFOCUS),
+                               MAKEWPARAM(IDC_LOL, BN_SETFOCUS), MAKEWPARAM(IDC_KNOW_ANSWER, 1)};
     SetDlgItemTextA(main_dialog, IDC_STATUS, initial_status);
     call_log() = CallLog{};
     std::vector<bool> open_after;
@@ -539,7 +564,8 @@ TEST_F(RiddleDialog, EscapeEnterAndNotificationsOtherThanClicksDoNothing)
         for (WPARAM command : commands) {
             DWORD_PTR result = 0;
             // A box opened by mistake would block a plain send for ever.
-            const bool answered = SendMessageTimeoutA(riddle, WM_COMMAND, command, 0, SMTO_NORMAL, 3000, &result);
+            const bool answered =
+                SendMessageTimeoutA(riddle, WM_COMMAND, command, 0, SMTO_NORMAL, 3000, &result);
             open_after.push_back(answered && IsWindow(riddle));
         }
     }));
@@ -567,7 +593,7 @@ TEST_F(RiddleDialog, OpensWithItsCaptionTextsAndIcons)
         seen.big_icon = SendMessageA(riddle, WM_GETICON, ICON_BIG, 0);
         seen.know_image = SendDlgItemMessageA(riddle, IDC_KNOW_ANSWER, BM_GETIMAGE, IMAGE_ICON, 0);
         seen.lol_image = SendDlgItemMessageA(riddle, IDC_LOL, BM_GETIMAGE, IMAGE_ICON, 0);
-        HWND first = GetWindow(riddle, GW_CHILD);   // the icon, first in the template
+        HWND first = GetWindow(riddle, GW_CHILD);  // the icon, first in the template
         seen.system_icon = SendMessageA(first, STM_GETICON, 0, 0);
         auto width_of = [](LRESULT icon) {
             ICONINFO info{};

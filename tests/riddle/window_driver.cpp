@@ -42,7 +42,7 @@ BOOL CALLBACK collect_dialog(HWND window, LPARAM param)
 HWND wait_for_dialog(const std::string& title, HWND other_than, int timeout_ms)
 {
     for (int waited = 0; waited <= timeout_ms; waited += 10) {
-        Search search{ title, other_than, nullptr };
+        Search search{title, other_than, nullptr};
         EnumWindows(match_dialog, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;

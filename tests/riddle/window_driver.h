@@ -17,10 +17,11 @@ HWND wait_for_dialog(const std::string& title, HWND other_than = nullptr,
                      int timeout_ms = driver_timeout_ms);
 bool wait_until_gone(HWND window, int timeout_ms = driver_timeout_ms);
 // Polls control `id` of `dialog` until it reads `text`.
-bool wait_for_text(HWND dialog, int id, const std::string& text, int timeout_ms = driver_timeout_ms);
+bool wait_for_text(HWND dialog, int id, const std::string& text,
+                   int timeout_ms = driver_timeout_ms);
 
 // A click on button `id`, as the button itself reports it.
 void click(HWND dialog, int id);
-void press(HWND dialog, int command);   // IDOK, IDCANCEL
+void press(HWND dialog, int command);  // IDOK, IDCANCEL
 // Closes every dialog of this process but `keep`, to unblock a failed run.
 void close_all_dialogs(HWND keep);

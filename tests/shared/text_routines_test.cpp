@@ -26,23 +26,15 @@ TEST_P(IntToText, WritesDigitsSignAndTerminator)
     EXPECT_STREQ(buffer, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntToText, ::testing::Values(
-    IntCase{0, 10, "0"},
-    IntCase{7, 10, "7"},
-    IntCase{-7, 10, "-7"},
-    IntCase{1234567, 10, "1234567"},
-    IntCase{-255, 16, "-ff"},
-    IntCase{255, 2, "11111111"},
-    IntCase{35, 36, "z"},
-    IntCase{-36, 36, "-10"},
-    IntCase{INT32_MAX, 10, "2147483647"},
-    IntCase{INT32_MIN, 10, "-2147483648"},
-    IntCase{INT32_MIN, 2, "-10000000000000000000000000000000"},
-    IntCase{INT32_MIN, 16, "-80000000"},
-    IntCase{42, 1, ""},
-    IntCase{42, 37, ""},
-    IntCase{42, 0, ""},
-    IntCase{42, -10, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntToText,
+    ::testing::Values(IntCase{0, 10, "0"}, IntCase{7, 10, "7"}, IntCase{-7, 10, "-7"},
+                      IntCase{1234567, 10, "1234567"}, IntCase{-255, 16, "-ff"},
+                      IntCase{255, 2, "11111111"}, IntCase{35, 36, "z"}, IntCase{-36, 36, "-10"},
+                      IntCase{INT32_MAX, 10, "2147483647"}, IntCase{INT32_MIN, 10, "-2147483648"},
+                      IntCase{INT32_MIN, 2, "-10000000000000000000000000000000"},
+                      IntCase{INT32_MIN, 16, "-80000000"}, IntCase{42, 1, ""}, IntCase{42, 37, ""},
+                      IntCase{42, 0, ""}, IntCase{42, -10, ""}));
 
 TEST(IntToText, MostNegativeBaseTwoFitsInThirtyFourBytes)
 {
@@ -84,7 +76,7 @@ TEST(TextAppend, GrowsALongTextManyTimes)
     char* text = nullptr;
     std::string expected;
     for (int i = 0; i < 2000; ++i) {
-        text = text_append(text, "\xE9t\xE9 ");   // Windows-1252 bytes pass as they are
+        text = text_append(text, "\xE9t\xE9 ");  // Windows-1252 bytes pass as they are
         expected += "\xE9t\xE9 ";
     }
     ASSERT_NE(text, nullptr);

@@ -37,13 +37,13 @@ std::string path_in(const TempDirectory& folder, const char* name)
 TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileWhereItStands)
 {
     TempDirectory folder;
-    for (size_t size : { size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk + 5 }) {
+    for (size_t size : {size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk + 5}) {
         SCOPED_TRACE(size);
         const std::string path = path_in(folder, "payload.bin");
         const std::vector<uint8_t> bytes = pattern(size);
         ASSERT_TRUE(write_file(path, bytes));
 
-        std::vector<uint8_t> by_path{ 9, 9 };
+        std::vector<uint8_t> by_path{9, 9};
         EXPECT_TRUE(read_whole_file(path.c_str(), by_path));
         EXPECT_EQ(by_path, bytes);
 
@@ -51,7 +51,7 @@ TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileWhereItS
         ASSERT_TRUE(file);
         const size_t skipped = size / 3;
         std::fseek(file.get(), static_cast<long>(skipped), SEEK_SET);
-        std::vector<uint8_t> from_file{ 9, 9 };
+        std::vector<uint8_t> from_file{9, 9};
         EXPECT_TRUE(read_whole_file(file.get(), from_file));
         EXPECT_EQ(from_file, std::vector<uint8_t>(bytes.begin() + skipped, bytes.end()));
     }
@@ -62,9 +62,10 @@ TEST(WholeFile, RefusesAMissingFileNoPathAndAFolderWithNothingLeftInTheBuffer)
     TempDirectory folder;
     const std::string missing = path_in(folder, "missing.bin");
     const std::string folder_path = folder.path().string();
-    for (const char* path : { missing.c_str(), static_cast<const char*>(nullptr), folder_path.c_str() }) {
+    for (const char* path :
+         {missing.c_str(), static_cast<const char*>(nullptr), folder_path.c_str()}) {
         SCOPED_TRACE(path ? path : "nullptr");
-        std::vector<uint8_t> data{ 1, 2, 3 };
+        std::vector<uint8_t> data{1, 2, 3};
         EXPECT_FALSE(read_whole_file(path, data));
         EXPECT_TRUE(data.empty());
     }
@@ -94,13 +95,15 @@ TEST(WholeFile, StopsOnceMoreThanTheLimitHasArrivedAndTakesExactlyTheLimit)
     struct Case {
         uint64_t most;
         FileRead outcome;
-    } cases[] = { { chunk + 10, FileRead::complete }, { chunk + 9, FileRead::too_large },
-                  { 10, FileRead::too_large }, { 0, FileRead::too_large } };
+    } cases[] = {{chunk + 10, FileRead::complete},
+                 {chunk + 9, FileRead::too_large},
+                 {10, FileRead::too_large},
+                 {0, FileRead::too_large}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.most);
         FileHandle file(std::fopen(path.c_str(), "rb"));
         ASSERT_TRUE(file);
-        std::vector<uint8_t> data{ 9 };
+        std::vector<uint8_t> data{9};
         EXPECT_EQ(read_file_at_most(file.get(), c.most, data), c.outcome);
         EXPECT_EQ(data, c.outcome == FileRead::complete ? bytes : std::vector<uint8_t>{});
     }

@@ -23,11 +23,11 @@ struct Header {
     uint32_t pitch_or_linear_size = 0;
     uint32_t mip_count = 0;
     uint32_t pf_size = 32;
-    uint32_t pf_flags = 0x4;                     // DDPF_FOURCC
+    uint32_t pf_flags = 0x4;  // DDPF_FOURCC
     uint32_t pf_fourcc = fourcc('D', 'X', 'T', '1');
     uint32_t pf_bit_count = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};            // red, green, blue, alpha
-    uint32_t caps1 = 0x1000;                     // DDSCAPS_TEXTURE
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    uint32_t caps1 = 0x1000;           // DDSCAPS_TEXTURE
     uint32_t caps2 = 0;
 };
 
@@ -46,7 +46,7 @@ inline Header bgr(uint32_t width, uint32_t height, bool alpha)
     Header h;
     h.width = width;
     h.height = height;
-    h.pf_flags = 0x40 | (alpha ? 0x1u : 0u);    // DDPF_RGB (+ DDPF_ALPHAPIXELS)
+    h.pf_flags = 0x40 | (alpha ? 0x1u : 0u);  // DDPF_RGB (+ DDPF_ALPHAPIXELS)
     h.pf_fourcc = 0;
     h.pf_bit_count = alpha ? 32 : 24;
     h.masks[0] = 0x00FF0000;
@@ -58,7 +58,8 @@ inline Header bgr(uint32_t width, uint32_t height, bool alpha)
 
 inline void put(std::vector<uint8_t>& out, size_t offset, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out[offset + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[offset + i] = uint8_t(v >> (8 * i));
 }
 
 inline std::vector<uint8_t> file(const Header& h, const std::vector<uint8_t>& data)
@@ -75,7 +76,8 @@ inline std::vector<uint8_t> file(const Header& h, const std::vector<uint8_t>& da
     put(out, 80, h.pf_flags);
     put(out, 84, h.pf_fourcc);
     put(out, 88, h.pf_bit_count);
-    for (int i = 0; i < 4; ++i) put(out, 92 + 4 * size_t(i), h.masks[i]);
+    for (int i = 0; i < 4; ++i)
+        put(out, 92 + 4 * size_t(i), h.masks[i]);
     put(out, 108, h.caps1);
     put(out, 112, h.caps2);
     out.insert(out.end(), data.begin(), data.end());

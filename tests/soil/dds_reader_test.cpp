@@ -27,10 +27,7 @@ Bytes dxt1_file(uint32_t w, uint32_t h, size_t data_bytes)
     return dds_builder::file(dds_builder::dxt(w, h, '1'), Bytes(data_bytes, 0x55));
 }
 
-Bytes with(Header h, size_t data_bytes)
-{
-    return dds_builder::file(h, Bytes(data_bytes, 0x55));
-}
+Bytes with(Header h, size_t data_bytes) { return dds_builder::file(h, Bytes(data_bytes, 0x55)); }
 
 Header mipmapped(uint32_t w, uint32_t h, uint32_t count)
 {
@@ -89,20 +86,28 @@ std::vector<HostileCase> hostile_cases()
         {"mip_count_one_too_many", with(mipmapped(8, 8, 5), 64),
          "DDS mipmap count is larger than the picture allows"},
         {"cube_missing_last_face", with(cube(4), 5 * 8), too_small},
-        {"mipmapped_cube_short", with([] {
-             Header h = cube(8);
-             h.caps1 |= 0x400000;
-             h.mip_count = 4;
-             return h;
-         }(), 5 * 56 + 31), too_small},
-        {"fourcc_not_dxt", with(broken([](Header& h) { h.pf_fourcc = dds_builder::fourcc('A', 'T', 'I', '2'); }), 16),
+        {"mipmapped_cube_short",
+         with(
+             [] {
+                 Header h = cube(8);
+                 h.caps1 |= 0x400000;
+                 h.mip_count = 4;
+                 return h;
+             }(),
+             5 * 56 + 31),
+         too_small},
+        {"fourcc_not_dxt",
+         with(broken([](Header& h) { h.pf_fourcc = dds_builder::fourcc('A', 'T', 'I', '2'); }), 16),
          "DDS compression is not DXT1 to DXT5"},
-        {"fourcc_ending_in_a_dxt_digit", with(broken([](Header& h) { h.pf_fourcc = dds_builder::fourcc('X', 'Y', 'Z', '1'); }), 16),
+        {"fourcc_ending_in_a_dxt_digit",
+         with(broken([](Header& h) { h.pf_fourcc = dds_builder::fourcc('X', 'Y', 'Z', '1'); }), 16),
          "DDS compression is not DXT1 to DXT5"},
         {"pixel_format_size", with(broken([](Header& h) { h.pf_size = 31; }), 8), unknown_header},
         {"no_texture_capability", with(broken([](Header& h) { h.caps1 = 0; }), 8), unknown_header},
-        {"required_flags_missing", with(broken([](Header& h) { h.flags = 0x1; }), 8), unknown_header},
-        {"neither_fourcc_nor_rgb", with(broken([](Header& h) { h.pf_flags = 0x1; }), 8), unknown_header},
+        {"required_flags_missing", with(broken([](Header& h) { h.flags = 0x1; }), 8),
+         unknown_header},
+        {"neither_fourcc_nor_rgb", with(broken([](Header& h) { h.pf_flags = 0x1; }), 8),
+         unknown_header},
         {"bit_count_8", with(masked(8, 0xE0, 0x1C, 0x03, 0), 4),
          "DDS pixel size is not 16, 24 or 32 bits"},
         {"bit_count_huge", with(masked(0xFFFFFFF8, 0xFF0000, 0xFF00, 0xFF, 0), 4),
@@ -110,7 +115,8 @@ std::vector<HostileCase> hostile_cases()
         {"mask_with_a_gap", with(masked(32, 0x00F0F000, 0xFF00, 0xFF, 0), 16), bad_masks},
         {"mask_beyond_pixel", with(masked(24, 0xFF000000, 0xFF00, 0xFF, 0), 12), bad_masks},
         {"no_blue_mask", with(masked(16, 0xF800, 0x07E0, 0, 0), 8), bad_masks},
-        {"uncompressed_cut_short", with(masked(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 15), too_small},
+        {"uncompressed_cut_short", with(masked(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 15),
+         too_small},
     };
 }
 
@@ -138,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Headers, HostileDds, ::testing::ValuesIn(hostile_cases(
 struct MaskedCase {
     const char* name;
     Header header;
-    Bytes data;        // 2 x 2 pixels
+    Bytes data;  // 2 x 2 pixels
     int channels;
-    Bytes pixels;      // expected, forced to the picture's own layout
+    Bytes pixels;  // expected, forced to the picture's own layout
 };
 
 std::vector<MaskedCase> masked_cases()
@@ -148,20 +154,30 @@ std::vector<MaskedCase> masked_cases()
     Header rgbx = masked(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0);
     rgbx.pf_flags = 0x40;
     return {
-        {"r5g6b5", masked(16, 0xF800, 0x07E0, 0x001F, 0),
-         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84}, 3,
+        {"r5g6b5",
+         masked(16, 0xF800, 0x07E0, 0x001F, 0),
+         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84},
+         3,
          {255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 130, 132}},
-        {"a1r5g5b5", masked(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
-         {0x00, 0xFC, 0x1F, 0x00, 0xE0, 0x83, 0x00, 0x00}, 4,
+        {"a1r5g5b5",
+         masked(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
+         {0x00, 0xFC, 0x1F, 0x00, 0xE0, 0x83, 0x00, 0x00},
+         4,
          {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 0, 0, 0}},
-        {"r8g8b8x8_no_alpha_flag", rgbx,
-         {1, 2, 3, 99, 4, 5, 6, 99, 7, 8, 9, 99, 10, 11, 12, 99}, 3,
+        {"r8g8b8x8_no_alpha_flag",
+         rgbx,
+         {1, 2, 3, 99, 4, 5, 6, 99, 7, 8, 9, 99, 10, 11, 12, 99},
+         3,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"a8b8g8r8", masked(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000),
-         {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 128, 10, 11, 12, 255}, 4,
+        {"a8b8g8r8",
+         masked(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000),
+         {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 128, 10, 11, 12, 255},
+         4,
          {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 128, 10, 11, 12, 255}},
-        {"b8g8r8_masks_left_at_zero", masked(24, 0, 0, 0, 0),
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 3,
+        {"b8g8r8_masks_left_at_zero",
+         masked(24, 0, 0, 0, 0),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         3,
          {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
     };
 }
@@ -194,7 +210,8 @@ TEST(DdsReader, AcceptsDataThatEndsExactlyWithTheLastBlock)
 {
     const Bytes file = dxt1_file(7, 5, 4 * 8);
     int w = 0, h = 0, ch = 0;
-    unsigned char* pixels = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, 4);
+    unsigned char* pixels =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, 4);
     ASSERT_NE(pixels, nullptr) << SOIL_last_result();
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 5);

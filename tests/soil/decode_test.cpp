@@ -16,10 +16,7 @@
 namespace soil_fixtures {
 
 // Names the case instead of dumping its bytes (padding included).
-void PrintTo(const WrittenBmp& b, std::ostream* os)
-{
-    *os << b.name;
-}
+void PrintTo(const WrittenBmp& b, std::ostream* os) { *os << b.name; }
 
 }  // namespace soil_fixtures
 
@@ -30,9 +27,9 @@ using namespace soil_fixtures;
 // Where the stand-in knowingly decodes otherwise than libsoil (stb_image 1.x
 // inside), and why.
 enum class Agreement {
-    exact,        // same size, channel count and pixels for every force_channels
-    within_one,   // JPEG: stb_image 2.27's IDCT rounds one sample of the picture otherwise
-    soil_wrong,   // libsoil refuses or misreads the picture; checked against its source
+    exact,       // same size, channel count and pixels for every force_channels
+    within_one,  // JPEG: stb_image 2.27's IDCT rounds one sample of the picture otherwise
+    soil_wrong,  // libsoil refuses or misreads the picture; checked against its source
 };
 
 struct KnownDifference {
@@ -51,7 +48,8 @@ constexpr KnownDifference known_differences[] = {
 Agreement agreement_for(const std::string& picture)
 {
     for (const auto& d : known_differences)
-        if (picture == d.picture) return d.agreement;
+        if (picture == d.picture)
+            return d.agreement;
     return Agreement::exact;
 }
 
@@ -78,7 +76,8 @@ ExpectedDecode from_source(const std::string& picture)
     const std::vector<uint8_t> rgb = pattern(width, height, 3);
     if (picture == "png_grey4.png") {
         d.channels = 1;
-        for (size_t i = 0; i < rgb.size(); i += 3) d.pixels.push_back(uint8_t((rgb[i] >> 4) * 17));
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            d.pixels.push_back(uint8_t((rgb[i] >> 4) * 17));
         return d;
     }
     d.channels = 3;
@@ -86,7 +85,8 @@ ExpectedDecode from_source(const std::string& picture)
         if (picture == "png16.png") {
             d.pixels.insert(d.pixels.end(), {rgb[i], rgb[i + 1], rgb[i + 2]});
         } else if (picture == "tga16.tga") {
-            for (int c = 0; c < 3; ++c) d.pixels.push_back(uint8_t((rgb[i + size_t(c)] >> 3) * 255 / 31));
+            for (int c = 0; c < 3; ++c)
+                d.pixels.push_back(uint8_t((rgb[i + size_t(c)] >> 3) * 255 / 31));
         } else {  // bmp16_565.bmp
             d.pixels.push_back(uint8_t(widen_by_replication(rgb[i] >> 3, 5)));
             d.pixels.push_back(uint8_t(widen_by_replication(rgb[i + 1] >> 2, 6)));
@@ -116,7 +116,8 @@ TEST_P(DecodesLikeSoil, SizesChannelsAndPixelsAgree)
     ASSERT_TRUE(decode_expected(expected_bytes, expected));
     ASSERT_EQ(expected.size(), 5u);
     const Agreement agreement = agreement_for(name);
-    if (agreement == Agreement::soil_wrong) expected = {from_source(name)};
+    if (agreement == Agreement::soil_wrong)
+        expected = {from_source(name)};
     const int own = expected.front().channels;
     for (const auto& e : expected) {
         SCOPED_TRACE("force_channels " + std::to_string(e.force));
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DecodesLikeSoil, ::testing::ValuesIn(pictures
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& ch : name)
-                                 if (ch == '.') ch = '_';
+                                 if (ch == '.')
+                                     ch = '_';
                              return name;
                          });
 
@@ -197,7 +199,8 @@ TEST(LoadImage, FromMemoryMatchesFromFile)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_bytes(fixture_path("colour_alpha.png"), bytes));
     int w = 0, h = 0, c = 0;
-    unsigned char* pixels = SOIL_load_image_from_memory(bytes.data(), int(bytes.size()), &w, &h, &c, 0);
+    unsigned char* pixels =
+        SOIL_load_image_from_memory(bytes.data(), int(bytes.size()), &w, &h, &c, 0);
     ASSERT_NE(pixels, nullptr);
     EXPECT_STREQ(SOIL_last_result(), "Image loaded from memory");
     EXPECT_EQ(c, 4);

@@ -32,7 +32,8 @@ void collect(void* context, void* data, int size)
 bool save(const std::string& path, const Bytes& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr)
+        return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -69,10 +70,14 @@ Bytes opaque_dxt1_blocks(size_t blocks, uint32_t seed)
     for (size_t b = 0; b < blocks; ++b) {
         uint8_t* block = &data[b * 8];
         int c0 = block[0] | block[1] << 8, c1 = block[2] | block[3] << 8;
-        if (c0 == c1) c1 = c0 == 0 ? 1 : c0 - 1;
-        if (c0 < c1) std::swap(c0, c1);
-        block[0] = uint8_t(c0); block[1] = uint8_t(c0 >> 8);
-        block[2] = uint8_t(c1); block[3] = uint8_t(c1 >> 8);
+        if (c0 == c1)
+            c1 = c0 == 0 ? 1 : c0 - 1;
+        if (c0 < c1)
+            std::swap(c0, c1);
+        block[0] = uint8_t(c0);
+        block[1] = uint8_t(c0 >> 8);
+        block[2] = uint8_t(c1);
+        block[3] = uint8_t(c1 >> 8);
     }
     return data;
 }
@@ -80,10 +85,10 @@ Bytes opaque_dxt1_blocks(size_t blocks, uint32_t seed)
 Bytes mipmapped_cube()
 {
     auto h = dds_builder::dxt(8, 8, '1');
-    h.flags |= 0x20000;             // DDSD_MIPMAPCOUNT
-    h.mip_count = 4;                // 8x8, 4x4, 2x2, 1x1
-    h.caps1 |= 0x8 | 0x400000;      // DDSCAPS_COMPLEX, DDSCAPS_MIPMAP
-    h.caps2 = 0x200 | 0xFC00;       // cube map with all six faces
+    h.flags |= 0x20000;         // DDSD_MIPMAPCOUNT
+    h.mip_count = 4;            // 8x8, 4x4, 2x2, 1x1
+    h.caps1 |= 0x8 | 0x400000;  // DDSCAPS_COMPLEX, DDSCAPS_MIPMAP
+    h.caps2 = 0x200 | 0xFC00;   // cube map with all six faces
     return dds_builder::file(h, dds_builder::noise(6 * (32 + 8 + 8 + 8), 6));
 }
 
@@ -93,20 +98,22 @@ Bytes bgr_dds(bool alpha, bool opaque)
     Bytes pixels = pattern(width, height, channels);
     for (size_t i = 0; i < pixels.size(); i += size_t(channels)) {
         std::swap(pixels[i], pixels[i + 2]);
-        if (alpha && opaque) pixels[i + 3] = 255;
+        if (alpha && opaque)
+            pixels[i + 3] = 255;
     }
     return dds_builder::file(dds_builder::bgr(width, height, alpha), pixels);
 }
 
-
 void put_le(Bytes& out, uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 void put_be(Bytes& out, uint32_t v)
 {
-    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 3; i >= 0; --i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 // A BMP laid out by hand: 14-byte file header, 40-byte info header with
@@ -125,7 +132,8 @@ Bytes bmp_file(int bits, int compression, int32_t h, const Bytes& extra, const B
     put_le(out, uint32_t(bits), 2);
     put_le(out, uint32_t(compression), 4);
     put_le(out, uint32_t(rows.size()), 4);
-    for (int i = 0; i < 4; ++i) put_le(out, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        put_le(out, 0, 4);
     out.insert(out.end(), extra.begin(), extra.end());
     out.insert(out.end(), rows.begin(), rows.end());
     return out;
@@ -139,8 +147,10 @@ Bytes bmp_rows(int bytes_per_pixel, bool top_down, Pixel pixel)
     for (int r = 0; r < height; ++r) {
         const int y = top_down ? r : height - 1 - r;
         const size_t start = rows.size();
-        for (int x = 0; x < width; ++x) pixel(rows, x, y);
-        while ((rows.size() - start) % 4 != 0 || rows.size() - start < size_t(width * bytes_per_pixel))
+        for (int x = 0; x < width; ++x)
+            pixel(rows, x, y);
+        while ((rows.size() - start) % 4 != 0 ||
+               rows.size() - start < size_t(width * bytes_per_pixel))
             rows.push_back(0);
     }
     return rows;
@@ -152,28 +162,33 @@ Bytes bmp_variant(const std::string& name)
     auto at = [&](int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; };
     if (name == "bmp8_palette.bmp") {
         Bytes palette;
-        for (int i = 0; i < 16; ++i) put_le(palette, uint32_t(i * 16) | uint32_t(255 - i * 9) << 8 | uint32_t(i * 5) << 16, 4);
-        return bmp_file(8, 0, height, palette,
-                        bmp_rows(1, false, [](Bytes& o, int x, int y) { o.push_back(uint8_t((x + 3 * y) % 16)); }));
+        for (int i = 0; i < 16; ++i)
+            put_le(palette, uint32_t(i * 16) | uint32_t(255 - i * 9) << 8 | uint32_t(i * 5) << 16,
+                   4);
+        return bmp_file(8, 0, height, palette, bmp_rows(1, false, [](Bytes& o, int x, int y) {
+                            o.push_back(uint8_t((x + 3 * y) % 16));
+                        }));
     }
     if (name == "bmp32.bmp")
         return bmp_file(32, 0, height, Bytes(), bmp_rows(4, false, [&](Bytes& o, int x, int y) {
-            const uint8_t* p = at(x, y);
-            o.insert(o.end(), {p[2], p[1], p[0], p[3]});
-        }));
+                            const uint8_t* p = at(x, y);
+                            o.insert(o.end(), {p[2], p[1], p[0], p[3]});
+                        }));
     if (name == "bmp_top_down.bmp")
         return bmp_file(24, 0, -height, Bytes(), bmp_rows(3, true, [&](Bytes& o, int x, int y) {
-            const uint8_t* p = at(x, y);
-            o.insert(o.end(), {p[2], p[1], p[0]});
-        }));
+                            const uint8_t* p = at(x, y);
+                            o.insert(o.end(), {p[2], p[1], p[0]});
+                        }));
     Bytes masks;  // bmp16_565.bmp: BI_BITFIELDS with red, green and blue masks
     put_le(masks, 0xF800, 4);
     put_le(masks, 0x07E0, 4);
     put_le(masks, 0x001F, 4);
-    return bmp_file(16, 3, height, masks, bmp_rows(2, false, [&](Bytes& o, int x, int y) {
-        const uint8_t* p = at(x, y);
-        put_le(o, uint32_t(p[0] >> 3) << 11 | uint32_t(p[1] >> 2) << 5 | uint32_t(p[2] >> 3), 2);
-    }));
+    return bmp_file(
+        16, 3, height, masks, bmp_rows(2, false, [&](Bytes& o, int x, int y) {
+            const uint8_t* p = at(x, y);
+            put_le(o, uint32_t(p[0] >> 3) << 11 | uint32_t(p[1] >> 2) << 5 | uint32_t(p[2] >> 3),
+                   2);
+        }));
 }
 
 // A TGA laid out by hand: 18-byte header, optional colour map, pixels.
@@ -184,16 +199,17 @@ Bytes tga_variant(const std::string& name)
     const bool top_left = name == "tga_top_left.tga";
     const int bits = mapped ? 8 : name == "tga16.tga" ? 16 : 24;
     Bytes out = {0, uint8_t(mapped ? 1 : 0), uint8_t(mapped ? 1 : 2)};
-    put_le(out, 0, 2);                   // first colour map entry
-    put_le(out, mapped ? 12 : 0, 2);     // colour map length
-    out.push_back(mapped ? 24 : 0);      // colour map entry bits
-    put_le(out, 0, 4);                   // x and y origin
+    put_le(out, 0, 2);                // first colour map entry
+    put_le(out, mapped ? 12 : 0, 2);  // colour map length
+    out.push_back(mapped ? 24 : 0);   // colour map entry bits
+    put_le(out, 0, 4);                // x and y origin
     put_le(out, uint32_t(width), 2);
     put_le(out, uint32_t(height), 2);
     out.push_back(uint8_t(bits));
     out.push_back(uint8_t((top_left ? 0x20 : 0) | (bits == 16 ? 1 : 0)));
     if (mapped)
-        for (int i = 0; i < 12; ++i) out.insert(out.end(), {uint8_t(i * 20), uint8_t(200 - i * 7), uint8_t(i * i)});
+        for (int i = 0; i < 12; ++i)
+            out.insert(out.end(), {uint8_t(i * 20), uint8_t(200 - i * 7), uint8_t(i * i)});
     for (int r = 0; r < height; ++r) {
         const int y = top_left ? r : height - 1 - r;
         for (int x = 0; x < width; ++x) {
@@ -201,7 +217,10 @@ Bytes tga_variant(const std::string& name)
             if (mapped)
                 out.push_back(uint8_t((2 * x + y) % 12));
             else if (bits == 16)
-                put_le(out, uint32_t(p[3] > 127) << 15 | uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3), 2);
+                put_le(out,
+                       uint32_t(p[3] > 127) << 15 | uint32_t(p[0] >> 3) << 10 |
+                           uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3),
+                       2);
             else
                 out.insert(out.end(), {p[2], p[1], p[0]});
         }
@@ -224,8 +243,14 @@ Bytes png_variant(const std::string& name)
 {
     const Bytes rgba = pattern(width, height, 4);
     int depth = 8, colour_type = 3;
-    if (name == "png16.png") { depth = 16; colour_type = 2; }
-    if (name == "png_grey4.png") { depth = 4; colour_type = 0; }
+    if (name == "png16.png") {
+        depth = 16;
+        colour_type = 2;
+    }
+    if (name == "png_grey4.png") {
+        depth = 4;
+        colour_type = 0;
+    }
     Bytes raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
@@ -235,7 +260,8 @@ Bytes png_variant(const std::string& name)
             if (colour_type == 3) {
                 raw.push_back(uint8_t((x + 2 * y) % 10));
             } else if (depth == 16) {
-                for (int c = 0; c < 3; ++c) raw.insert(raw.end(), {p[c], uint8_t(p[c] ^ 0xA5)});
+                for (int c = 0; c < 3; ++c)
+                    raw.insert(raw.end(), {p[c], uint8_t(p[c] ^ 0xA5)});
             } else {
                 nibbles = uint8_t(nibbles << 4 | (p[0] >> 4));
                 if (x % 2 == 1 || x == width - 1) {
@@ -254,7 +280,8 @@ Bytes png_variant(const std::string& name)
     if (colour_type == 3) {
         Bytes palette, alpha;
         for (int i = 0; i < 10; ++i) {
-            palette.insert(palette.end(), {uint8_t(25 * i), uint8_t(250 - 20 * i), uint8_t(7 * i * i)});
+            palette.insert(palette.end(),
+                           {uint8_t(25 * i), uint8_t(250 - 20 * i), uint8_t(7 * i * i)});
             alpha.push_back(uint8_t(i < 6 ? 255 - 50 * i : 255));
         }
         png_chunk(out, "PLTE", palette);
@@ -281,27 +308,48 @@ Bytes picture(const std::string& name)
     using dds_builder::dxt;
     using dds_builder::file;
     using dds_builder::noise;
-    if (name == "colour.bmp") return bmp();
-    if (name == "colour.png") return png(3);
-    if (name == "grey.png") return png(1);
-    if (name == "grey_alpha.png") return png(2);
-    if (name == "colour_alpha.png") return png(4);
-    if (name == "colour.tga") return tga(3, false);
-    if (name == "colour_alpha_rle.tga") return tga(4, true);
-    if (name == "grey.tga") return tga(1, false);
-    if (name == "dxt1.dds") return file(dxt(width, height, '1'), noise(4 * 8, 1));
-    if (name == "dxt1_opaque.dds") return file(dxt(width, height, '1'), opaque_dxt1_blocks(4, 2));
-    if (name == "dxt3.dds") return file(dxt(width, height, '3'), noise(4 * 16, 3));
-    if (name == "dxt5.dds") return file(dxt(width, height, '5'), noise(4 * 16, 5));
-    if (name == "dxt1_mipmapped_cube.dds") return mipmapped_cube();
-    if (name == "bgr24.dds") return bgr_dds(false, false);
-    if (name == "bgra32.dds") return bgr_dds(true, false);
-    if (name == "bgra32_opaque.dds") return bgr_dds(true, true);
-    if (name.compare(0, 3, "bmp") == 0) return bmp_variant(name);
-    if (name.compare(0, 3, "tga") == 0) return tga_variant(name);
-    if (name.compare(0, 3, "png") == 0) return png_variant(name);
-    if (name == "colour.jpg") return jpeg(3);
-    if (name == "grey.jpg") return jpeg(1);
+    if (name == "colour.bmp")
+        return bmp();
+    if (name == "colour.png")
+        return png(3);
+    if (name == "grey.png")
+        return png(1);
+    if (name == "grey_alpha.png")
+        return png(2);
+    if (name == "colour_alpha.png")
+        return png(4);
+    if (name == "colour.tga")
+        return tga(3, false);
+    if (name == "colour_alpha_rle.tga")
+        return tga(4, true);
+    if (name == "grey.tga")
+        return tga(1, false);
+    if (name == "dxt1.dds")
+        return file(dxt(width, height, '1'), noise(4 * 8, 1));
+    if (name == "dxt1_opaque.dds")
+        return file(dxt(width, height, '1'), opaque_dxt1_blocks(4, 2));
+    if (name == "dxt3.dds")
+        return file(dxt(width, height, '3'), noise(4 * 16, 3));
+    if (name == "dxt5.dds")
+        return file(dxt(width, height, '5'), noise(4 * 16, 5));
+    if (name == "dxt1_mipmapped_cube.dds")
+        return mipmapped_cube();
+    if (name == "bgr24.dds")
+        return bgr_dds(false, false);
+    if (name == "bgra32.dds")
+        return bgr_dds(true, false);
+    if (name == "bgra32_opaque.dds")
+        return bgr_dds(true, true);
+    if (name.compare(0, 3, "bmp") == 0)
+        return bmp_variant(name);
+    if (name.compare(0, 3, "tga") == 0)
+        return tga_variant(name);
+    if (name.compare(0, 3, "png") == 0)
+        return png_variant(name);
+    if (name == "colour.jpg")
+        return jpeg(3);
+    if (name == "grey.jpg")
+        return jpeg(1);
     return Bytes();
 }
 
@@ -311,7 +359,8 @@ Bytes expected(RealSoil& soil, const std::string& path)
     for (int force = 0; force <= 4; ++force) {
         ExpectedDecode d;
         d.force = force;
-        unsigned char* pixels = soil.load_image(path.c_str(), &d.width, &d.height, &d.channels, force);
+        unsigned char* pixels =
+            soil.load_image(path.c_str(), &d.width, &d.height, &d.channels, force);
         if (pixels == nullptr) {
             d = ExpectedDecode{};
             d.force = force;

@@ -12,7 +12,8 @@ namespace soil_fixtures {
 inline std::string host_path(const std::string& linux_path)
 {
 #ifdef _WIN32
-    if (!linux_path.empty() && linux_path[0] == '/') return "Z:" + linux_path;
+    if (!linux_path.empty() && linux_path[0] == '/')
+        return "Z:" + linux_path;
 #endif
     return linux_path;
 }
@@ -20,7 +21,8 @@ inline std::string host_path(const std::string& linux_path)
 inline std::string fixture_path(const std::string& name)
 {
     const char* source = std::getenv("GRAVULON_SOURCE_DIR");
-    return host_path(std::string(source != nullptr ? source : ".") + "/tests/soil/fixtures/" + name);
+    return host_path(std::string(source != nullptr ? source : ".") + "/tests/soil/fixtures/" +
+                     name);
 }
 
 // A file in the build tree, named after the test that uses it.
@@ -34,10 +36,12 @@ inline bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
+    if (f == nullptr)
+        return false;
     uint8_t buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
     std::fclose(f);
     return true;
 }

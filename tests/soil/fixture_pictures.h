@@ -14,14 +14,34 @@ constexpr int height = 5;
 
 // Pictures (in tests/soil/fixtures), each with "<name>.expected" beside it.
 constexpr const char* pictures[] = {
-    "colour.bmp",       "colour.png",     "grey.png",         "grey_alpha.png",
-    "colour_alpha.png", "colour.tga",     "colour_alpha_rle.tga", "grey.tga",
-    "dxt1.dds",         "dxt1_opaque.dds", "dxt3.dds",        "dxt5.dds",
-    "dxt1_mipmapped_cube.dds", "bgr24.dds", "bgra32.dds",     "bgra32_opaque.dds",
-    "bmp8_palette.bmp", "bmp32.bmp",      "bmp_top_down.bmp", "bmp16_565.bmp",
-    "tga_top_left.tga", "tga16.tga",      "tga8_colormap.tga",
-    "png_palette.png",  "png16.png",      "png_grey4.png",
-    "colour.jpg",       "grey.jpg",
+    "colour.bmp",
+    "colour.png",
+    "grey.png",
+    "grey_alpha.png",
+    "colour_alpha.png",
+    "colour.tga",
+    "colour_alpha_rle.tga",
+    "grey.tga",
+    "dxt1.dds",
+    "dxt1_opaque.dds",
+    "dxt3.dds",
+    "dxt5.dds",
+    "dxt1_mipmapped_cube.dds",
+    "bgr24.dds",
+    "bgra32.dds",
+    "bgra32_opaque.dds",
+    "bmp8_palette.bmp",
+    "bmp32.bmp",
+    "bmp_top_down.bmp",
+    "bmp16_565.bmp",
+    "tga_top_left.tga",
+    "tga16.tga",
+    "tga8_colormap.tga",
+    "png_palette.png",
+    "png16.png",
+    "png_grey4.png",
+    "colour.jpg",
+    "grey.jpg",
 };
 
 // BMP files written by stbi_write_bmp from pattern(width, height, channels).
@@ -30,8 +50,10 @@ struct WrittenBmp {
     int channels;
 };
 constexpr WrittenBmp written_bmps[] = {
-    {"written_grey.bmp", 1}, {"written_grey_alpha.bmp", 2},
-    {"written_rgb.bmp", 3},  {"written_rgba.bmp", 4},
+    {"written_grey.bmp", 1},
+    {"written_grey_alpha.bmp", 2},
+    {"written_rgb.bmp", 3},
+    {"written_rgba.bmp", 4},
 };
 
 // Byte c of pixel (x, y): every channel has its own gradient direction; the
@@ -39,7 +61,8 @@ constexpr WrittenBmp written_bmps[] = {
 inline uint8_t pattern_byte(int x, int y, int c, int channels)
 {
     const bool is_alpha = (channels == 2 && c == 1) || (channels == 4 && c == 3);
-    if (is_alpha) return uint8_t((x + 2 * y) % 4 == 0 ? 0 : (x + 2 * y) % 4 == 1 ? 255 : 37 * x + 11 * y);
+    if (is_alpha)
+        return uint8_t((x + 2 * y) % 4 == 0 ? 0 : (x + 2 * y) % 4 == 1 ? 255 : 37 * x + 11 * y);
     switch (c) {
     case 0: return uint8_t(10 + 35 * x + 3 * y);
     case 1: return uint8_t(200 - 45 * y + x);
@@ -70,7 +93,8 @@ struct ExpectedDecode {
 
 inline void put_u32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 inline std::vector<uint8_t> encode_expected(const std::vector<ExpectedDecode>& decodes)
@@ -91,7 +115,8 @@ inline bool decode_expected(const std::vector<uint8_t>& in, std::vector<Expected
 {
     size_t at = 0;
     auto u32 = [&](uint32_t& v) {
-        if (in.size() - at < 4) return false;
+        if (in.size() - at < 4)
+            return false;
         v = uint32_t(in[at]) | uint32_t(in[at + 1]) << 8 | uint32_t(in[at + 2]) << 16 |
             uint32_t(in[at + 3]) << 24;
         at += 4;
@@ -102,7 +127,8 @@ inline bool decode_expected(const std::vector<uint8_t>& in, std::vector<Expected
         ExpectedDecode d;
         d.force = in[at++];
         uint32_t w, h, c, n;
-        if (!u32(w) || !u32(h) || !u32(c) || !u32(n) || in.size() - at < n) return false;
+        if (!u32(w) || !u32(h) || !u32(c) || !u32(n) || in.size() - at < n)
+            return false;
         d.width = int(w);
         d.height = int(h);
         d.channels = int(c);

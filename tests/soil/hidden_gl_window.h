@@ -17,7 +17,8 @@ public:
         RegisterClassA(&wc);
         window_ = CreateWindowA("SoilTestGl", "soil test", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
                                 nullptr, nullptr, wc.hInstance, nullptr);
-        if (window_ == nullptr) return;
+        if (window_ == nullptr)
+            return;
         dc_ = GetDC(window_);
         PIXELFORMATDESCRIPTOR pfd{};
         pfd.nSize = sizeof pfd;
@@ -27,7 +28,8 @@ public:
         pfd.cColorBits = 24;
         pfd.iLayerType = PFD_MAIN_PLANE;
         const int format = ChoosePixelFormat(dc_, &pfd);
-        if (format == 0 || !SetPixelFormat(dc_, format, &pfd)) return;
+        if (format == 0 || !SetPixelFormat(dc_, format, &pfd))
+            return;
         context_ = wglCreateContext(dc_);
         if (context_ != nullptr && !wglMakeCurrent(dc_, context_)) {
             wglDeleteContext(context_);
@@ -40,8 +42,10 @@ public:
             wglMakeCurrent(nullptr, nullptr);
             wglDeleteContext(context_);
         }
-        if (dc_ != nullptr) ReleaseDC(window_, dc_);
-        if (window_ != nullptr) DestroyWindow(window_);
+        if (dc_ != nullptr)
+            ReleaseDC(window_, dc_);
+        if (window_ != nullptr)
+            DestroyWindow(window_);
     }
     HiddenGlWindow(const HiddenGlWindow&) = delete;
     HiddenGlWindow& operator=(const HiddenGlWindow&) = delete;

@@ -22,8 +22,8 @@ const char* const table_not_defined = "Huffman table not defined";
 void expect_refused_by_loader(const Bytes& file, const char* fault, const char* what)
 {
     int w = 0, h = 0, ch = 0;
-    unsigned char* pixels = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch,
-                                                        SOIL_LOAD_RGB);
+    unsigned char* pixels =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &ch, SOIL_LOAD_RGB);
     EXPECT_EQ(pixels, nullptr) << what;
     EXPECT_STREQ(SOIL_last_result(), fault) << what;
     SOIL_free_image_data(pixels);
@@ -36,7 +36,8 @@ void expect_refused_by_loader(const Bytes& file, const char* fault, const char* 
 Bytes jpeg_with_dht(const std::vector<uint8_t>& counts, size_t symbol_bytes, size_t leading_fill)
 {
     Bytes b(leading_fill, 0xFF);
-    const Bytes head = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+    const Bytes head = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F',
+                        0,    1,    1,    0,    0,    1,    0,   1,   0,   0};
     b.insert(b.end(), head.begin(), head.end());
     const size_t length = 2 + 1 + 16 + symbol_bytes;
     b.insert(b.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length), 0x00});
@@ -51,7 +52,7 @@ const std::vector<uint8_t> just_enough(16, 16);  // 256 symbols: a full table
 struct GuardCase {
     const char* what;
     Bytes file;
-    const char* fault;   // null: the file goes on to the decoder
+    const char* fault;  // null: the file goes on to the decoder
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
@@ -68,18 +69,23 @@ TEST_P(HuffmanTableSize, RefusesTablesWithMoreThan256Symbols)
         expect_refused_by_loader(c.file, c.fault, c.what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HuffmanTableSize, ::testing::Values(
-    GuardCase{"272 symbols", jpeg_with_dht(too_many, 272, 0), too_many_symbols},
-    GuardCase{"272 symbols after fill bytes before the start of image", jpeg_with_dht(too_many, 272, 5),
-              too_many_symbols},
-    GuardCase{"272 symbols announced, file cut inside the symbols", jpeg_with_dht(too_many, 3, 0),
-              too_many_symbols},
-    GuardCase{"counts cut by the end of the file", [] {
-                  Bytes b = jpeg_with_dht(std::vector<uint8_t>(16, 30), 0, 0);
-                  b.resize(b.size() - 1);   // the reader takes the missing count as 0
-                  return b;
-              }(), too_many_symbols},
-    GuardCase{"a full table of 256 symbols", jpeg_with_dht(just_enough, 256, 0), nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, HuffmanTableSize,
+    ::testing::Values(GuardCase{"272 symbols", jpeg_with_dht(too_many, 272, 0), too_many_symbols},
+                      GuardCase{"272 symbols after fill bytes before the start of image",
+                                jpeg_with_dht(too_many, 272, 5), too_many_symbols},
+                      GuardCase{"272 symbols announced, file cut inside the symbols",
+                                jpeg_with_dht(too_many, 3, 0), too_many_symbols},
+                      GuardCase{"counts cut by the end of the file",
+                                [] {
+                                    Bytes b = jpeg_with_dht(std::vector<uint8_t>(16, 30), 0, 0);
+                                    b.resize(b.size() -
+                                             1);  // the reader takes the missing count as 0
+                                    return b;
+                                }(),
+                                too_many_symbols},
+                      GuardCase{"a full table of 256 symbols", jpeg_with_dht(just_enough, 256, 0),
+                                nullptr}));
 
 TEST(JpegGuard, SkipsDhtBytesInsideAnotherSegment)
 {
@@ -112,9 +118,9 @@ struct JpegBuilder {
         b.insert(b.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length)});
         for (uint8_t class_id : class_ids) {
             b.push_back(class_id);
-            b.push_back(1);                 // one code of length 1
+            b.push_back(1);  // one code of length 1
             b.insert(b.end(), 15, 0);
-            b.push_back(0);                 // its symbol
+            b.push_back(0);  // its symbol
         }
         return *this;
     }
@@ -145,46 +151,61 @@ TEST_P(ScanTables, RefusesAScanNeedingATableNotDefinedBeforeIt)
         expect_refused_by_loader(c.file, c.fault, c.what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ScanTables, ::testing::Values(
-    GuardCase{"sequential, both tables defined",
-              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x00).end(), nullptr},
-    GuardCase{"sequential, tables 1 and 3 defined by two segments",
-              JpegBuilder().frame(baseline).tables({0x01}).tables({0x13}).scan(0x13).end(), nullptr},
-    GuardCase{"sequential, DC table 1 never defined",
-              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x10).end(), table_not_defined},
-    GuardCase{"sequential, AC table 2 never defined",
-              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x02).end(), table_not_defined},
-    GuardCase{"extended sequential frame, AC table never defined",
-              JpegBuilder().frame(0xC1).tables({0x00}).scan(0x00).end(), table_not_defined},
-    GuardCase{"a table defined only after the scan that uses it",
-              JpegBuilder().frame(baseline).tables({0x00}).scan(0x00).tables({0x10}).end(),
-              table_not_defined},
-    GuardCase{"a later scan whose table was defined between the scans",
-              JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x00).tables({0x11}).scan(0x01).end(),
-              nullptr},
-    GuardCase{"no DHT at all",
-              JpegBuilder().frame(baseline).scan(0x00).end(), table_not_defined},
-    GuardCase{"scan header cut before its table selectors, read as zeros",
-              [] {
-                  Bytes b = JpegBuilder().frame(baseline).tables({0x01, 0x11}).b;
-                  b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1});
-                  return b;
-              }(), table_not_defined},
-    GuardCase{"progressive, first DC scan naming an AC table not yet defined",
-              JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 0, 0, 0x01).end(), nullptr},
-    GuardCase{"progressive, DC refinement scan with no table defined",
-              JpegBuilder().frame(progressive).scan(0x00, 0, 0, 0x10).end(), nullptr},
-    GuardCase{"progressive, first DC scan with its DC table never defined",
-              JpegBuilder().frame(progressive).tables({0x10}).scan(0x00, 0, 0, 0x01).end(),
-              table_not_defined},
-    GuardCase{"progressive, AC scan naming a DC table never defined",
-              JpegBuilder().frame(progressive).tables({0x11}).scan(0x21, 1, 5, 0x00).end(), nullptr},
-    GuardCase{"progressive, AC scan with its AC table never defined",
-              JpegBuilder().frame(progressive).tables({0x00, 0x10}).scan(0x01, 1, 5, 0x00).end(),
-              table_not_defined},
-    GuardCase{"progressive, AC refinement scan with its AC table never defined",
-              JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 1, 63, 0x21).end(),
-              table_not_defined}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScanTables,
+    ::testing::Values(
+        GuardCase{"sequential, both tables defined",
+                  JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x00).end(), nullptr},
+        GuardCase{"sequential, tables 1 and 3 defined by two segments",
+                  JpegBuilder().frame(baseline).tables({0x01}).tables({0x13}).scan(0x13).end(),
+                  nullptr},
+        GuardCase{"sequential, DC table 1 never defined",
+                  JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x10).end(),
+                  table_not_defined},
+        GuardCase{"sequential, AC table 2 never defined",
+                  JpegBuilder().frame(baseline).tables({0x00, 0x10}).scan(0x02).end(),
+                  table_not_defined},
+        GuardCase{"extended sequential frame, AC table never defined",
+                  JpegBuilder().frame(0xC1).tables({0x00}).scan(0x00).end(), table_not_defined},
+        GuardCase{"a table defined only after the scan that uses it",
+                  JpegBuilder().frame(baseline).tables({0x00}).scan(0x00).tables({0x10}).end(),
+                  table_not_defined},
+        GuardCase{"a later scan whose table was defined between the scans",
+                  JpegBuilder()
+                      .frame(baseline)
+                      .tables({0x00, 0x10})
+                      .scan(0x00)
+                      .tables({0x11})
+                      .scan(0x01)
+                      .end(),
+                  nullptr},
+        GuardCase{"no DHT at all", JpegBuilder().frame(baseline).scan(0x00).end(),
+                  table_not_defined},
+        GuardCase{"scan header cut before its table selectors, read as zeros",
+                  [] {
+                      Bytes b = JpegBuilder().frame(baseline).tables({0x01, 0x11}).b;
+                      b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1});
+                      return b;
+                  }(),
+                  table_not_defined},
+        GuardCase{"progressive, first DC scan naming an AC table not yet defined",
+                  JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 0, 0, 0x01).end(),
+                  nullptr},
+        GuardCase{"progressive, DC refinement scan with no table defined",
+                  JpegBuilder().frame(progressive).scan(0x00, 0, 0, 0x10).end(), nullptr},
+        GuardCase{"progressive, first DC scan with its DC table never defined",
+                  JpegBuilder().frame(progressive).tables({0x10}).scan(0x00, 0, 0, 0x01).end(),
+                  table_not_defined},
+        GuardCase{"progressive, AC scan naming a DC table never defined",
+                  JpegBuilder().frame(progressive).tables({0x11}).scan(0x21, 1, 5, 0x00).end(),
+                  nullptr},
+        GuardCase{
+            "progressive, AC scan with its AC table never defined",
+            JpegBuilder().frame(progressive).tables({0x00, 0x10}).scan(0x01, 1, 5, 0x00).end(),
+            table_not_defined},
+        GuardCase{"progressive, AC refinement scan with its AC table never defined",
+                  JpegBuilder().frame(progressive).tables({0x00}).scan(0x00, 1, 63, 0x21).end(),
+                  table_not_defined}));
 
 // --- PNG data chunks longer than the file ---
 
@@ -236,35 +257,41 @@ TEST_P(PngDataChunks, RefusesAnImageDataChunkLongerThanTheFile)
         expect_refused_by_loader(file, c.fault, c.what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PngDataChunks, ::testing::Values(
-    PngCase{"a whole picture", [] { return fixture("colour.png"); }, nullptr},
-    PngCase{"IDAT claiming 2 GB",
-            [] {
-                Bytes png = fixture("colour.png");
-                set_length(png, find_chunk(png, "IDAT"), 0x7A000000);
-                return png;
-            }, "outofdata"},
-    PngCase{"IDAT one byte longer than the rest of the file",
-            [] {
-                Bytes png = fixture("colour.png");
-                const size_t idat = find_chunk(png, "IDAT");
-                set_length(png, idat, uint32_t(png.size() - idat - 8 + 1));
-                return png;
-            }, "outofdata"},
-    PngCase{"file cut right after the IDAT data, its CRC missing",
-            [] {
-                Bytes png = fixture("colour.png");
-                const size_t idat = find_chunk(png, "IDAT");
-                const size_t length = size_t(png[idat + 2]) << 8 | png[idat + 3];
-                png.resize(idat + 8 + length);
-                return png;
-            }, nullptr},
-    PngCase{"a lying chunk after IEND",
-            [] {
-                Bytes png = fixture("colour.png");
-                png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T'});
-                return png;
-            }, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngDataChunks,
+    ::testing::Values(PngCase{"a whole picture", [] { return fixture("colour.png"); }, nullptr},
+                      PngCase{"IDAT claiming 2 GB",
+                              [] {
+                                  Bytes png = fixture("colour.png");
+                                  set_length(png, find_chunk(png, "IDAT"), 0x7A000000);
+                                  return png;
+                              },
+                              "outofdata"},
+                      PngCase{"IDAT one byte longer than the rest of the file",
+                              [] {
+                                  Bytes png = fixture("colour.png");
+                                  const size_t idat = find_chunk(png, "IDAT");
+                                  set_length(png, idat, uint32_t(png.size() - idat - 8 + 1));
+                                  return png;
+                              },
+                              "outofdata"},
+                      PngCase{"file cut right after the IDAT data, its CRC missing",
+                              [] {
+                                  Bytes png = fixture("colour.png");
+                                  const size_t idat = find_chunk(png, "IDAT");
+                                  const size_t length = size_t(png[idat + 2]) << 8 | png[idat + 3];
+                                  png.resize(idat + 8 + length);
+                                  return png;
+                              },
+                              nullptr},
+                      PngCase{
+                          "a lying chunk after IEND",
+                          [] {
+                              Bytes png = fixture("colour.png");
+                              png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T'});
+                              return png;
+                          },
+                          nullptr}));
 
 // --- State the decoders read without the file having set it ---
 
@@ -310,7 +337,7 @@ TEST(JpegDecoderState, AQuantisationTableNeverDefinedReadsAsZero)
     ASSERT_LT(frame + 10, file.size());
     const unsigned components = file[frame + 9];
     for (unsigned c = 0; c < components; ++c)
-        file[frame + 10 + 3 * c + 2] = 3;   // id, sampling, table
+        file[frame + 10 + 3 * c + 2] = 3;  // id, sampling, table
     for (int round = 0; round < 3; ++round) {
         dirty_the_heap();
         const Bytes rgb = decode_rgb(file);
@@ -336,7 +363,7 @@ TEST(RadianceDecoderState, PixelsPastTheEndOfACutFileAreBlack)
 {
     const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n";
     Bytes file(header.begin(), header.end());
-    file.insert(file.end(), {128, 128, 128, 129});   // 1.0 in each channel
+    file.insert(file.end(), {128, 128, 128, 129});  // 1.0 in each channel
     Bytes expected(3, 255);
     expected.resize(8 * 3, 0);
     for (int round = 0; round < 3; ++round) {

@@ -7,7 +7,8 @@
 #include <dlfcn.h>
 
 struct RealSoil {
-    using LoadImageFromMemory = unsigned char* (*)(const unsigned char*, int, int*, int*, int*, int);
+    using LoadImageFromMemory = unsigned char* (*)(const unsigned char*, int, int*, int*, int*,
+                                                   int);
     using LoadImage = unsigned char* (*)(const char*, int*, int*, int*, int);
     using FreeImage = void (*)(unsigned char*);
     using LastResult = const char* (*)();
@@ -27,7 +28,8 @@ struct RealSoil {
     RealSoil()
     {
         handle = dlopen("libSOIL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-        if (handle == nullptr) return;
+        if (handle == nullptr)
+            return;
         load_image_from_memory = LoadImageFromMemory(dlsym(handle, "SOIL_load_image_from_memory"));
         load_image = LoadImage(dlsym(handle, "SOIL_load_image"));
         free_image = FreeImage(dlsym(handle, "SOIL_free_image_data"));
@@ -38,7 +40,8 @@ struct RealSoil {
     }
     ~RealSoil()
     {
-        if (handle != nullptr) dlclose(handle);
+        if (handle != nullptr)
+            dlclose(handle);
     }
     RealSoil(const RealSoil&) = delete;
     RealSoil& operator=(const RealSoil&) = delete;

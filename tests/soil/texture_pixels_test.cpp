@@ -24,18 +24,19 @@ using soil_fixtures::pattern;
 TEST(NtscSafeTable, SpansSixteenToTwoHundredThirtyFiveRounded)
 {
     const auto& table = soil_standin::ntsc_safe_table();
-    EXPECT_EQ(table[0], 15);   // 15.501 truncated: the original's low end
+    EXPECT_EQ(table[0], 15);  // 15.501 truncated: the original's low end
     EXPECT_EQ(table[1], 16);
     EXPECT_EQ(table[128], 125);
     EXPECT_EQ(table[255], 235);
-    for (int i = 1; i < 256; ++i) EXPECT_LE(table[size_t(i - 1)], table[size_t(i)]);
+    for (int i = 1; i < 256; ++i)
+        EXPECT_LE(table[size_t(i - 1)], table[size_t(i)]);
 }
 
 TEST(PixelSource, FlipsRowsAndLeavesAlphaOutOfTheColourTable)
 {
     const Bytes pixels = pattern(3, 4, 4);
-    const auto source = soil_standin::describe_source(
-        pixels.data(), 3, 4, 4, SOIL_FLAG_INVERT_Y | SOIL_FLAG_NTSC_SAFE_RGB);
+    const auto source = soil_standin::describe_source(pixels.data(), 3, 4, 4,
+                                                      SOIL_FLAG_INVERT_Y | SOIL_FLAG_NTSC_SAFE_RGB);
     Bytes row(12);
     soil_standin::read_row(source, 0, row.data());
     const auto& table = soil_standin::ntsc_safe_table();
@@ -49,7 +50,8 @@ TEST(PixelSource, FlipsRowsAndLeavesAlphaOutOfTheColourTable)
 TEST(PixelSource, MultipliesAlphaIntoColours)
 {
     const Bytes pixels = {200, 100, 50, 128, 255, 255, 255, 0};
-    const auto source = soil_standin::describe_source(pixels.data(), 2, 1, 4, SOIL_FLAG_MULTIPLY_ALPHA);
+    const auto source =
+        soil_standin::describe_source(pixels.data(), 2, 1, 4, SOIL_FLAG_MULTIPLY_ALPHA);
     Bytes row(8);
     soil_standin::read_row(source, 0, row.data());
     EXPECT_EQ(row, (Bytes{100, 50, 25, 128, 0, 0, 0, 0}));
@@ -74,8 +76,7 @@ TEST(UpScale, OnePixelWideStaysInsideThePicture)
 
 TEST(ReduceByBlocks, AveragesEachBlockWithRounding)
 {
-    const Bytes pixels = {0, 1, 10, 20,
-                          2, 2, 30, 41};
+    const Bytes pixels = {0, 1, 10, 20, 2, 2, 30, 41};
     Bytes out;
     ASSERT_TRUE(soil_standin::reduce_by_blocks(pixels, 4, 2, 1, out, 2, 2));
     EXPECT_EQ(out, (Bytes{1, 25}));  // (5 + 2) / 4 and (101 + 2) / 4
@@ -85,9 +86,11 @@ TEST(DxtEncoder, SameBlocksWithOneOrManyThreads)
 {
     const int w = 301, h = 203;  // partial blocks on both edges, many block rows
     Bytes pixels(size_t(w) * h * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 2654435761u) >> 13);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t((i * 2654435761u) >> 13);
     for (int channels : {3, 4}) {
-        const auto source = soil_standin::describe_source(pixels.data(), w, h, channels, SOIL_FLAG_INVERT_Y);
+        const auto source =
+            soil_standin::describe_source(pixels.data(), w, h, channels, SOIL_FLAG_INVERT_Y);
         Bytes one, many;
         ASSERT_TRUE(soil_standin::compress_to_dxt(source, one, 1));
         ASSERT_TRUE(soil_standin::compress_to_dxt(source, many, 8));
@@ -100,7 +103,8 @@ TEST(DxtEncoder, FlatColoursSurviveExactly)
 {
     // 5 x 5: the edge blocks are padded with the last column and row.
     Bytes pixels;
-    for (int i = 0; i < 25; ++i) pixels.insert(pixels.end(), {255, 0, 0, i < 20 ? uint8_t(255) : uint8_t(0)});
+    for (int i = 0; i < 25; ++i)
+        pixels.insert(pixels.end(), {255, 0, 0, i < 20 ? uint8_t(255) : uint8_t(0)});
     const auto source = soil_standin::describe_source(pixels.data(), 5, 5, 4, 0);
     Bytes blocks;
     ASSERT_TRUE(soil_standin::compress_to_dxt(source, blocks));
@@ -120,7 +124,8 @@ TEST(AgainstLibsoil, NtscTableIsTheSame)
     RealSoil soil;
     ASSERT_TRUE(soil.ready());
     Bytes grey(256);
-    for (int i = 0; i < 256; ++i) grey[size_t(i)] = uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        grey[size_t(i)] = uint8_t(i);
     ASSERT_EQ(soil.scale_ntsc(grey.data(), 256, 1, 1), 1);
     const auto& table = soil_standin::ntsc_safe_table();
     EXPECT_EQ(grey, Bytes(table.begin(), table.end()));
@@ -130,10 +135,13 @@ TEST(AgainstLibsoil, UpScalingIsTheSame)
 {
     RealSoil soil;
     ASSERT_TRUE(soil.ready());
-    struct Size { int w, h, channels; };
+    struct Size {
+        int w, h, channels;
+    };
     for (const Size s : {Size{7, 5, 3}, Size{3, 2, 4}, Size{13, 6, 1}, Size{2, 9, 2}}) {
         const Bytes pixels = pattern(s.w, s.h, s.channels);
-        const int nw = soil_standin::power_of_two_above(s.w), nh = soil_standin::power_of_two_above(s.h);
+        const int nw = soil_standin::power_of_two_above(s.w),
+                  nh = soil_standin::power_of_two_above(s.h);
         Bytes theirs(size_t(nw) * nh * s.channels), ours;
         ASSERT_EQ(soil.up_scale(pixels.data(), s.w, s.h, s.channels, theirs.data(), nw, nh), 1);
         ASSERT_TRUE(soil_standin::up_scale(pixels, s.w, s.h, s.channels, ours, nw, nh));

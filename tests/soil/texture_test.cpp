@@ -64,7 +64,8 @@ TextureImage read_back(GLuint id, int channels)
 bool has_s3tc()
 {
     const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return list != nullptr && std::string(list).find("GL_EXT_texture_compression_s3tc") != std::string::npos;
+    return list != nullptr &&
+           std::string(list).find("GL_EXT_texture_compression_s3tc") != std::string::npos;
 }
 
 Bytes flipped(const Bytes& pixels, int width, int height, int channels)
@@ -73,7 +74,8 @@ Bytes flipped(const Bytes& pixels, int width, int height, int channels)
     const size_t row = size_t(width) * size_t(channels);
     for (int y = 0; y < height; ++y)
         std::copy(pixels.begin() + long(row * size_t(height - 1 - y)),
-                  pixels.begin() + long(row * size_t(height - y)), out.begin() + long(row * size_t(y)));
+                  pixels.begin() + long(row * size_t(height - y)),
+                  out.begin() + long(row * size_t(y)));
     return out;
 }
 
@@ -82,7 +84,8 @@ Bytes ntsc_safe(Bytes pixels, int channels)
     const auto& table = soil_standin::ntsc_safe_table();
     const int colours = channels == 4 ? 3 : channels == 2 ? 1 : channels;
     for (size_t i = 0; i < pixels.size(); ++i)
-        if (int(i % size_t(channels)) < colours) pixels[i] = table[pixels[i]];
+        if (int(i % size_t(channels)) < colours)
+            pixels[i] = table[pixels[i]];
     return pixels;
 }
 
@@ -102,9 +105,11 @@ Bytes dxt_round_trip(const Bytes& pixels, int width, int height, int channels)
         else
             soil_standin::decode_dxt5_block(&blocks[b * 16], texels);
         for (int i = 0; i < 16; ++i) {
-            const int x = int(b % size_t(across)) * 4 + (i & 3), y = int(b / size_t(across)) * 4 + (i >> 2);
+            const int x = int(b % size_t(across)) * 4 + (i & 3),
+                      y = int(b / size_t(across)) * 4 + (i >> 2);
             if (x < width && y < height)
-                std::copy(texels + 4 * i, texels + 4 * i + 4, rgba.begin() + long((size_t(y) * width + x) * 4));
+                std::copy(texels + 4 * i, texels + 4 * i + 4,
+                          rgba.begin() + long((size_t(y) * width + x) * 4));
         }
     }
     return rgba;
@@ -114,16 +119,14 @@ void expect_close(const Bytes& got, const Bytes& want, int tolerance)
 {
     ASSERT_EQ(got.size(), want.size());
     int worst = 0;
-    for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(int(got[i]) - int(want[i])));
+    for (size_t i = 0; i < got.size(); ++i)
+        worst = std::max(worst, std::abs(int(got[i]) - int(want[i])));
     EXPECT_LE(worst, tolerance);
 }
 
 class Texture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl_.ready()) << "no OpenGL context";
-    }
+    void SetUp() override { ASSERT_TRUE(gl_.ready()) << "no OpenGL context"; }
     HiddenGlWindow gl_;
 };
 
@@ -146,8 +149,10 @@ TEST_P(PlainUpload, ReadsBackTheTransformedPixels)
     ASSERT_NE(id, 0u) << SOIL_last_result();
     EXPECT_STREQ(SOIL_last_result(), "Image loaded as an OpenGL texture");
     Bytes want = pixels;
-    if ((c.flags & SOIL_FLAG_INVERT_Y) != 0) want = flipped(want, w, h, c.channels);
-    if ((c.flags & SOIL_FLAG_NTSC_SAFE_RGB) != 0) want = ntsc_safe(want, c.channels);
+    if ((c.flags & SOIL_FLAG_INVERT_Y) != 0)
+        want = flipped(want, w, h, c.channels);
+    if ((c.flags & SOIL_FLAG_NTSC_SAFE_RGB) != 0)
+        want = ntsc_safe(want, c.channels);
     const TextureImage t = read_back(id, c.channels);
     EXPECT_EQ(t.width, w);
     EXPECT_EQ(t.height, h);
@@ -157,21 +162,26 @@ TEST_P(PlainUpload, ReadsBackTheTransformedPixels)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     EXPECT_EQ(filter, GL_LINEAR);
-    EXPECT_EQ(wrap, (c.flags & SOIL_FLAG_TEXTURE_REPEATS) != 0 ? GL_REPEAT : GLint(gl_clamp_to_edge));
+    EXPECT_EQ(wrap,
+              (c.flags & SOIL_FLAG_TEXTURE_REPEATS) != 0 ? GL_REPEAT : GLint(gl_clamp_to_edge));
     EXPECT_EQ(SOIL_create_OGL_texture(pixels.data(), w, h, c.channels, id, c.flags), id);
-    EXPECT_EQ(std::vector<uint8_t>(pixels), pattern(w, h, c.channels)) << "the caller's pixels changed";
+    EXPECT_EQ(std::vector<uint8_t>(pixels), pattern(w, h, c.channels))
+        << "the caller's pixels changed";
     glDeleteTextures(1, &id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, PlainUpload, ::testing::Values(
-    PlainCase{"grey", 1, 0},
-    PlainCase{"grey_alpha_flipped", 2, SOIL_FLAG_INVERT_Y},
-    PlainCase{"rgb_odd_width_rows", 3, 0},
-    PlainCase{"rgb_flipped", 3, SOIL_FLAG_INVERT_Y},
-    PlainCase{"rgb_ntsc_safe", 3, SOIL_FLAG_NTSC_SAFE_RGB},
-    PlainCase{"rgba_ntsc_keeps_alpha", 4, SOIL_FLAG_NTSC_SAFE_RGB | SOIL_FLAG_INVERT_Y},
-    PlainCase{"rgba_repeats", 4, SOIL_FLAG_TEXTURE_REPEATS}),
-    [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, PlainUpload,
+                         ::testing::Values(PlainCase{"grey", 1, 0},
+                                           PlainCase{"grey_alpha_flipped", 2, SOIL_FLAG_INVERT_Y},
+                                           PlainCase{"rgb_odd_width_rows", 3, 0},
+                                           PlainCase{"rgb_flipped", 3, SOIL_FLAG_INVERT_Y},
+                                           PlainCase{"rgb_ntsc_safe", 3, SOIL_FLAG_NTSC_SAFE_RGB},
+                                           PlainCase{"rgba_ntsc_keeps_alpha", 4,
+                                                     SOIL_FLAG_NTSC_SAFE_RGB | SOIL_FLAG_INVERT_Y},
+                                           PlainCase{"rgba_repeats", 4, SOIL_FLAG_TEXTURE_REPEATS}),
+                         [](const ::testing::TestParamInfo<PlainCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct DxtCase {
     const char* name;
@@ -186,11 +196,13 @@ class CompressedUpload : public Texture, public ::testing::WithParamInterface<Dx
 // Flags 176, as the program makes its background pictures.
 TEST_P(CompressedUpload, HoldsTheCompressedTransformedPixels)
 {
-    if (!has_s3tc()) GTEST_SKIP() << "the context has no S3TC";
+    if (!has_s3tc())
+        GTEST_SKIP() << "the context has no S3TC";
     const DxtCase& c = GetParam();
     const int w = 13, h = 6;
     const Bytes pixels = pattern(w, h, c.channels);
-    const unsigned int flags = SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_NTSC_SAFE_RGB;
+    const unsigned int flags =
+        SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_NTSC_SAFE_RGB;
     const GLuint id = SOIL_create_OGL_texture(pixels.data(), w, h, c.channels, 0, flags);
     ASSERT_NE(id, 0u) << SOIL_last_result();
     const TextureImage t = read_back(id, 4);
@@ -203,12 +215,14 @@ TEST_P(CompressedUpload, HoldsTheCompressedTransformedPixels)
     glDeleteTextures(1, &id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, CompressedUpload, ::testing::Values(
-    DxtCase{"grey_as_dxt1", 1, gl_rgb_s3tc_dxt1},
-    DxtCase{"grey_alpha_as_dxt5", 2, gl_rgba_s3tc_dxt5},
-    DxtCase{"rgb_as_dxt1", 3, gl_rgb_s3tc_dxt1},
-    DxtCase{"rgba_as_dxt5", 4, gl_rgba_s3tc_dxt5}),
-    [](const ::testing::TestParamInfo<DxtCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Channels, CompressedUpload,
+                         ::testing::Values(DxtCase{"grey_as_dxt1", 1, gl_rgb_s3tc_dxt1},
+                                           DxtCase{"grey_alpha_as_dxt5", 2, gl_rgba_s3tc_dxt5},
+                                           DxtCase{"rgb_as_dxt1", 3, gl_rgb_s3tc_dxt1},
+                                           DxtCase{"rgba_as_dxt5", 4, gl_rgba_s3tc_dxt5}),
+                         [](const ::testing::TestParamInfo<DxtCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Texture, ReusedNameIsRefilledWithTheNewPicture)
 {
@@ -239,41 +253,46 @@ TEST_F(Texture, PictureFileBecomesAFlippedTexture)
 // decoded, flipped and compressed again, as DXT5 since it has alpha.
 TEST_F(Texture, DxtLogoFromMemoryKeepsItsTransparency)
 {
-    if (!has_s3tc()) GTEST_SKIP() << "the context has no S3TC";
+    if (!has_s3tc())
+        GTEST_SKIP() << "the context has no S3TC";
     Bytes file;
     ASSERT_TRUE(soil_fixtures::read_bytes(soil_fixtures::fixture_path("dxt1.dds"), file));
-    const GLuint id = SOIL_load_OGL_texture_from_memory(file.data(), int(file.size()), SOIL_LOAD_AUTO,
-                                                        SOIL_CREATE_NEW_ID,
-                                                        SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT);
+    const GLuint id = SOIL_load_OGL_texture_from_memory(
+        file.data(), int(file.size()), SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
+        SOIL_FLAG_INVERT_Y | SOIL_FLAG_COMPRESS_TO_DXT);
     ASSERT_NE(id, 0u) << SOIL_last_result();
     int w = 0, h = 0, c = 0;
-    unsigned char* decoded = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
+    unsigned char* decoded =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
     ASSERT_NE(decoded, nullptr);
     const Bytes want = flipped(Bytes(decoded, decoded + w * h * 4), w, h, 4);
     SOIL_free_image_data(decoded);
     const TextureImage t = read_back(id, 4);
     EXPECT_EQ(t.internal_format, GLint(gl_rgba_s3tc_dxt5));
     expect_close(t.pixels, dxt_round_trip(want, w, h, 4), 2);
-    for (size_t i = 3; i < want.size(); i += 4) EXPECT_EQ(t.pixels[i], want[i]) << "alpha of texel " << i / 4;
+    for (size_t i = 3; i < want.size(); i += 4)
+        EXPECT_EQ(t.pixels[i], want[i]) << "alpha of texel " << i / 4;
     glDeleteTextures(1, &id);
 }
 
 TEST_F(Texture, DdsGoesUpAsItIsWhenAskedDirectly)
 {
-    if (!has_s3tc()) GTEST_SKIP() << "the context has no S3TC";
+    if (!has_s3tc())
+        GTEST_SKIP() << "the context has no S3TC";
     dds_builder::Header header = dds_builder::dxt(8, 8, '1');
     header.caps1 |= 0x400000;
     header.mip_count = 4;
     const Bytes data = dds_builder::noise(32 + 8 + 8 + 8, 9);
     const Bytes file = dds_builder::file(header, data);
-    const GLuint id = SOIL_load_OGL_texture_from_memory(file.data(), int(file.size()), 0, 0,
-                                                        SOIL_FLAG_DDS_LOAD_DIRECT | SOIL_FLAG_INVERT_Y);
+    const GLuint id = SOIL_load_OGL_texture_from_memory(
+        file.data(), int(file.size()), 0, 0, SOIL_FLAG_DDS_LOAD_DIRECT | SOIL_FLAG_INVERT_Y);
     ASSERT_NE(id, 0u) << SOIL_last_result();
     EXPECT_STREQ(SOIL_last_result(), "DDS file loaded");
     const TextureImage t = read_back(id, 4);
     EXPECT_EQ(t.internal_format, GLint(gl_rgba_s3tc_dxt1));
     int w = 0, h = 0, c = 0;
-    unsigned char* decoded = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
+    unsigned char* decoded =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
     ASSERT_NE(decoded, nullptr);
     expect_close(t.pixels, Bytes(decoded, decoded + 8 * 8 * 4), 2);  // not flipped: as it is
     SOIL_free_image_data(decoded);
@@ -300,7 +319,8 @@ TEST_F(Texture, DirectDdsWithMissingLevelsFallsBackToDecoding)
     const TextureImage t = read_back(id, 4);
     EXPECT_EQ(t.compressed, 0);
     int w = 0, h = 0, c = 0;
-    unsigned char* decoded = SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
+    unsigned char* decoded =
+        SOIL_load_image_from_memory(file.data(), int(file.size()), &w, &h, &c, 4);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(t.pixels, Bytes(decoded, decoded + 8 * 8 * 4));
     SOIL_free_image_data(decoded);
@@ -310,7 +330,8 @@ TEST_F(Texture, DirectDdsWithMissingLevelsFallsBackToDecoding)
 TEST_F(Texture, UncompressedDdsGoesUpDirectlyAsRgb)
 {
     Bytes bgr = pattern(3, 2, 3);
-    for (size_t i = 0; i < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+    for (size_t i = 0; i < bgr.size(); i += 3)
+        std::swap(bgr[i], bgr[i + 2]);
     const Bytes file = dds_builder::file(dds_builder::bgr(3, 2, false), bgr);
     const GLuint id = SOIL_load_OGL_texture_from_memory(file.data(), int(file.size()), 0, 0,
                                                         SOIL_FLAG_DDS_LOAD_DIRECT);
@@ -322,7 +343,8 @@ TEST_F(Texture, UncompressedDdsGoesUpDirectlyAsRgb)
 TEST_F(Texture, CubeMapDdsFallsBackToTheStackedFaces)
 {
     Bytes file;
-    ASSERT_TRUE(soil_fixtures::read_bytes(soil_fixtures::fixture_path("dxt1_mipmapped_cube.dds"), file));
+    ASSERT_TRUE(
+        soil_fixtures::read_bytes(soil_fixtures::fixture_path("dxt1_mipmapped_cube.dds"), file));
     const GLuint id = SOIL_load_OGL_texture_from_memory(file.data(), int(file.size()), 4, 0,
                                                         SOIL_FLAG_DDS_LOAD_DIRECT);
     ASSERT_NE(id, 0u) << SOIL_last_result();
@@ -354,26 +376,31 @@ TEST_P(RefusedTexture, ReturnsNoNameAndSaysWhy)
 }
 
 const char* const invalid = "Invalid image data for an OpenGL texture";
-INSTANTIATE_TEST_SUITE_P(Arguments, RefusedTexture, ::testing::Values(
-    FailureCase{"no_pixels", nullptr, 4, 4, 4, 0, invalid},
-    FailureCase{"no_width", some_pixels.data(), 0, 4, 4, 0, invalid},
-    FailureCase{"five_channels", some_pixels.data(), 4, 4, 5, 0, invalid},
-    FailureCase{"size_overflows", some_pixels.data(), 65536, 65536, 4, 0, invalid},
-    FailureCase{"mipmaps_asked", some_pixels.data(), 4, 4, 4, SOIL_FLAG_MIPMAPS,
-                "Texture flag not supported (mipmaps, CoCg_Y or texture rectangle)"}),
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedTexture,
+    ::testing::Values(
+        FailureCase{"no_pixels", nullptr, 4, 4, 4, 0, invalid},
+        FailureCase{"no_width", some_pixels.data(), 0, 4, 4, 0, invalid},
+        FailureCase{"five_channels", some_pixels.data(), 4, 4, 5, 0, invalid},
+        FailureCase{"size_overflows", some_pixels.data(), 65536, 65536, 4, 0, invalid},
+        FailureCase{"mipmaps_asked", some_pixels.data(), 4, 4, 4, SOIL_FLAG_MIPMAPS,
+                    "Texture flag not supported (mipmaps, CoCg_Y or texture rectangle)"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Texture, WithoutAContextNoNameIsMade)
 {
     HiddenGlWindow::release_current();
-    EXPECT_EQ(SOIL_create_OGL_texture(some_pixels.data(), 4, 4, 4, 0, SOIL_FLAG_COMPRESS_TO_DXT), 0u);
-    EXPECT_STREQ(SOIL_last_result(), "Failed to generate an OpenGL texture name; missing OpenGL context?");
+    EXPECT_EQ(SOIL_create_OGL_texture(some_pixels.data(), 4, 4, 4, 0, SOIL_FLAG_COMPRESS_TO_DXT),
+              0u);
+    EXPECT_STREQ(SOIL_last_result(),
+                 "Failed to generate an OpenGL texture name; missing OpenGL context?");
     gl_.make_current();
 }
 
 TEST_F(Texture, UnreadableFilesGiveNoName)
 {
-    EXPECT_EQ(SOIL_load_OGL_texture(soil_fixtures::fixture_path("none.png").c_str(), 4, 0, 176), 0u);
+    EXPECT_EQ(SOIL_load_OGL_texture(soil_fixtures::fixture_path("none.png").c_str(), 4, 0, 176),
+              0u);
     EXPECT_STREQ(SOIL_last_result(), "can't fopen");
     static const unsigned char text[] = "plain text";
     EXPECT_EQ(SOIL_load_OGL_texture_from_memory(text, int(sizeof text), 0, 0, 48), 0u);

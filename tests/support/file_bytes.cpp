@@ -27,6 +27,7 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     if (!file)
         return false;
     // An empty vector's data() may be null, which fwrite must not be given.
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }

@@ -10,7 +10,8 @@
 // nullptr when none shows now.
 HWND find_window(DWORD process, const char* class_name, const char* title);
 // The same, waited for up to `timeout_ms`.
-HWND wait_for_window(DWORD process, const char* class_name, const char* title, DWORD timeout_ms = 15000);
+HWND wait_for_window(DWORD process, const char* class_name, const char* title,
+                     DWORD timeout_ms = 15000);
 // True once `window` is destroyed or hidden; false when it still shows after
 // `timeout_ms`.
 bool window_gone(HWND window, DWORD timeout_ms = 15000);

@@ -5,9 +5,12 @@
 namespace {
 
 uint32_t u16_at(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) { return u16_at(b, at) | u16_at(b, at + 2) << 16; }
+uint32_t u32_at(const std::vector<uint8_t>& b, size_t at)
+{
+    return u16_at(b, at) | u16_at(b, at + 2) << 16;
+}
 
-constexpr size_t first_pattern = 336; // 60 + the 276-byte header
+constexpr size_t first_pattern = 336;  // 60 + the 276-byte header
 
 XmModule one_pattern_module()
 {
@@ -31,12 +34,12 @@ TEST(XmWriter, HeaderFieldsSitAtTheirOffsets)
     EXPECT_EQ(b[37], 0x1A);
     EXPECT_EQ(u16_at(b, 58), 0x0104u);
     EXPECT_EQ(u32_at(b, 60), 276u);
-    EXPECT_EQ(u16_at(b, 64), 2u); // song length
-    EXPECT_EQ(u16_at(b, 66), 1u); // restart
-    EXPECT_EQ(u16_at(b, 68), 2u); // channels
-    EXPECT_EQ(u16_at(b, 70), 1u); // patterns
-    EXPECT_EQ(u16_at(b, 72), 0u); // instruments
-    EXPECT_EQ(u16_at(b, 74), 1u); // linear frequencies
+    EXPECT_EQ(u16_at(b, 64), 2u);  // song length
+    EXPECT_EQ(u16_at(b, 66), 1u);  // restart
+    EXPECT_EQ(u16_at(b, 68), 2u);  // channels
+    EXPECT_EQ(u16_at(b, 70), 1u);  // patterns
+    EXPECT_EQ(u16_at(b, 72), 0u);  // instruments
+    EXPECT_EQ(u16_at(b, 74), 1u);  // linear frequencies
     EXPECT_EQ(u16_at(b, 76), 5u);
     EXPECT_EQ(u16_at(b, 78), 140u);
 }
@@ -45,11 +48,12 @@ TEST(XmWriter, CellsArePackedByWhatTheyHold)
 {
     XmModule m = one_pattern_module();
     XmPattern& p = m.patterns[0];
-    p.at(0, 0, 2) = {49, 1, 0x30, 0x0C, 0x20}; // all five: plain bytes
-    p.at(0, 1, 2) = {0, 0, 0, 0x0F, 0};        // effect only: flag 0x88
-    p.at(1, 0, 2) = {xm_key_off, 0, 0, 0, 0};  // note only: flag 0x81
+    p.at(0, 0, 2) = {49, 1, 0x30, 0x0C, 0x20};  // all five: plain bytes
+    p.at(0, 1, 2) = {0, 0, 0, 0x0F, 0};         // effect only: flag 0x88
+    p.at(1, 0, 2) = {xm_key_off, 0, 0, 0, 0};   // note only: flag 0x81
     const std::vector<uint8_t> b = write_xm(m);
-    const std::vector<uint8_t> expected = {49, 1, 0x30, 0x0C, 0x20, 0x88, 0x0F, 0x81, xm_key_off, 0x80};
+    const std::vector<uint8_t> expected = {49,   1,    0x30, 0x0C,       0x20,
+                                           0x88, 0x0F, 0x81, xm_key_off, 0x80};
     EXPECT_EQ(u32_at(b, first_pattern), 9u);
     EXPECT_EQ(b[first_pattern + 4], 0);
     EXPECT_EQ(u16_at(b, first_pattern + 5), 2u);
@@ -61,7 +65,7 @@ struct SampleCase {
     const char* what;
     bool sixteen_bit;
     std::vector<int16_t> frames;
-    std::vector<uint8_t> stored; // delta-coded bytes
+    std::vector<uint8_t> stored;  // delta-coded bytes
 };
 
 class XmWriterSamples : public testing::TestWithParam<SampleCase> {};
@@ -84,7 +88,7 @@ TEST_P(XmWriterSamples, AreStoredDeltaCodedWithSizesInBytes)
     m.instruments.push_back(in);
     const std::vector<uint8_t> b = write_xm(m);
 
-    const size_t ins = first_pattern + 9 + 4; // the pattern: 4 empty cells
+    const size_t ins = first_pattern + 9 + 4;  // the pattern: 4 empty cells
     ASSERT_EQ(u32_at(b, ins), 263u);
     EXPECT_EQ(u16_at(b, ins + 27), 1u);
     EXPECT_EQ(u32_at(b, ins + 29), 40u);
@@ -101,9 +105,13 @@ TEST_P(XmWriterSamples, AreStoredDeltaCodedWithSizesInBytes)
 INSTANTIATE_TEST_SUITE_P(
     Widths, XmWriterSamples,
     testing::Values(SampleCase{"8-bit", false, {10, -10, 127, -128}, {10, 0xEC, 0x89, 0x01}},
-                    SampleCase{"16-bit", true, {1000, -1000, 32767, -32768},
+                    SampleCase{"16-bit",
+                               true,
+                               {1000, -1000, 32767, -32768},
                                {0xE8, 0x03, 0x30, 0xF8, 0xE7, 0x83, 0x01, 0x00}}),
-    [](const testing::TestParamInfo<SampleCase>& i) { return std::string(i.param.sixteen_bit ? "Sixteen" : "Eight"); });
+    [](const testing::TestParamInfo<SampleCase>& i) {
+        return std::string(i.param.sixteen_bit ? "Sixteen" : "Eight");
+    });
 
 TEST(XmWriter, InstrumentWithoutSamplesHasTheShortHeader)
 {
@@ -115,4 +123,4 @@ TEST(XmWriter, InstrumentWithoutSamplesHasTheShortHeader)
     EXPECT_EQ(b.size(), ins + 29);
 }
 
-} // namespace
+}  // namespace

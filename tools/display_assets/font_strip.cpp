@@ -18,14 +18,16 @@ constexpr int accent_row_height = 2;
 
 class Strip {
 public:
-    Strip() : pixels_(font_width * font_height * 4, 0) {
+    Strip() : pixels_(font_width * font_height * 4, 0)
+    {
         // Transparent white, so that filtering at a glyph's edge fades its
         // white instead of darkening it.
         for (size_t i = 0; i < pixels_.size(); i += 4) {
             pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
         }
     }
-    void light(int x, int y, int width, int height) {
+    void light(int x, int y, int width, int height)
+    {
         for (int row = y; row < y + height; ++row) {
             for (int column = x; column < x + width; ++column) {
                 pixels_[(static_cast<size_t>(row) * font_width + column) * 4 + 3] = 255;
@@ -38,13 +40,16 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
-void draw_pattern_row(Strip& strip, int cell, const char* row, int y, int height) {
+void draw_pattern_row(Strip& strip, int cell, const char* row, int y, int height)
+{
     for (int k = 0; k < pattern_columns; ++k) {
-        if (row[k] == '#') strip.light(cell + column_start[k], y, column_width[k], height);
+        if (row[k] == '#')
+            strip.light(cell + column_start[k], y, column_width[k], height);
     }
 }
 
-void draw_glyph(Strip& strip, const GlyphPattern& pattern) {
+void draw_glyph(Strip& strip, const GlyphPattern& pattern)
+{
     const int cell = glyph_cell_column(pattern.code);
     for (int r = 0; r < pattern_rows; ++r) {
         draw_pattern_row(strip, cell, pattern.rows[r], top_margin + r * row_height, row_height);
@@ -57,7 +62,8 @@ void draw_glyph(Strip& strip, const GlyphPattern& pattern) {
     }
 }
 
-void draw_trade_mark(Strip& strip) {
+void draw_trade_mark(Strip& strip)
+{
     const int cell = glyph_cell_column(0x99);
     for (int r = 0; r < trade_mark_rows; ++r) {
         for (int k = 0; k < trade_mark_columns; ++k) {
@@ -70,15 +76,18 @@ void draw_trade_mark(Strip& strip) {
 
 }  // namespace
 
-std::vector<uint8_t> draw_font_strip() {
+std::vector<uint8_t> draw_font_strip()
+{
     Strip strip;
     int count = 0;
     const GlyphPattern* patterns = glyph_patterns(&count);
-    for (int i = 0; i < count; ++i) draw_glyph(strip, patterns[i]);
+    for (int i = 0; i < count; ++i)
+        draw_glyph(strip, patterns[i]);
     draw_trade_mark(strip);
     return strip.take();
 }
 
-std::vector<uint8_t> encode_font_png() {
+std::vector<uint8_t> encode_font_png()
+{
     return encode_png_rgba(draw_font_strip(), font_width, font_height);
 }

@@ -6,7 +6,8 @@
 #include "tools/display_assets/logo_picture.h"
 #include "tools/display_assets/picture_file.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_display_assets FONT.png LOGO.dds\n");
         return 2;

@@ -3,7 +3,10 @@
 namespace {
 
 #define BLANK "....."
-#define NO_ACCENT {nullptr, nullptr}
+#define NO_ACCENT        \
+    {                    \
+        nullptr, nullptr \
+    }
 
 const GlyphPattern patterns[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", BLANK, BLANK}, NO_ACCENT},
@@ -42,7 +45,9 @@ const GlyphPattern patterns[] = {
     {'g', {BLANK, BLANK, ".####", "#...#", "#...#", "#...#", ".####", "....#", ".###."}, NO_ACCENT},
     {'h', {"#....", "#....", "####.", "#...#", "#...#", "#...#", "#...#", BLANK, BLANK}, NO_ACCENT},
     {'i', {"..#..", BLANK, ".##..", "..#..", "..#..", "..#..", ".###.", BLANK, BLANK}, NO_ACCENT},
-    {'j', {"...#.", BLANK, "..##.", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}, NO_ACCENT},
+    {'j',
+     {"...#.", BLANK, "..##.", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."},
+     NO_ACCENT},
     {'k', {"#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#.", BLANK, BLANK}, NO_ACCENT},
     {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###.", BLANK, BLANK}, NO_ACCENT},
     {'m', {BLANK, BLANK, "##.#.", "#.#.#", "#.#.#", "#.#.#", "#.#.#", BLANK, BLANK}, NO_ACCENT},
@@ -79,11 +84,21 @@ const GlyphPattern patterns[] = {
     {'?', {".###.", "#...#", "....#", "...#.", "..#..", BLANK, "..#..", BLANK, BLANK}, NO_ACCENT},
     {'!', {"..#..", "..#..", "..#..", "..#..", "..#..", BLANK, "..#..", BLANK, BLANK}, NO_ACCENT},
     {'.', {BLANK, BLANK, BLANK, BLANK, BLANK, ".##..", ".##..", BLANK, BLANK}, NO_ACCENT},
-    {0xE9, {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK}, {"...#.", "..#.."}},
-    {0xE0, {BLANK, BLANK, ".###.", "....#", ".####", "#...#", ".####", BLANK, BLANK}, {".#...", "..#.."}},
-    {0xE8, {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK}, {".#...", "..#.."}},
-    {0xF9, {BLANK, BLANK, "#...#", "#...#", "#...#", "#..##", ".##.#", BLANK, BLANK}, {".#...", "..#.."}},
-    {0xEA, {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK}, {"..#..", ".#.#."}},
+    {0xE9,
+     {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK},
+     {"...#.", "..#.."}},
+    {0xE0,
+     {BLANK, BLANK, ".###.", "....#", ".####", "#...#", ".####", BLANK, BLANK},
+     {".#...", "..#.."}},
+    {0xE8,
+     {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK},
+     {".#...", "..#.."}},
+    {0xF9,
+     {BLANK, BLANK, "#...#", "#...#", "#...#", "#..##", ".##.#", BLANK, BLANK},
+     {".#...", "..#.."}},
+    {0xEA,
+     {BLANK, BLANK, ".###.", "#...#", "#####", "#....", ".###.", BLANK, BLANK},
+     {"..#..", ".#.#."}},
     {'%', {"##..#", "##..#", "...#.", "..#..", ".#...", "#..##", "#..##", BLANK, BLANK}, NO_ACCENT},
     {'&', {".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#", BLANK, BLANK}, NO_ACCENT},
 };
@@ -100,14 +115,17 @@ const char* const trade_mark_rows_pattern[trade_mark_rows] = {
     ".#..#.#",
 };
 
-const GlyphPattern* find_glyph_pattern(uint8_t code) {
+const GlyphPattern* find_glyph_pattern(uint8_t code)
+{
     for (const GlyphPattern& pattern : patterns) {
-        if (pattern.code == code) return &pattern;
+        if (pattern.code == code)
+            return &pattern;
     }
     return nullptr;
 }
 
-const GlyphPattern* glyph_patterns(int* count) {
+const GlyphPattern* glyph_patterns(int* count)
+{
     *count = static_cast<int>(sizeof(patterns) / sizeof(patterns[0]));
     return patterns;
 }

@@ -12,9 +12,9 @@ constexpr int trade_mark_columns = 7;
 constexpr int trade_mark_rows = 4;
 
 struct GlyphPattern {
-    uint8_t code;                     // Windows-1252
-    const char* rows[pattern_rows];   // pattern_columns characters each
-    const char* accent[2];            // nullptr when the letter has no mark
+    uint8_t code;                    // Windows-1252
+    const char* rows[pattern_rows];  // pattern_columns characters each
+    const char* accent[2];           // nullptr when the letter has no mark
 };
 
 // The pattern for `code`, or nullptr when the font has none.

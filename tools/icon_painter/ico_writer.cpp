@@ -43,17 +43,17 @@ std::vector<uint8_t> ico_with_png(int width, int height, const std::vector<uint8
 {
     const std::vector<uint8_t> png = encode_png(width, height, rgba);
     std::vector<uint8_t> out;
-    put_u16(out, 0);        // reserved
-    put_u16(out, 1);        // type: icon
-    put_u16(out, 1);        // one image
-    out.push_back(static_cast<uint8_t>(width & 0xFF));    // 0 means 256
+    put_u16(out, 0);                                    // reserved
+    put_u16(out, 1);                                    // type: icon
+    put_u16(out, 1);                                    // one image
+    out.push_back(static_cast<uint8_t>(width & 0xFF));  // 0 means 256
     out.push_back(static_cast<uint8_t>(height & 0xFF));
-    out.push_back(0);       // no palette
-    out.push_back(0);       // reserved
-    put_u16(out, 1);        // planes
-    put_u16(out, 32);       // bits per pixel
+    out.push_back(0);  // no palette
+    out.push_back(0);  // reserved
+    put_u16(out, 1);   // planes
+    put_u16(out, 32);  // bits per pixel
     put_u32(out, static_cast<uint32_t>(png.size()));
-    put_u32(out, 22);       // the image follows the header and the entry
+    put_u32(out, 22);  // the image follows the header and the entry
     out.insert(out.end(), png.begin(), png.end());
     return out;
 }

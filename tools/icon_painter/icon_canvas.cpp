@@ -16,8 +16,7 @@ uint8_t to_byte(float v)
 }  // namespace
 
 IconCanvas::IconCanvas(int width, int height)
-    : width_(width), height_(height),
-      premultiplied_(static_cast<size_t>(width) * height * 4, 0.0f)
+    : width_(width), height_(height), premultiplied_(static_cast<size_t>(width) * height * 4, 0.0f)
 {
 }
 
@@ -58,9 +57,7 @@ std::vector<uint8_t> IconCanvas::rgba() const
 
 Shape circle(float cx, float cy, float r)
 {
-    return [=](float x, float y) {
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
+    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
 }
 
 Shape ellipse(float cx, float cy, float rx, float ry)

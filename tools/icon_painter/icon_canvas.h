@@ -29,7 +29,7 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<float> premultiplied_;   // 4 floats a pixel, 0..1
+    std::vector<float> premultiplied_;  // 4 floats a pixel, 0..1
 };
 
 // Shape builders.

@@ -110,14 +110,9 @@ void paint_monitor(IconCanvas& c)
 const std::vector<IconPicture>& icon_pictures()
 {
     static const std::vector<IconPicture> icons = {
-        {1, "chip.ico", 64, 64},
-        {2, "chip_vote.ico", 64, 64},
-        {3, "smiley.ico", 15, 15},
-        {4, "cool_grin.ico", 15, 15},
-        {5, "question_mark.ico", 15, 15},
-        {6, "figure.ico", 16, 29},
-        {7, "no_entry.ico", 15, 15},
-        {8, "monitor.ico", 32, 32},
+        {1, "chip.ico", 64, 64},      {2, "chip_vote.ico", 64, 64},     {3, "smiley.ico", 15, 15},
+        {4, "cool_grin.ico", 15, 15}, {5, "question_mark.ico", 15, 15}, {6, "figure.ico", 16, 29},
+        {7, "no_entry.ico", 15, 15},  {8, "monitor.ico", 32, 32},
     };
     return icons;
 }

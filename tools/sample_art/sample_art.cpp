@@ -53,7 +53,8 @@ void paragraph(Canvas& c, uint32_t x, uint32_t y, uint32_t w, int lines, uint32_
 {
     for (int i = 0; i < lines; ++i) {
         seed = seed * 1103515245u + 12345u;
-        const uint32_t length = i == lines - 1 ? w / 3 + (seed >> 16) % (w / 2) : w - (seed >> 16) % 40;
+        const uint32_t length =
+            i == lines - 1 ? w / 3 + (seed >> 16) % (w / 2) : w - (seed >> 16) % 40;
         c.fill(x, y + static_cast<uint32_t>(i) * 14, length, 7, 0x5A5F66);
     }
 }
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
         return cover_picture().save(argv[2]) ? 0 : 1;
     if (argc == 5 && std::strcmp(argv[1], "capture") == 0)
         return capture_picture(argv[2], argv[3], argv[4]) ? 0 : 1;
-    std::fprintf(stderr, "usage: gravulon_sample_art cover OUT.png\n"
-                         "       gravulon_sample_art capture OUT.png PICTURE1 PICTURE2\n");
+    std::fprintf(stderr,
+                 "usage: gravulon_sample_art cover OUT.png\n"
+                 "       gravulon_sample_art capture OUT.png PICTURE1 PICTURE2\n");
     return 2;
 }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-std::vector<float> StereoRender::mono() const {
+std::vector<float> StereoRender::mono() const
+{
     std::vector<float> m(left.size());
     for (size_t i = 0; i < m.size(); ++i)
         m[i] = 0.5f * (left[i] + right[i]);
@@ -15,16 +16,19 @@ std::vector<float> StereoRender::mono() const {
 
 namespace {
 
-void append(StereoRender& r, const int16_t* frames, size_t count) {
+void append(StereoRender& r, const int16_t* frames, size_t count)
+{
     for (size_t i = 0; i < count; ++i) {
         r.left.push_back(frames[2 * i] / 32768.0f);
         r.right.push_back(frames[2 * i + 1] / 32768.0f);
     }
 }
 
-} // namespace
+}  // namespace
 
-StereoRender render_ours(const std::vector<uint8_t>& module, double max_seconds, std::vector<XmNoteStrike>* strikes) {
+StereoRender render_ours(const std::vector<uint8_t>& module, double max_seconds,
+                         std::vector<XmNoteStrike>* strikes)
+{
     StereoRender r;
     std::string why;
     auto player = XmPlayer::load(module.data(), module.size(), &why);
@@ -34,7 +38,8 @@ StereoRender render_ours(const std::vector<uint8_t>& module, double max_seconds,
     const size_t limit = static_cast<size_t>(max_seconds * reference_rate);
     std::vector<int16_t> block(4096 * 2);
     while (r.left.size() < limit) {
-        const size_t n = player->render(block.data(), std::min<size_t>(4096, limit - r.left.size()));
+        const size_t n =
+            player->render(block.data(), std::min<size_t>(4096, limit - r.left.size()));
         append(r, block.data(), n);
         if (strikes)
             player->take_strikes(*strikes);
@@ -44,19 +49,20 @@ StereoRender render_ours(const std::vector<uint8_t>& module, double max_seconds,
     return r;
 }
 
-StereoRender render_openmpt(const std::vector<uint8_t>& module, double max_seconds) {
+StereoRender render_openmpt(const std::vector<uint8_t>& module, double max_seconds)
+{
     StereoRender r;
-    openmpt_module* m = openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* m =
+        openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
     if (!m)
         return r;
     openmpt_module_set_render_param(m, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     const size_t limit = static_cast<size_t>(max_seconds * reference_rate);
     std::vector<int16_t> block(4096 * 2);
     while (r.left.size() < limit) {
-        const size_t n = openmpt_module_read_interleaved_stereo(m, reference_rate,
-                                                                std::min<size_t>(4096, limit - r.left.size()),
-                                                                block.data());
+        const size_t n = openmpt_module_read_interleaved_stereo(
+            m, reference_rate, std::min<size_t>(4096, limit - r.left.size()), block.data());
         append(r, block.data(), n);
         if (n == 0)
             break;
@@ -65,7 +71,8 @@ StereoRender render_openmpt(const std::vector<uint8_t>& module, double max_secon
     return r;
 }
 
-std::vector<ReferenceTick> libxmp_timeline(const std::vector<uint8_t>& module, double max_seconds) {
+std::vector<ReferenceTick> libxmp_timeline(const std::vector<uint8_t>& module, double max_seconds)
+{
     std::vector<ReferenceTick> ticks;
     xmp_context ctx = xmp_create_context();
     if (xmp_load_module_from_memory(ctx, module.data(), static_cast<long>(module.size())) != 0) {

@@ -8,7 +8,8 @@ namespace {
 
 using Complex = std::complex<double>;
 
-void fft(std::vector<Complex>& a) {
+void fft(std::vector<Complex>& a)
+{
     const size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
@@ -33,7 +34,8 @@ void fft(std::vector<Complex>& a) {
     }
 }
 
-std::vector<double> magnitudes(const std::vector<float>& s, size_t start) {
+std::vector<double> magnitudes(const std::vector<float>& s, size_t start)
+{
     const size_t n = spectral_block_frames;
     std::vector<Complex> a(n);
     for (size_t i = 0; i < n; ++i) {
@@ -48,7 +50,8 @@ std::vector<double> magnitudes(const std::vector<float>& s, size_t start) {
     return m;
 }
 
-int best_lag(const std::vector<float>& a, const std::vector<float>& b, int max_lag) {
+int best_lag(const std::vector<float>& a, const std::vector<float>& b, int max_lag)
+{
     const size_t span = std::min<size_t>({a.size(), b.size(), 44100 * 4});
     double best = -1e300;
     int lag_of_best = 0;
@@ -68,9 +71,11 @@ int best_lag(const std::vector<float>& a, const std::vector<float>& b, int max_l
     return lag_of_best;
 }
 
-} // namespace
+}  // namespace
 
-SpectralResidual spectral_residual(const std::vector<float>& ours, const std::vector<float>& reference, int max_lag) {
+SpectralResidual spectral_residual(const std::vector<float>& ours,
+                                   const std::vector<float>& reference, int max_lag)
+{
     SpectralResidual r;
     r.lag = max_lag > 0 ? best_lag(ours, reference, max_lag) : 0;
     std::vector<float> ref(ours.size(), 0.0f);
@@ -118,7 +123,8 @@ SpectralResidual spectral_residual(const std::vector<float>& ours, const std::ve
     return r;
 }
 
-int blocks_over(const SpectralResidual& r, double threshold_db) {
+int blocks_over(const SpectralResidual& r, double threshold_db)
+{
     return static_cast<int>(std::count_if(r.block_db.begin(), r.block_db.end(),
                                           [&](double d) { return d > threshold_db; }));
 }

@@ -15,17 +15,17 @@
 constexpr size_t spectral_block_frames = 2048;
 
 struct SpectralResidual {
-    std::vector<double> block_db; // per block; silent blocks of both are left out
-    double gain = 1.0;            // applied to the reference
+    std::vector<double> block_db;  // per block; silent blocks of both are left out
+    double gain = 1.0;             // applied to the reference
     double worst_db = -200.0;
     double median_db = -200.0;
-    int lag = 0;                  // frames the reference was moved to align
+    int lag = 0;  // frames the reference was moved to align
 };
 
 // Compares mono signals `ours` and `reference` (same rate). The reference
 // is first aligned by up to `max_lag` frames by cross-correlation.
-SpectralResidual spectral_residual(const std::vector<float>& ours, const std::vector<float>& reference,
-                                   int max_lag = 256);
+SpectralResidual spectral_residual(const std::vector<float>& ours,
+                                   const std::vector<float>& reference, int max_lag = 256);
 
 // Blocks whose residual is above `threshold_db`.
 int blocks_over(const SpectralResidual& r, double threshold_db);

@@ -22,16 +22,16 @@
 namespace {
 
 // Found by the build beside the repository; empty when it is not there.
-std::string suite_dir() {
+std::string suite_dir()
+{
     const char* dir = std::getenv("GRAVULON_XM_TESTS_DIR");
     return dir ? dir : "";
 }
 
-std::vector<std::string> suite_modules() {
-    return names_ending_with(suite_dir(), ".xm");
-}
+std::vector<std::string> suite_modules() { return names_ending_with(suite_dir(), ".xm"); }
 
-double level_db(const std::vector<float>& s) {
+double level_db(const std::vector<float>& s)
+{
     double e = 0;
     for (float v : s)
         e += static_cast<double>(v) * v;
@@ -120,7 +120,8 @@ const Silence silent_modules[] = {
     {"PanMemory2.xm", -45.3},
 };
 
-const Silence* silence_of(const std::string& name) {
+const Silence* silence_of(const std::string& name)
+{
     for (const Silence& s : silent_modules)
         if (name == s.module)
             return &s;
@@ -137,7 +138,8 @@ const Silence* silence_of(const std::string& name) {
 // key-off there looks a sixth of a tick late on the right, 1.7 s in).
 // Reading the right channel back that much faster undoes only that.
 // Returns 1 for a module without such a recording.
-double recording_slowdown(const std::vector<uint8_t>& bytes) {
+double recording_slowdown(const std::vector<uint8_t>& bytes)
+{
     ReplayModule module;
     std::string why;
     if (!load_xm_module(bytes.data(), bytes.size(), module, why))
@@ -149,7 +151,8 @@ double recording_slowdown(const std::vector<uint8_t>& bytes) {
     return 1.0;
 }
 
-std::vector<float> read_back(const std::vector<float>& signal, double step) {
+std::vector<float> read_back(const std::vector<float>& signal, double step)
+{
     std::vector<float> out;
     for (double at = 0; at + 1 < static_cast<double>(signal.size()); at += step) {
         const size_t i = static_cast<size_t>(at);
@@ -168,21 +171,24 @@ const Ceiling read_back_ceilings[] = {
     {"delaycut.xm", -17.6, 20.0},
 };
 
-const Ceiling* read_back_ceiling_of(const std::string& name) {
+const Ceiling* read_back_ceiling_of(const std::string& name)
+{
     for (const Ceiling& c : read_back_ceilings)
         if (name == c.module)
             return &c;
     return nullptr;
 }
 
-const Ceiling* ceiling_of(const std::string& name) {
+const Ceiling* ceiling_of(const std::string& name)
+{
     for (const Ceiling& c : ceilings)
         if (name == c.module)
             return &c;
     return nullptr;
 }
 
-std::string cell(const SpectralResidual& r) {
+std::string cell(const SpectralResidual& r)
+{
     char text[32];
     if (r.block_db.empty())
         std::snprintf(text, sizeof text, "%15s", "silent");
@@ -191,20 +197,22 @@ std::string cell(const SpectralResidual& r) {
     return text;
 }
 
-TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
+TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings)
+{
     const std::vector<std::string> modules = suite_modules();
     if (modules.empty()) {
         // CI always has the suite beside its clone: there a missing suite is
         // a broken set-up, not a reason to measure nothing.
         const char* ci = std::getenv("CI");
         if (ci && std::string(ci) == "true")
-            FAIL() << "no FT2 test modules found (looked for ../shared/xm-tests beside the repository)";
+            FAIL() << "no FT2 test modules found (looked for ../shared/xm-tests beside the "
+                      "repository)";
         GTEST_SKIP() << "no FT2 test modules beside the repository (../shared/xm-tests)";
     }
-    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "module", "level dB", "ours L/R", "openmpt L/R",
-                "ours/openmpt", "ours L/R read");
-    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "", "", " median   worst", " median   worst",
-                " median   worst", "  back at rate");
+    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "module", "level dB", "ours L/R",
+                "openmpt L/R", "ours/openmpt", "ours L/R read");
+    std::printf("%-28s %8s | %-15s | %-15s | %-15s | %-15s\n", "", "", " median   worst",
+                " median   worst", " median   worst", "  back at rate");
     for (const std::string& name : modules) {
         const std::vector<uint8_t> bytes = read_file_or_empty(suite_dir() + "/" + name);
         const StereoRender ours = render_ours(bytes, 60.0);
@@ -221,14 +229,17 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
         SpectralResidual read_back_lr;
         if (slowdown != 1.0) {
             const std::vector<float> right = read_back(ours.right, slowdown);
-            const std::vector<float> left(ours.left.begin(),
-                                          ours.left.begin() + static_cast<std::ptrdiff_t>(right.size()));
+            const std::vector<float> left(
+                ours.left.begin(), ours.left.begin() + static_cast<std::ptrdiff_t>(right.size()));
             read_back_lr = spectral_residual(left, right);
             read_back_cell = cell(read_back_lr);
         }
-        std::printf("%-28s %8.1f | %s | %s | %s | %15s%s\n", name.c_str(), level, cell(ours_lr).c_str(),
-                    cell(mpt_lr).c_str(), cell(vs).c_str(), read_back_cell.c_str(),
-                    ceiling || read_back_ceiling ? "" : silence ? "  (silence asserted)" : "  (not asserted)");
+        std::printf("%-28s %8.1f | %s | %s | %s | %15s%s\n", name.c_str(), level,
+                    cell(ours_lr).c_str(), cell(mpt_lr).c_str(), cell(vs).c_str(),
+                    read_back_cell.c_str(),
+                    ceiling || read_back_ceiling ? ""
+                    : silence                    ? "  (silence asserted)"
+                                                 : "  (not asserted)");
         if (silence != nullptr) {
             EXPECT_LE(level, silence->level_db) << name;
         }
@@ -244,4 +255,4 @@ TEST(XmTestSuite, ModulesPlayedAsFt2DoesStayUnderTheirCeilings) {
     }
 }
 
-} // namespace
+}  // namespace

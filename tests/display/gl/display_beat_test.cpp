@@ -40,13 +40,16 @@ struct Resource {
     DWORD size = 0;
 };
 
-Resource program_resource(int id) {
+Resource program_resource(int id)
+{
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "RC_DATA");
-    if (!found) return {};
+    if (!found)
+        return {};
     return {LockResource(LoadResource(nullptr, found)), SizeofResource(nullptr, found)};
 }
 
-double seconds_between(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+double seconds_between(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
@@ -54,7 +57,8 @@ double seconds_between(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
 
 // Polls the timer until a cue changes it or the bound runs out; returns the
 // seconds waited, or a negative value when no cue came.
-double wait_for_cue(DWORD bound_ms) {
+double wait_for_cue(DWORD bound_ms)
+{
     LARGE_INTEGER started, now;
     QueryPerformanceCounter(&started);
     const DWORD start_ticks = GetTickCount();
@@ -68,14 +72,16 @@ double wait_for_cue(DWORD bound_ms) {
     return -1.0;
 }
 
-void free_scene_textures() {
+void free_scene_textures()
+{
     GLuint names[3] = {display_state.scene.picture_texture, display_state.scene.font_texture,
                        display_state.scene.logo_texture};
     glDeleteTextures(3, names);
     reset_display_state();
 }
 
-TEST(DisplayBeat, TheTunesKickReachesTheLogosBounceTimer) {
+TEST(DisplayBeat, TheTunesKickReachesTheLogosBounceTimer)
+{
     ASSERT_NE(display_harness().gl_context, nullptr);
     reset_display_state();
     const Resource tune = program_resource(IDR_MUSIC);

@@ -22,16 +22,19 @@ namespace {
 
 class DisplayGl : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         harness_ = &display_harness();
         ASSERT_NE(harness_->display, nullptr);
-        ASSERT_NE(harness_->gl_context, nullptr) << "no GL context (are the i386 Mesa packages there?)";
+        ASSERT_NE(harness_->gl_context, nullptr)
+            << "no GL context (are the i386 Mesa packages there?)";
         reset_display_state();
     }
     const DisplayHarness* harness_ = nullptr;
 };
 
-void expect_near(const Rgba& got, const Rgba& want, int tolerance, const std::string& where) {
+void expect_near(const Rgba& got, const Rgba& want, int tolerance, const std::string& where)
+{
     EXPECT_NEAR(got.red, want.red, tolerance) << where;
     EXPECT_NEAR(got.green, want.green, tolerance) << where;
     EXPECT_NEAR(got.blue, want.blue, tolerance) << where;
@@ -41,7 +44,8 @@ Rgba to_rgba(const CornerColour& c) { return {c.red, c.green, c.blue, c.alpha}; 
 
 // A picture of width x height texels, white where (x + y) is even, black
 // elsewhere; rows from t = 0.
-std::vector<uint8_t> checkerboard(int width, int height) {
+std::vector<uint8_t> checkerboard(int width, int height)
+{
     std::vector<uint8_t> rgba;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -54,7 +58,8 @@ std::vector<uint8_t> checkerboard(int width, int height) {
 
 // The display window's pixels (GDI) against the target's (GL): the same
 // frame, pixel for pixel, where the last frame was copied in whole.
-void expect_window_shows_the_frame(HWND display, const std::string& when) {
+void expect_window_shows_the_frame(HWND display, const std::string& when)
+{
     const ViewPixels drawn = ViewPixels::read();
     HDC window_dc = GetDC(display);
     HDC memory = CreateCompatibleDC(window_dc);
@@ -76,7 +81,8 @@ void expect_window_shows_the_frame(HWND display, const std::string& when) {
         for (int x = 0; x < 340; ++x) {
             const uint8_t* p = bgrx + (static_cast<size_t>(y) * 340 + x) * 4;
             const Rgba want = drawn.at(x, y);
-            if (p[2] != want.red || p[1] != want.green || p[0] != want.blue) ++differing;
+            if (p[2] != want.red || p[1] != want.green || p[0] != want.blue)
+                ++differing;
         }
     }
     EXPECT_EQ(differing, 0) << when << ": the window does not hold the frame";
@@ -86,7 +92,8 @@ void expect_window_shows_the_frame(HWND display, const std::string& when) {
     ReleaseDC(display, window_dc);
 }
 
-TEST_F(DisplayGl, ChildCoversTheFramesClientArea) {
+TEST_F(DisplayGl, ChildCoversTheFramesClientArea)
+{
     EXPECT_EQ(display_state.view_width, 340);
     EXPECT_EQ(display_state.view_height, 180);
     RECT client{};
@@ -105,7 +112,8 @@ TEST_F(DisplayGl, ChildCoversTheFramesClientArea) {
     EXPECT_EQ(GetWindowLongA(harness_->display, GWL_EXSTYLE), 0);
 }
 
-TEST_F(DisplayGl, ClassOwnsItsDcAndErasesBlack) {
+TEST_F(DisplayGl, ClassOwnsItsDcAndErasesBlack)
+{
     WNDCLASSA window_class{};
     ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "Cracktro", &window_class));
     EXPECT_EQ(window_class.style, static_cast<UINT>(CS_OWNDC));
@@ -115,7 +123,8 @@ TEST_F(DisplayGl, ClassOwnsItsDcAndErasesBlack) {
     EXPECT_EQ(window_class.hIcon, LoadIconA(nullptr, IDI_APPLICATION));
 }
 
-TEST_F(DisplayGl, CloseQuitsTheProgramAndCreateDestroyAreSwallowed) {
+TEST_F(DisplayGl, CloseQuitsTheProgramAndCreateDestroyAreSwallowed)
+{
     MSG message{};
     // Dispatched, so that paints validate; bounded, as Wine may keep posting.
     for (int i = 0; i < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -130,13 +139,15 @@ TEST_F(DisplayGl, CloseQuitsTheProgramAndCreateDestroyAreSwallowed) {
     EXPECT_EQ(message.wParam, 0u);
     // Erasing is left to the paint, which covers the whole view: non-zero.
     HDC dc = GetDC(harness_->display);
-    EXPECT_NE(display_window_proc(harness_->display, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    EXPECT_NE(
+        display_window_proc(harness_->display, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
     ReleaseDC(harness_->display, dc);
 }
 
 // The child is a plain GDI window: Wine never shows a GL child. The context
 // draws into the target the run forces, over the whole view.
-TEST_F(DisplayGl, ContextDrawsOffScreenOverTheWholeView) {
+TEST_F(DisplayGl, ContextDrawsOffScreenOverTheWholeView)
+{
     EXPECT_EQ(wglGetCurrentContext(), harness_->gl_context);
     EXPECT_EQ(harness_->display_pixel_format, 0) << "the display window has a pixel format";
     ASSERT_TRUE(current_render_target().has_value());
@@ -175,7 +186,8 @@ TEST_F(DisplayGl, ContextDrawsOffScreenOverTheWholeView) {
     EXPECT_EQ(viewport[3], 180);
 }
 
-TEST_F(DisplayGl, BackgroundWithoutPictureShowsTheCornerColours) {
+TEST_F(DisplayGl, BackgroundWithoutPictureShowsTheCornerColours)
+{
     for (float phase : {0.0f, 0.8f, 2.7f, 5.3f}) {
         display_state.clock.colour_phase = phase;
         draw_frame();
@@ -190,7 +202,8 @@ TEST_F(DisplayGl, BackgroundWithoutPictureShowsTheCornerColours) {
     }
 }
 
-TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels) {
+TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels)
+{
     // 5 x 3 texels over 340 x 180 pixels: 68 x 60 pixels each, all four
     // corner texels white so the corners show the tint itself.
     const uint32_t picture = upload_rgba(5, 3, checkerboard(5, 3));
@@ -206,10 +219,12 @@ TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels) {
             const int sum = p.red + p.green + p.blue;
             // Every tint corner has a channel of 200 or more, so a white texel
             // sums to 200 or more wherever it lies; black stays black.
-            if (sum > 10 && sum < 190) ++in_between;
+            if (sum > 10 && sum < 190)
+                ++in_between;
             const bool white = (x / 68 + y / 60) % 2 == 0;
             const bool on_edge = x % 68 == 0 || x % 68 == 67 || y % 60 == 0 || y % 60 == 59;
-            if (!on_edge && (sum >= 190) != white) ++misplaced;
+            if (!on_edge && (sum >= 190) != white)
+                ++misplaced;
         }
     }
     EXPECT_EQ(in_between, 0) << "filtered, not crisp";
@@ -230,7 +245,8 @@ TEST_F(DisplayGl, PictureIsStretchedOverTheViewWithCrispTexels) {
     glDeleteTextures(1, &picture);
 }
 
-TEST_F(DisplayGl, NoiseShowsAs16By8FlatBlocks) {
+TEST_F(DisplayGl, NoiseShowsAs16By8FlatBlocks)
+{
     std::srand(1234);
     const std::vector<uint8_t> noise = make_noise_bytes();
     const uint32_t noise_texture = create_noise_texture(noise);
@@ -247,14 +263,17 @@ TEST_F(DisplayGl, NoiseShowsAs16By8FlatBlocks) {
         for (int x = 0; x < 340; ++x) {
             // Skip the pixels on a block's edge (blocks are 21.25 x 22.5 pixels).
             const double bx = x * 16.0 / 340, by = y * 8.0 / 180;
-            if (bx - static_cast<int>(bx) < 0.05 || bx - static_cast<int>(bx) > 0.95) continue;
-            if (by - static_cast<int>(by) < 0.05 || by - static_cast<int>(by) > 0.95) continue;
+            if (bx - static_cast<int>(bx) < 0.05 || bx - static_cast<int>(bx) > 0.95)
+                continue;
+            if (by - static_cast<int>(by) < 0.05 || by - static_cast<int>(by) > 0.95)
+                continue;
             // The first row of bytes lies at t = 0, the bottom of the view.
             const int expected = noise[static_cast<int>(by) * 16 + static_cast<int>(bx)];
             const Rgba t = tint.at(x, y), s = shown.at(x, y);
             const int base = std::max(t.red, std::max(t.green, t.blue));
             const int got = base == t.red ? s.red : base == t.green ? s.green : s.blue;
-            if (std::abs(got * 255 / base - expected) > 4) ++wrong;
+            if (std::abs(got * 255 / base - expected) > 4)
+                ++wrong;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -267,7 +286,8 @@ TEST_F(DisplayGl, NoiseShowsAs16By8FlatBlocks) {
 
 // The red channel at row y of column x when three logo copies of opaque red
 // lie over black at the given centre heights (view units), alphas 130, 110, 255.
-int expected_logo_red(int y, const float heights[3], bool* near_edge) {
+int expected_logo_red(int y, const float heights[3], bool* near_edge)
+{
     double red = 0;
     const int alphas[3] = {130, 110, 255};
     const int order[3] = {0, 1, 2};
@@ -275,16 +295,20 @@ int expected_logo_red(int y, const float heights[3], bool* near_edge) {
     for (int copy : order) {
         const double centre = (1.0 + heights[copy]) * 90.0;  // pixels from the bottom
         const double row = y + 0.5;
-        if (std::abs(row - (centre - 64)) < 1.0 || std::abs(row - (centre + 64)) < 1.0) *near_edge = true;
-        if (row > centre - 64 && row < centre + 64) red = alphas[copy] + red * (255 - alphas[copy]) / 255.0;
+        if (std::abs(row - (centre - 64)) < 1.0 || std::abs(row - (centre + 64)) < 1.0)
+            *near_edge = true;
+        if (row > centre - 64 && row < centre + 64)
+            red = alphas[copy] + red * (255 - alphas[copy]) / 255.0;
     }
     return static_cast<int>(red + 0.5);
 }
 
-TEST_F(DisplayGl, LogoAndItsCopiesSitWhereTheBounceThrowsThem) {
+TEST_F(DisplayGl, LogoAndItsCopiesSitWhereTheBounceThrowsThem)
+{
     const uint32_t black = upload_rgba(1, 1, {0, 0, 0, 255});
     std::vector<uint8_t> red_square;
-    for (int i = 0; i < 128 * 128; ++i) red_square.insert(red_square.end(), {255, 0, 0, 255});
+    for (int i = 0; i < 128 * 128; ++i)
+        red_square.insert(red_square.end(), {255, 0, 0, 255});
     const uint32_t logo = upload_rgba(128, 128, red_square);
     display_set_picture(1, 1, black);
     display_state.scene.logo_texture = logo;
@@ -292,11 +316,13 @@ TEST_F(DisplayGl, LogoAndItsCopiesSitWhereTheBounceThrowsThem) {
         display_state.scene.bounce_timer.store(bounce);
         draw_frame();
         const ViewPixels pixels = ViewPixels::read();
-        const float heights[3] = {logo_height(bounce, 0.1f), logo_height(bounce, 0.2f), logo_height(bounce, 0.0f)};
+        const float heights[3] = {logo_height(bounce, 0.1f), logo_height(bounce, 0.2f),
+                                  logo_height(bounce, 0.0f)};
         for (int y = 0; y < 180; ++y) {
             bool near_edge = false;
             const int red = expected_logo_red(y, heights, &near_edge);
-            if (near_edge) continue;
+            if (near_edge)
+                continue;
             EXPECT_NEAR(pixels.at(170, y).red, red, 3) << "bounce " << bounce << " row " << y;
         }
         // 128 pixels wide, centred: columns 106 to 233.
@@ -312,7 +338,8 @@ TEST_F(DisplayGl, LogoAndItsCopiesSitWhereTheBounceThrowsThem) {
 
 // A font strip that is solid white in every cell but the blank one, so each
 // drawn letter is a plain 9-pixel-wide bar.
-uint32_t solid_font() {
+uint32_t solid_font()
+{
     std::vector<uint8_t> rgba;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 1024; ++x) {
@@ -323,15 +350,18 @@ uint32_t solid_font() {
     return upload_rgba(1024, 32, rgba);
 }
 
-bool column_has_letter(const ViewPixels& pixels, int x) {
+bool column_has_letter(const ViewPixels& pixels, int x)
+{
     for (int y = 0; y < 180; ++y) {
         const Rgba p = pixels.at(x, y);
-        if (p.red > 200 && p.green > 200 && p.blue > 200) return true;
+        if (p.red > 200 && p.green > 200 && p.blue > 200)
+            return true;
     }
     return false;
 }
 
-TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
+TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn)
+{
     const uint32_t black = upload_rgba(1, 1, {0, 0, 0, 255});
     const uint32_t font = solid_font();
     display_set_picture(1, 1, black);
@@ -346,10 +376,12 @@ TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
     display_state.clock.scroll_position = 100.7f;
     draw_frame();
     const ViewPixels pixels = ViewPixels::read();
-    EXPECT_TRUE(column_has_letter(pixels, 0));  // letter 63, from -3.8 to 5.2
+    EXPECT_TRUE(column_has_letter(pixels, 0));    // letter 63, from -3.8 to 5.2
     EXPECT_TRUE(column_has_letter(pixels, 315));  // letter 98
-    for (int x = 321; x <= 328; ++x) EXPECT_FALSE(column_has_letter(pixels, x)) << "column " << x;
-    for (int x = 330; x <= 337; ++x) EXPECT_TRUE(column_has_letter(pixels, x)) << "column " << x;
+    for (int x = 321; x <= 328; ++x)
+        EXPECT_FALSE(column_has_letter(pixels, x)) << "column " << x;
+    for (int x = 330; x <= 337; ++x)
+        EXPECT_TRUE(column_has_letter(pixels, x)) << "column " << x;
     EXPECT_FALSE(column_has_letter(pixels, 338));
     EXPECT_FALSE(column_has_letter(pixels, 339));
 
@@ -363,7 +395,8 @@ TEST_F(DisplayGl, OnlyLettersInsideTheVisibilityWindowAreDrawn) {
     glDeleteTextures(2, names);
 }
 
-TEST_F(DisplayGl, RenderFrameAdvancesByTheClockAndPresents) {
+TEST_F(DisplayGl, RenderFrameAdvancesByTheClockAndPresents)
+{
     display_state.scene.bounce_timer.store(0.0f);
     const int32_t start = static_cast<int32_t>(clock());
     display_state.clock.previous_ticks = start - 500;
@@ -381,7 +414,8 @@ TEST_F(DisplayGl, RenderFrameAdvancesByTheClockAndPresents) {
 
 // A side dialog over the view and gone again: the paint puts the last frame
 // back, with no new frame drawn.
-TEST_F(DisplayGl, PaintCopiesTheLastFrameAgain) {
+TEST_F(DisplayGl, PaintCopiesTheLastFrameAgain)
+{
     display_state.clock.colour_phase = 2.0f;
     render_frame(harness_->device_context);
     HDC dc = GetDC(harness_->display);

@@ -23,13 +23,15 @@ constexpr int plate_bottom = 117;
 
 class DisplayScene : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(display_harness().gl_context, nullptr);
         reset_display_state();
     }
 };
 
-GLint texture_size(uint32_t texture, GLenum which) {
+GLint texture_size(uint32_t texture, GLenum which)
+{
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
@@ -38,7 +40,8 @@ GLint texture_size(uint32_t texture, GLenum which) {
 
 bool lit(const Rgba& p) { return p.red + p.green + p.blue > 30; }
 
-TEST_F(DisplayScene, FontAndLogoComeFromTheProgramsResources) {
+TEST_F(DisplayScene, FontAndLogoComeFromTheProgramsResources)
+{
     const uint32_t font = load_resource_texture(IDR_FONT);
     const uint32_t logo = load_resource_texture(IDR_LOGO);
     ASSERT_NE(font, 0u);
@@ -52,12 +55,16 @@ TEST_F(DisplayScene, FontAndLogoComeFromTheProgramsResources) {
     glDeleteTextures(2, names);
 }
 
-TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt) {
+TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt)
+{
     const uint32_t black = upload_rgba(1, 1, {0, 0, 0, 255});
     const uint32_t logo = load_resource_texture(IDR_LOGO);
     display_set_picture(1, 1, black);
     display_state.scene.logo_texture = logo;
-    struct Case { float bounce; double centre; };  // centre: pixels from the bottom
+    struct Case {
+        float bounce;
+        double centre;
+    };  // centre: pixels from the bottom
     for (const Case& c : {Case{1.0f, 81.0}, Case{0.0f, 112.5}}) {
         display_state.scene.bounce_timer.store(c.bounce);
         draw_frame();
@@ -67,9 +74,11 @@ TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt) {
         const double bottom_edge = c.centre + 64 - plate_bottom - 1;
         for (int y = 0; y < 180; ++y) {
             const double row = y + 0.5;
-            if (std::abs(row - top_edge) < 1.5 || std::abs(row - bottom_edge) < 1.5) continue;
+            if (std::abs(row - top_edge) < 1.5 || std::abs(row - bottom_edge) < 1.5)
+                continue;
             // Only the logo itself shows above its copies; at rest all three coincide.
-            if (c.bounce == 0.0f && row < top_edge - 20) break;
+            if (c.bounce == 0.0f && row < top_edge - 20)
+                break;
             const bool on_plate = row < top_edge && row > bottom_edge;
             EXPECT_EQ(lit(pixels.at(170, y)), on_plate) << "bounce " << c.bounce << " row " << y;
         }
@@ -78,7 +87,8 @@ TEST_F(DisplayScene, LogoPlateShowsRightSideUpWhereTheBouncePutsIt) {
     glDeleteTextures(2, names);
 }
 
-TEST_F(DisplayScene, ScrollerTextTouchesOnlyTheScrollerBand) {
+TEST_F(DisplayScene, ScrollerTextTouchesOnlyTheScrollerBand)
+{
     std::srand(5);
     display_state.scene.picture_texture = create_noise_texture(make_noise_bytes());
     display_state.scene.font_texture = load_resource_texture(IDR_FONT);

@@ -13,52 +13,62 @@
 
 namespace {
 
-DisplayHarness make_harness() {
+DisplayHarness make_harness()
+{
     DisplayHarness harness;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    harness.top = CreateWindowExA(0, "STATIC", "display test", WS_POPUP | WS_VISIBLE, 0, 0, 400, 260,
-                                  nullptr, nullptr, instance, nullptr);
+    harness.top = CreateWindowExA(0, "STATIC", "display test", WS_POPUP | WS_VISIBLE, 0, 0, 400,
+                                  260, nullptr, nullptr, instance, nullptr);
     // As the main dialog's frame control: a static with a one-pixel edge.
-    harness.host = CreateWindowExA(WS_EX_STATICEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 30, 342,
-                                   182, harness.top, reinterpret_cast<HMENU>(200), instance, nullptr);
+    harness.host =
+        CreateWindowExA(WS_EX_STATICEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 30, 342, 182,
+                        harness.top, reinterpret_cast<HMENU>(200), instance, nullptr);
     create_display_window(instance, harness.host);
     harness.display = FindWindowExA(harness.host, nullptr, "Cracktro", "KRKR");
     // The child's own DC (CS_OWNDC), kept for the run; the context is the
     // display's, on the target GRAVULON_DISPLAY_TARGET names.
     harness.device_context = GetDC(harness.display);
-    if (create_gl_context(forced_render_target())) harness.gl_context = wglGetCurrentContext();
+    if (create_gl_context(forced_render_target()))
+        harness.gl_context = wglGetCurrentContext();
     // Looked at once, here: Wine's first pixel-format call on a window sets
     // up its GLX side, which leaves an OSMesa (DIB section) context no longer
     // current on the thread; it is made current again.
     HDC target_dc = wglGetCurrentDC();
     harness.display_pixel_format = GetPixelFormat(harness.device_context);
-    if (harness.gl_context != nullptr) wglMakeCurrent(target_dc, harness.gl_context);
+    if (harness.gl_context != nullptr)
+        wglMakeCurrent(target_dc, harness.gl_context);
     return harness;
 }
 
 }  // namespace
 
-const DisplayHarness& display_harness() {
+const DisplayHarness& display_harness()
+{
     static const DisplayHarness harness = make_harness();
     return harness;
 }
 
-ViewPixels ViewPixels::read() {
+ViewPixels ViewPixels::read()
+{
     ViewPixels pixels;
     pixels.width_ = display_state.view_width;
     pixels.height_ = display_state.view_height;
-    pixels.bytes_.resize(static_cast<size_t>(display_state.view_width) * display_state.view_height * 4);
+    pixels.bytes_.resize(static_cast<size_t>(display_state.view_width) * display_state.view_height *
+                         4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bytes_.data());
+    glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.bytes_.data());
     return pixels;
 }
 
-Rgba ViewPixels::at(int x, int y_from_bottom) const {
+Rgba ViewPixels::at(int x, int y_from_bottom) const
+{
     const uint8_t* p = &bytes_[(static_cast<size_t>(y_from_bottom) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::string ViewPixels::save_png(const char* name) const {
+std::string ViewPixels::save_png(const char* name) const
+{
     // Opaque for viewing: the target's alpha is whatever blending left.
     std::vector<uint8_t> top_down(bytes_.size());
     for (int y = 0; y < height_; ++y) {
@@ -71,25 +81,29 @@ std::string ViewPixels::save_png(const char* name) const {
             out[3] = 255;
         }
     }
-    if (stbi_write_png(name, width_, height_, 4, top_down.data(), width_ * 4) == 0) return "";
+    if (stbi_write_png(name, width_, height_, 4, top_down.data(), width_ * 4) == 0)
+        return "";
     char full[MAX_PATH] = {};
     GetFullPathNameA(name, MAX_PATH, full, nullptr);
     return full;
 }
 
-uint32_t upload_rgba(int width, int height, const std::vector<uint8_t>& rgba) {
+uint32_t upload_rgba(int width, int height, const std::vector<uint8_t>& rgba)
+{
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return texture;
 }
 
-void reset_display_state() {
+void reset_display_state()
+{
     static const uint32_t transparent = upload_rgba(1, 1, {0, 0, 0, 0});
     display_state.scene.letters.clear();
     display_state.scene.letter_count = 0;

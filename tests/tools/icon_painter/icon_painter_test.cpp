@@ -38,11 +38,13 @@ TEST(IconPainter, EachIconIsOnePng32BitImageOfItsSize)
         EXPECT_EQ(u32_at(ico, 14), ico.size() - 22);
         EXPECT_EQ(u32_at(ico, 18), 22u);
         const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        EXPECT_TRUE(std::equal(png_signature, png_signature + 8, ico.begin() + 22)) << icon.file_name;
+        EXPECT_TRUE(std::equal(png_signature, png_signature + 8, ico.begin() + 22))
+            << icon.file_name;
         // IHDR: width and height big-endian at 16 and 20, bit depth 8, colour type 6 (RGBA).
         const size_t ihdr = 22 + 8 + 8;
         auto be32 = [&](size_t at) {
-            return static_cast<uint32_t>(ico[at]) << 24 | ico[at + 1] << 16 | ico[at + 2] << 8 | ico[at + 3];
+            return static_cast<uint32_t>(ico[at]) << 24 | ico[at + 1] << 16 | ico[at + 2] << 8 |
+                   ico[at + 3];
         };
         EXPECT_EQ(be32(ihdr), static_cast<uint32_t>(icon.width));
         EXPECT_EQ(be32(ihdr + 4), static_cast<uint32_t>(icon.height));
