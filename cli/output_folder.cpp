@@ -25,18 +25,17 @@ bool make_directory(const std::string& path, std::string& error)
     return true;
 }
 
-#if defined(_WIN32)
 namespace {
 
-// Names stored by a program on Windows are Windows-1252; the tool's own
-// are UTF-8, which the Windows build's narrow file calls take as they are.
+// Names stored by a program on Windows are Windows-1252; the tool's own are
+// UTF-8. Files get UTF-8 names, the names the log and the messages show: on
+// Linux, and in the Windows build, whose narrow file calls take UTF-8.
 std::string utf8_file_name(const std::string& name)
 {
     return is_valid_utf8(name) ? name : cp1252_to_utf8(name);
 }
 
 }  // namespace
-#endif
 
 OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
 {
@@ -45,9 +44,7 @@ OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
     f.replace_existing = overwrite;
     f.tell = &FolderReport::collect;
     f.context = this;
-#if defined(_WIN32)
     f.file_system_name = &utf8_file_name;
-#endif
     return f;
 }
 

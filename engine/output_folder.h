@@ -32,8 +32,8 @@ struct OutputFolder {
     void* context = nullptr;  // given back to `tell`
     // The name the file system gets for an output name, or null for the
     // name's own bytes (the desktop program: its ANSI calls read them as
-    // Windows-1252). The Windows console tool, whose narrow calls take UTF-8,
-    // converts a name that is not UTF-8 from Windows-1252.
+    // Windows-1252). The tools, whose file names are UTF-8, convert a name
+    // that is not UTF-8 from Windows-1252.
     std::string (*file_system_name)(const std::string& name) = nullptr;
 };
 

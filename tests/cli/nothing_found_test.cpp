@@ -5,6 +5,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "tests/cli/page_pictures.h"
 #include "tests/cli/run_tool.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,29 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
     const ToolRun extract = run("extract -q -d long-out long.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_EQ(slurp(at("long-out/") + stored), "a file with a long name");
+}
+
+// Pictures made on Windows store names in Windows-1252: the file gets the
+// UTF-8 name the log and the status show, not bytes no terminal shows right.
+TEST_F(Tool, AWindows1252NameIsWrittenAsTheUtf8NameItShows)
+{
+    const std::string cp1252 = "r\xE9sum\xE9 \x80.txt";
+    const std::string utf8 = "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt";
+    write_text(at(cp1252), letters(120, 5));
+    ASSERT_EQ(run("hide -q --output cv '" + cp1252 + "'").status, 0);
+    const ToolRun extract = run("extract -d out cv.png");
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis cv.png\n");
+    EXPECT_EQ(names_ending_with(at("out"), ".txt"), std::vector<std::string>{utf8});
+    EXPECT_EQ(slurp(at("out/") + utf8), slurp(at(cp1252)));
+
+    fs::create_directory(at("kept"));
+    write_text(at("kept/") + utf8, "mine");
+    const ToolRun kept = run("extract -q -d kept cv.png");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find("kept/" + utf8 + ": exists, not replaced"), std::string::npos)
+        << kept.err;
+    EXPECT_EQ(slurp(at("kept/") + utf8), "mine");
 }
 
 }  // namespace
