@@ -5,6 +5,7 @@
 // file), against the engine's scan alone over the same side-by-side picture.
 // Goals: hiding at most 2 x the plain write, whole extraction at most 3 x the
 // scan. The ratios are printed after the runs.
+#include "bench/ratio_reporter.h"
 #include "cli/picture_files.h"
 #include "encoder/hide_driver.h"
 #include "engine/extract_rects.h"
@@ -265,28 +266,6 @@ BENCHMARK(BM_ExtractRectsOnTheJoinedPicture)
     ->UseRealTime()
     ->MinTime(2);
 BENCHMARK(BM_ScanAloneOnTheJoinedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& prefix) const
-    {
-        for (const auto& [name, t] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 

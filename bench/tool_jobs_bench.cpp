@@ -4,6 +4,7 @@
 // 4 times as fast as -j 1. The ratios are printed after the runs.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "bench/capture_picture.h"
+#include "bench/ratio_reporter.h"
 #include "encoder/rect_layout.h"
 #include "engine/log.h"
 
@@ -117,28 +118,6 @@ BENCHMARK(BM_ExtractSixteenPages)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2);
-
-// Keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        for (const auto& [run_name, t] : times_)
-            if (run_name.rfind(name, 0) == 0)
-                return t;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 //   (goals < 1 s and < 256 MiB).
 // The figures are printed after the runs.
 #include "bench/paste_capture.h"
+#include "bench/ratio_reporter.h"
 #include "cli/picture_files.h"
 
 #include <benchmark/benchmark.h>
@@ -219,27 +220,6 @@ BENCHMARK(BM_HideTheRandomFileAsBmp)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_HideTheRandomFileAsPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DecodeThePageOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ExtractThePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& prefix) const
-    {
-        for (const auto& [name, t] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 uint64_t folder_bytes(const std::string& dir)
 {

@@ -38,15 +38,6 @@ std::string random_text(size_t size, uint32_t seed)
     return s;
 }
 
-std::vector<std::string> names_in(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Tool : public ::testing::Test {
 protected:
     std::string here() const { return dir_.path().string(); }

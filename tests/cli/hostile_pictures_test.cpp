@@ -37,15 +37,6 @@ std::vector<fs::path> hostile_pictures()
     return files;
 }
 
-std::vector<std::string> names_in(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class HostilePicture : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(HostilePicture, IsRefusedWithOneLineAndLeavesNothing)

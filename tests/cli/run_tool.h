@@ -1,13 +1,17 @@
 // Runs the built gravulon tool as a user would, in a given directory, and
-// collects its standard output, standard error and exit status.
+// collects its standard output, standard error and exit status; lists what
+// a run left in a folder.
 #pragma once
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 struct ToolRun {
     int status = -1;
@@ -19,6 +23,16 @@ inline std::string slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in `dir`, sorted.
+inline std::vector<std::string> names_in(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // `args` is shell text (the tests only pass plain names); `input` feeds
