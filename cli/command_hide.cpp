@@ -152,36 +152,38 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     return read_password_option(args, options.password);
 }
 
-// Tells of every picture that could not be written. On failure removes the
-// whole set: a run that did not complete leaves no partial set of pictures
-// behind.
+// Tells of every picture that could not be written. The hiding engine
+// renames a set of pictures into place only when all of them were written,
+// so a failed run has left nothing to remove, and pictures of the same names
+// from before are as they were.
 int report_pictures(PictureLog& log)
 {
     bool failed = false;
-    for (WrittenPicture& p : log.pictures) {
+    for (const WrittenPicture& p : log.pictures) {
         if (p.name_taken) {
             print_error(p.path + ": exists, not replaced; give --overwrite to replace it");
             failed = true;
         } else if (!p.written) {
             print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
             failed = true;
-        } else if (std::error_code ec;
-                   !std::filesystem::is_regular_file(std::filesystem::u8path(p.path), ec)) {
-            // Written under its temporary name, but something else holds the
-            // final name.
+        }
+    }
+    if (failed)
+        return exit_failed;
+    for (const WrittenPicture& p : log.pictures) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(std::filesystem::u8path(p.path), ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            // Written under its temporary name, but something that cannot be
+            // replaced (a folder) holds the final name.
             print_error(p.path +
                         ": cannot write the picture: the name is taken by something "
                         "that is not a file");
-            p.written = false;
             failed = true;
         }
     }
-    if (failed) {
-        for (const WrittenPicture& p : log.pictures)
-            if (p.written)
-                std::remove(p.path.c_str());
+    if (failed)
         return exit_failed;
-    }
     std::fprintf(stderr, "%zu picture(s) written\n", log.pictures.size());
     return exit_ok;
 }

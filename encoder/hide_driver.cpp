@@ -67,10 +67,28 @@ int hide_forced(const char* base, const char* input_name, const uint8_t* bytes, 
     return write_rect_picture(rect.get(), name.c_str(), writer);
 }
 
-void remove_pictures(const std::vector<std::string>& written)
+void discard_pictures(const std::vector<std::string>& staged)
 {
-    for (const std::string& path : written)
-        std::remove(path.c_str());
+    for (const std::string& path : staged)
+        discard_staged_picture(path.c_str());
+}
+
+// Moves every staged picture over its name, once all of them could be
+// written and every name can take its picture; otherwise none: pictures of
+// the same names from an earlier run stay as they were. The count committed.
+int commit_pictures(const std::vector<std::string>& staged, bool all_staged)
+{
+    bool replaceable = all_staged;
+    for (const std::string& path : staged)
+        replaceable = replaceable && picture_name_replaceable(path.c_str());
+    if (!replaceable) {
+        discard_pictures(staged);
+        return 0;
+    }
+    int committed = 0;
+    for (const std::string& path : staged)
+        committed += commit_staged_picture(path.c_str()) ? 1 : 0;
+    return committed;
 }
 
 }  // namespace
@@ -120,14 +138,14 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
 
     const bool ips = is_ips_patch(bytes, size);
     const uint64_t limit = uint64_t{3} * max_width * (max_height - 1);
-    std::vector<std::string> written;
+    std::vector<std::string> staged;
+    bool all_staged = true;
     uint16_t part_flags = 0;
-    int result = 0;
     for (uint32_t pos = 0, part = 0; pos < size; ++part) {
         const PartEnd end = find_part_end(bytes, size, pos, ips, threshold, limit);
         const uint32_t i = end.index;
         if (part == max_part_count) {
-            remove_pictures(written);
+            discard_pictures(staged);
             return -4;
         }
         log_part_end(input_name, end.run, end.run_start, bytes[i] == 0, i - pos, threshold, limit,
@@ -137,7 +155,7 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
         auto rect = build_part_rect(input_name, bytes + pos, i + 1 - pos, max_width, max_height,
                                     part_flags, part);
         if (!rect) {
-            remove_pictures(written);
+            discard_pictures(staged);
             return -4;
         }
         rect->header.params |= part;
@@ -145,11 +163,11 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
         write_back_header(*rect);
         const std::string name = picture_name(base, part_flags, part, writer);
         log_message("Writing %s ...\n", name.c_str());
-        const int wrote = write_rect_picture(rect.get(), name.c_str(), writer);
-        if (wrote == 1)
-            written.push_back(name);
-        result += wrote;
+        if (stage_rect_picture(rect.get(), name.c_str(), writer) == 1)
+            staged.push_back(name);
+        else
+            all_staged = false;
         pos = i + 1;
     }
-    return result;
+    return commit_pictures(staged, all_staged);
 }

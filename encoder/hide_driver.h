@@ -15,9 +15,11 @@ constexpr uint32_t hide_min_threshold = 80;
 
 // Number of pictures written; -3 when the arguments do not qualify (or under
 // FORCE the file does not fit the maxima); -4 when a part does not fit (or the
-// file would need more parts than the part number can count). On -4 the
-// pictures this call had written are removed again: a refused run leaves no
-// partial set behind. `output_name` may be nullptr (the input name is used);
+// file would need more parts than the part number can count). The pictures
+// of a parted file appear together or not at all: each is written under a
+// temporary name, and only when every one was written are they renamed over
+// their names; a refused or failed run leaves no partial set behind, and
+// pictures of those names from before stay as they were. `output_name` may be nullptr (the input name is used);
 // it may carry a directory, `input_name` is what the rects store.
 int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
               uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,

@@ -29,7 +29,7 @@ bool replace_file(const std::string& from, const char* to)
 
 }  // namespace
 
-int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
+int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
 {
     if (!path || !rect || rect->bytes.empty() || !writer.write || !holds_its_pixels(*rect))
         return -1;
@@ -39,9 +39,34 @@ int write_rect_picture(const FoundRect* rect, const char* path, const PictureWri
         std::remove(temporary.c_str());
         return 0;
     }
-    if (!replace_file(temporary, path)) {
-        std::remove(temporary.c_str());
-        return 0;
-    }
     return 1;
+}
+
+bool commit_staged_picture(const char* path)
+{
+    const std::string temporary = std::string(path) + picture_temporary_suffix;
+    if (replace_file(temporary, path))
+        return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+void discard_staged_picture(const char* path)
+{
+    std::remove((std::string(path) + picture_temporary_suffix).c_str());
+}
+
+bool picture_name_replaceable(const char* path)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path), ec).type();
+    return type != std::filesystem::file_type::directory;
+}
+
+int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
+{
+    const int staged = stage_rect_picture(rect, path, writer);
+    if (staged != 1)
+        return staged;
+    return commit_staged_picture(path) ? 1 : 0;
 }

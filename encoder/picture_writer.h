@@ -34,3 +34,16 @@ constexpr const char* picture_temporary_suffix = ".part~";
 // (nothing is left behind then), -1 when the path, the rect, its byte buffer
 // or the writer is absent, or the buffer does not hold the rect's pixels.
 int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer);
+
+// The two halves of write_rect_picture, for a set of pictures that must
+// appear together: stage_rect_picture writes the picture under its temporary
+// name only (the same results; on 0 nothing is left), commit_staged_picture
+// moves it over `path` (false, with the temporary name removed, when that
+// fails), discard_staged_picture removes it. A file already at `path` is
+// untouched until its picture is committed.
+int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer);
+bool commit_staged_picture(const char* path);
+void discard_staged_picture(const char* path);
+// Whether a staged picture could be committed over `path`: nothing is there,
+// or a file or a link is (a folder of that name cannot be replaced).
+bool picture_name_replaceable(const char* path);

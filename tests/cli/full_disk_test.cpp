@@ -87,6 +87,29 @@ TEST_F(FullDisk, HideThatCannotWriteEveryPictureLeavesNothing)
     }
 }
 
+// With --overwrite a set of pictures replaces the pictures of its names only
+// once every one of them was written: a run that fills the disk leaves the
+// earlier set as it was.
+TEST_F(FullDisk, HideWithOverwriteThatCannotWriteEveryPictureKeepsTheEarlierPictures)
+{
+    write_file(at("big.bin"), random_bytes(400 * 1024, 3));
+    const std::vector<std::string> earlier = {"part0.png", "part1.png", "part2.png", "part3.png"};
+    for (const std::string& name : earlier)
+        write_file(disk_.path() + "/" + name, "an earlier picture " + name);
+    const ToolRun r =
+        run("hide --overwrite --output part --max-width 200 --max-height 200 "
+            "--output-dir '" +
+            disk_.path() + "' big.bin");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(names_in(disk_.path()), earlier);
+    for (const std::string& name : earlier) {
+        std::ifstream kept(disk_.path() + "/" + name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+                  "an earlier picture " + name);
+    }
+}
+
 TEST_F(FullDisk, ExtractionThatCannotCompleteKeepsTheFileThatWasThere)
 {
     // Made elsewhere: one picture, and parts of 200 x 200 pixels.
