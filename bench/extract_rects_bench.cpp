@@ -2,6 +2,7 @@
 // over the same buffer for a byte it does not hold, in one run. After the
 // run, the time of each extraction is printed as a multiple of the memchr
 // pass over the same picture.
+#include "bench/ratio_reporter.h"
 #include "engine/extract_rects.h"
 #include "engine/log.h"
 #include "engine/magic_search.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 
@@ -137,41 +137,20 @@ BENCHMARK(BM_extract_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scan_rects)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_find_rect_magic)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and keeps their times for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void print_ratios() const
-    {
-        for (const char* measured : {"BM_extract_rects", "BM_scan_rects"}) {
-            std::printf("\n%s time / memchr time on the same picture:\n", measured + 3);
-            for (int which = 0; which < 3; ++which) {
-                const std::string arg = "/" + std::to_string(which);
-                const auto time = find(measured + arg);
-                const auto pass = find("BM_memchr" + arg);
-                if (time > 0 && pass > 0)
-                    std::printf("  %-16s %.2f\n", picture_names[which], time / pass);
-            }
+// Each measured scan against memchr on the same picture.
+void print_ratios(const RatioReporter& reporter)
+{
+    for (const char* measured : {"BM_extract_rects", "BM_scan_rects"}) {
+        std::printf("\n%s time / memchr time on the same picture:\n", measured + 3);
+        for (int which = 0; which < 3; ++which) {
+            const std::string arg = "/" + std::to_string(which);
+            const double time = reporter.time(measured + arg);
+            const double pass = reporter.time("BM_memchr" + arg);
+            if (time > 0 && pass > 0)
+                std::printf("  %-16s %.2f\n", picture_names[which], time / pass);
         }
     }
-
-private:
-    double find(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                return time;
-        return 0;
-    }
-    std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -184,7 +163,7 @@ int main(int argc, char** argv)
         picture(which);  // built before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
+    print_ratios(reporter);
     benchmark::Shutdown();
     return 0;
 }
