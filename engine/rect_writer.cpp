@@ -14,9 +14,14 @@
 
 namespace {
 
+void log_cannot_write(const std::string& name)
+{
+    log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+}
+
 int cannot_write(const OutputFolder& folder, const OutputFile& file, int error)
 {
-    log_message("Cannot write %s I/O error...\n", shown_name(file.name).c_str());
+    log_cannot_write(file.name);
     tell_problem(folder, WriteProblem::cannot_write, file.staged.path(), error);
     return -2;
 }
@@ -57,7 +62,7 @@ int prepare_rect(FoundRect& rect, std::string& name)
     if (!payload_fits(rect))
         return -4;
     if (!output_name_allowed(name)) {
-        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        log_cannot_write(name);
         return -2;
     }
     return 0;
@@ -80,13 +85,13 @@ int begin_file(const RectHeader& h, const std::string& name, const OutputFolder&
     if (appends_to_earlier_parts(h) && file.existed) {
         FileHandle old = open_binary(path.c_str(), "rb");
         if (!old || !read_whole_file(old.get(), earlier)) {
-            log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+            log_cannot_write(name);
             tell_problem(folder, WriteProblem::cannot_write, path, errno ? errno : EIO);
             return -2;
         }
     }
     if (!folder_has_room(folder, path, earlier.size() + bytes_to_write(h))) {
-        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        log_cannot_write(name);
         return -2;
     }
     if (!file.staged.open(path))
@@ -109,7 +114,7 @@ int write_rect_into(FoundRect* rect, const OutputFolder& folder, OutputFile& fil
         if (const int refused = begin_file(h, name, folder, file))
             return refused;
     } else if (!folder_has_room(folder, file.staged.path(), bytes_to_write(h))) {
-        log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
+        log_cannot_write(name);
         return -2;
     }
     if ((h.flags & KNOW_HEADER) &&
