@@ -45,15 +45,20 @@ const KnownHeader* find_known_header(uint16_t id)
     return nullptr;
 }
 
+void log_known_header_notice(uint16_t id)
+{
+    if (id == known_header_kkrunchy) {
+        log_message("You use :\n");
+        log_message("kkrunchy best compressor ever ;) ZED KR404 Newbies on the scene !\n");
+    }
+}
+
 int known_header_length(uint16_t id)
 {
     const KnownHeader* header = find_known_header(id);
     if (!header)
         return 0;
-    if (id == known_header_kkrunchy) {
-        log_message("You use :\n");
-        log_message("kkrunchy best compressor ever ;) ZED KR404 Newbies on the scene !\n");
-    }
+    log_known_header_notice(id);
     return static_cast<int>(header->length);
 }
 

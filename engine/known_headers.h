@@ -30,8 +30,12 @@ extern const std::array<KnownHeader, 4> known_headers;
 // The row of `id`, nullptr for any other id; logs nothing.
 const KnownHeader* find_known_header(uint16_t id);
 
+// The lines the log shows whenever header `id` is measured or put back: the
+// two kkrunchy lines for id 1, none for any other id.
+void log_known_header_notice(uint16_t id);
+
 // 14, 130, 2 or 5 for ids 1 to 4, 0 for any other id. For id 1 it logs the
-// two kkrunchy lines first, every time.
+// two kkrunchy lines first, every time (log_known_header_notice).
 int known_header_length(uint16_t id);
 
 // The template of ids 1 to 4, nullptr for any other id; logs nothing. Its

@@ -34,7 +34,7 @@ bool write_known_header(StagedFile& file, uint16_t id, const char* name)
         log_message("Error : unknow header id\n");
         return false;
     }
-    known_header_length(id);  // id 1 logs its kkrunchy lines first
+    log_known_header_notice(id);
     file.write(header->bytes, header->length);
     log_message("%s%s", name, header->copy_log);
     return true;
