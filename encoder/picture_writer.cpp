@@ -27,13 +27,19 @@ bool replace_file(const std::string& from, const char* to)
     return std::rename(from.c_str(), to) == 0;
 }
 
+// The name a picture is written under until it is complete.
+std::string temporary_path(const char* path)
+{
+    return std::string(path) + picture_temporary_suffix;
+}
+
 }  // namespace
 
 int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
 {
     if (!path || !rect || rect->bytes.empty() || !writer.write || !holds_its_pixels(*rect))
         return -1;
-    const std::string temporary = std::string(path) + picture_temporary_suffix;
+    const std::string temporary = temporary_path(path);
     if (writer.write(writer.context, temporary.c_str(), rect->header.rect_width,
                      rect->header.rect_height, rect->bytes.data()) != 1) {
         std::remove(temporary.c_str());
@@ -44,17 +50,14 @@ int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWri
 
 bool commit_staged_picture(const char* path)
 {
-    const std::string temporary = std::string(path) + picture_temporary_suffix;
+    const std::string temporary = temporary_path(path);
     if (replace_file(temporary, path))
         return true;
     std::remove(temporary.c_str());
     return false;
 }
 
-void discard_staged_picture(const char* path)
-{
-    std::remove((std::string(path) + picture_temporary_suffix).c_str());
-}
+void discard_staged_picture(const char* path) { std::remove(temporary_path(path).c_str()); }
 
 bool picture_name_replaceable(const char* path)
 {
