@@ -21,22 +21,6 @@ using page_pictures::load;
 using page_pictures::paste;
 using page_pictures::write_png;
 
-void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Letters only: no known header, no zero stub, the stored size is the length.
-std::string letters(size_t size, uint32_t seed)
-{
-    std::string s(size, 'a');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        s[i] = static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    return s;
-}
-
 // Every file of a folder tree with its bytes; none when it is not there.
 std::map<std::string, std::string> tree(const fs::path& dir)
 {

@@ -24,21 +24,6 @@ using page_pictures::write_png;
 const std::string nothing_found =
     "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n";
 
-void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream(fs::u8path(path), std::ios::binary) << text;
-}
-
-std::string letters(size_t size, uint32_t seed)
-{
-    std::string s(size, 'a');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        s[i] = static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    return s;
-}
-
 class Tool : public ::testing::Test {
 protected:
     ToolRun run(const std::string& args, const std::string& input = "")

@@ -1,11 +1,12 @@
 // Runs the built gravulon tool as a user would, in a given directory, and
-// collects its standard output, standard error and exit status; lists what
-// a run left in a folder.
+// collects its standard output, standard error and exit status; writes the
+// files it is given and lists what a run left in a folder.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,24 @@ inline std::string slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes `text` as the whole file at `path` (UTF-8).
+inline void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << text;
+}
+
+// `size` letters from `seed`: no known header, no zero stub, so a rect's
+// stored size is the length.
+inline std::string letters(size_t size, uint32_t seed)
+{
+    std::string s(size, 'a');
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    return s;
 }
 
 // The names in `dir`, sorted.
