@@ -16,12 +16,7 @@ set(allowed_web web encoder engine riddle platform shared)
 set(layers shared platform/soil platform/bassmod platform/win32 engine encoder riddle display
     app cli web)
 
-execute_process(COMMAND git -C ${SOURCE_DIR} ls-files
-                OUTPUT_VARIABLE tracked RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "git could not list the files of ${SOURCE_DIR}")
-endif()
-string(REPLACE "\n" ";" tracked "${tracked}")
+include(${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake)
 
 set(wrong "")
 foreach(path IN LISTS tracked)

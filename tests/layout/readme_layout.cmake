@@ -1,12 +1,7 @@
 # cmake -DSOURCE_DIR=... -P readme_layout.cmake: fails when a top-level folder
 # that git tracks is not named as `name/` in the README's Layout section, so
 # the map cannot fall behind the tree.
-execute_process(COMMAND git -C ${SOURCE_DIR} ls-files
-                OUTPUT_VARIABLE tracked RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "git could not list the files of ${SOURCE_DIR}")
-endif()
-string(REPLACE "\n" ";" tracked "${tracked}")
+include(${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake)
 set(folders "")
 foreach(path IN LISTS tracked)
   if(path MATCHES "^([^/]+)/")
