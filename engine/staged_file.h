@@ -31,10 +31,10 @@ public:
     // when it cannot be created.
     bool open(const std::string& path);
     bool is_open() const { return static_cast<bool>(file_); }
-    std::FILE* stream() const { return file_.get(); }
     const std::string& path() const { return path_; }
 
-    // Writes through stream(); false (error() says why) when a write failed.
+    // Appends to the temporary file; false (error() says why) when a write
+    // failed.
     bool write(const uint8_t* data, size_t size);
     bool write_zeros(uint64_t count);
 
