@@ -1,6 +1,5 @@
 #include "cli/output_folder.h"
 
-#include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 
@@ -25,18 +24,6 @@ bool make_directory(const std::string& path, std::string& error)
     return true;
 }
 
-namespace {
-
-// Names stored by a program on Windows are Windows-1252; the tool's own are
-// UTF-8. Files get UTF-8 names, the names the log and the messages show: on
-// Linux, and in the Windows build, whose narrow file calls take UTF-8.
-std::string utf8_file_name(const std::string& name)
-{
-    return is_valid_utf8(name) ? name : cp1252_to_utf8(name);
-}
-
-}  // namespace
-
 OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
 {
     OutputFolder f;
@@ -44,7 +31,11 @@ OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
     f.replace_existing = overwrite;
     f.tell = &FolderReport::collect;
     f.context = this;
-    f.file_system_name = &utf8_file_name;
+    // Names stored by a program on Windows are Windows-1252; the tool's own
+    // are UTF-8. Files get UTF-8 names, the names the log and the messages
+    // show: on Linux, and in the Windows build, whose narrow file calls take
+    // UTF-8.
+    f.file_system_name = &as_utf8;
     return f;
 }
 

@@ -36,11 +36,6 @@ bool well_formed(const uint8_t* p, size_t length)
     return true;
 }
 
-std::string as_utf8(const std::string& bytes)
-{
-    return is_valid_utf8(bytes) ? bytes : cp1252_to_utf8(bytes);
-}
-
 }  // namespace
 
 bool is_valid_utf8(const std::string& bytes)
@@ -54,6 +49,11 @@ bool is_valid_utf8(const std::string& bytes)
         i += length;
     }
     return true;
+}
+
+std::string as_utf8(const std::string& bytes)
+{
+    return is_valid_utf8(bytes) ? bytes : cp1252_to_utf8(bytes);
 }
 
 std::string shown_text(const std::string& bytes) { return as_utf8(shown_name(bytes)); }

@@ -9,6 +9,9 @@
 
 bool is_valid_utf8(const std::string& bytes);
 
+// UTF-8 kept as it is, anything else converted from Windows-1252.
+std::string as_utf8(const std::string& bytes);
+
 // Control bytes as \xNN, then UTF-8 kept as it is, anything else converted
 // from Windows-1252.
 std::string shown_text(const std::string& bytes);
