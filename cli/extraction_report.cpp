@@ -1,5 +1,6 @@
 #include "cli/extraction_report.h"
 
+#include "cli/findable_pictures.h"
 #include "cli/terminal_text.h"
 
 #include <map>
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t scanned_min_width = 31;  // the scanner skips pictures 30 wide or less
-constexpr uint32_t scanned_min_height = 3;  // and 2 rows high or less
 constexpr size_t most_numbers_shown = 8;
 
 // A rect the driver assembles as a part: PARTED_FILE without FORCE, HIDED or
@@ -75,7 +74,7 @@ std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_p
         hints.push_back(name +
                         " is a JPEG picture: its lossy compression changed the pixels, "
                         "and the files with them; use the PNG or BMP picture itself");
-    if (p.width < scanned_min_width || p.height < scanned_min_height)
+    if (p.width < findable_min_width || p.height < findable_min_height)
         hints.push_back(name + " is " + std::to_string(p.width) + "x" + std::to_string(p.height) +
                         " pixels: a picture 30 pixels wide or less, or 2 rows high or less, "
                         "is never scanned on its own; extract it with --join");

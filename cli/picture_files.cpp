@@ -1,5 +1,6 @@
 #include "cli/picture_files.h"
 
+#include "cli/findable_pictures.h"
 #include "cli/png_encoding.h"
 #include "cli/status_text.h"
 #include "engine/staged_file.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t scanned_min_width = 31;  // the scanner skips pictures 30 wide or less
-constexpr uint32_t scanned_min_height = 3;  // and 2 rows high or less
 // Any file may claim this many pixels whatever its length: small enough to
 // decode in a moment, large enough for every honest small picture.
 constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
@@ -206,8 +205,8 @@ RgbImage join_pictures(const std::vector<RgbImage>& pictures)
         canvas.width += p.width;
         canvas.height = std::max(canvas.height, p.height);
     }
-    canvas.width = std::max(canvas.width, scanned_min_width);
-    canvas.height = std::max(canvas.height, scanned_min_height);
+    canvas.width = std::max(canvas.width, findable_min_width);
+    canvas.height = std::max(canvas.height, findable_min_height);
     const size_t stride = size_t{canvas.width} * 3;
     canvas.rgb.reset(static_cast<uint8_t*>(std::malloc(canvas.size())));
     if (!canvas.rgb)
