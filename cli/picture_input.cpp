@@ -37,34 +37,43 @@ bool read_standard_input(std::vector<uint8_t>& bytes)
     return read_whole_file(stdin, bytes);
 }
 
+namespace {
+
+// The whole file `open`, or standard input when `given` is "-"; false with
+// the system's reason.
+bool read_argument_bytes(const std::string& given, const std::string& open,
+                         std::vector<uint8_t>& bytes, std::string& reason)
+{
+    if (!is_standard_input(given))
+        return read_picture_bytes(open, bytes, reason);
+    if (read_standard_input(bytes))
+        return true;
+    reason = std::strerror(errno ? errno : EIO);
+    return false;
+}
+
+}  // namespace
+
 bool load_picture_argument(const std::string& path, Colours colours, RgbImage& image,
                            std::string& reason)
 {
-    if (!is_standard_input(path))
-        return load_rgb_picture(path, colours, image, reason);
     std::vector<uint8_t> bytes;
-    if (!read_standard_input(bytes)) {
-        reason = std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    return decode_rgb_picture(bytes, colours, image, reason);
+    return read_argument_bytes(path, path, bytes, reason) &&
+           decode_rgb_picture(bytes, colours, image, reason);
 }
 
 PictureInput read_picture(const PicturePath& path)
 {
     PictureInput input;
     std::vector<uint8_t> bytes;
-    if (is_standard_input(path.given)) {
-        if (!read_standard_input(bytes)) {
-            input.error = std::string("standard input: ") + std::strerror(errno ? errno : EIO);
-            return input;
-        }
-    } else if (std::string reason; !read_picture_bytes(path.open, bytes, reason)) {
-        input.error = shown_text(path.given) + ": " + reason;
+    const std::string shown =
+        is_standard_input(path.given) ? "standard input" : shown_text(path.given);
+    std::string reason;
+    if (!read_argument_bytes(path.given, path.open, bytes, reason)) {
+        input.error = shown + ": " + reason;
         return input;
     }
     input.jpeg = starts_as_jpeg(bytes);
-    std::string reason;
     if (!decode_rgb_picture(bytes, Colours::required, input.image, reason))
         input.error = shown_text(path.given) + ": " + reason;
     return input;
