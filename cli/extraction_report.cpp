@@ -85,7 +85,7 @@ std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_p
     if (enciphered > 0 && !had_password)
         hints.push_back(name + " holds " + std::to_string(enciphered) +
                         " enciphered rect(s): give the password with --password-file FILE");
-    if (p.zoom && !p.jpeg) {
+    if (p.zoom) {
         const std::string how_much = ", to about " + std::to_string(p.zoom->percent) + " %";
         hints.push_back(name + " looks zoomed" + how_much +
                         ": its rects are resampled, as in a page captured at a browser zoom "

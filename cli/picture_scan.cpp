@@ -64,7 +64,9 @@ void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
     if (scanned.rects.size() > 0)
         return;
     scan_enlarged(picture, scanned);
-    if (scanned.rects.size() == 0)
+    // A JPEG's own compression blends the magic's colours as resampling
+    // does: no zoom can be told from it, and the search is not made.
+    if (scanned.rects.size() == 0 && !scanned.jpeg)
         scanned.zoom = find_resampled_magic(picture);
 }
 

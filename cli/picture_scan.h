@@ -34,7 +34,7 @@ struct ScannedPicture {
     // For each rect of a shrunk picture, the grid it was found on: its
     // position in the picture as given is grid offset + position x factor.
     std::vector<Enlargement> grids;
-    std::optional<ZoomClue> zoom;  // when nothing was found: signs of resampling
+    std::optional<ZoomClue> zoom;  // when nothing was found in no JPEG: signs of resampling
 };
 
 // Reads `paths` and scans the result: one picture, or with `join` all of
