@@ -93,10 +93,14 @@ void XmReplayer::tick(std::vector<XmStrikeEvent>& strikes)
 void XmReplayer::read_row(std::vector<XmStrikeEvent>& strikes)
 {
     const ReplayPattern* pattern = current_pattern();
-    const bool looping = std::any_of(channels_.begin(), channels_.end(),
-                                     [](const XmChannel& c) { return c.loop_count > 0; });
+    // A row met again ends the song unless it loops or a pattern loop brought
+    // the row back; only then are the channels asked.
+    const auto looping = [this] {
+        return std::any_of(channels_.begin(), channels_.end(),
+                           [](const XmChannel& c) { return c.loop_count > 0; });
+    };
     uint8_t& seen = visited_[static_cast<size_t>(order_) * 256 + row_];
-    if (seen && !looping && !loop_) {
+    if (seen && !loop_ && !looping()) {
         ended_ = true;
         return;
     }
