@@ -218,20 +218,15 @@ bool XmReplayer::new_note(XmChannel& ch, const ReplayCell& cell)
             return false;
         }
         if (cell.note == 0) {
-            if (instrument > 0) {
-                retrig_volume(ch);
-                retrig_envelopes(ch);
-            }
+            if (instrument > 0)
+                retrig_instrument(ch, cell.note);
             row_effects(ch);
             return false;
         }
     }
     const bool struck = start_tone(ch, cell.note, cell.effect, cell.param);
-    if (instrument > 0) {
-        retrig_volume(ch);
-        if (cell.note != xm_note_off)
-            retrig_envelopes(ch);
-    }
+    if (instrument > 0)
+        retrig_instrument(ch, cell.note);
     row_effects(ch);
     return struck;
 }
@@ -252,11 +247,8 @@ void XmReplayer::tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t 
                 ch.porta_direction = 2;
         }
     }
-    if (instrument > 0) {
-        retrig_volume(ch);
-        if (cell.note != xm_note_off)
-            retrig_envelopes(ch);
-    }
+    if (instrument > 0)
+        retrig_instrument(ch, cell.note);
 }
 
 // Starts `note` (1..97; 0 repeats the last note) with the channel's current
@@ -312,6 +304,15 @@ bool XmReplayer::start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t
         ch.start_position = 0;
     }
     return true;
+}
+
+// What a cell's instrument does to its channel: the note's volume and
+// panning again and, unless the cell keys the note off, its envelopes.
+void XmReplayer::retrig_instrument(XmChannel& ch, uint8_t note)
+{
+    retrig_volume(ch);
+    if (note != xm_note_off)
+        retrig_envelopes(ch);
 }
 
 void XmReplayer::retrig_volume(XmChannel& ch)

@@ -99,6 +99,7 @@ private:
     bool new_note(XmChannel& ch, const ReplayCell& cell);
     void tone_porta_note(XmChannel& ch, const ReplayCell& cell, uint8_t instrument);
     bool start_tone(XmChannel& ch, uint8_t note, uint8_t effect, uint8_t param);
+    void retrig_instrument(XmChannel& ch, uint8_t note);
     void retrig_volume(XmChannel& ch);
     void retrig_envelopes(XmChannel& ch);
     void key_off(XmChannel& ch);
