@@ -5,6 +5,7 @@
 #include <new>
 
 #include "display/display_state.h"
+#include "platform/soil/gl_capabilities.h"
 
 namespace {
 
@@ -59,19 +60,6 @@ GlContext context_on(HDC dc, const PIXELFORMATDESCRIPTOR& request)
     return context;
 }
 
-bool has_extension(const char* name)
-{
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const size_t length = std::strlen(name);
-    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends)
-            return true;
-    }
-    return false;
-}
-
 // Some drivers answer 1, 2, 3 or -1 instead of null for a missing call.
 template <typename Call>
 bool load_call(Call& call, const char* name)
@@ -88,7 +76,7 @@ bool load_call(Call& call, const char* name)
 
 bool load_framebuffer_calls(FramebufferCalls& calls)
 {
-    return has_extension("GL_EXT_framebuffer_object") &&
+    return soil_standin::has_gl_extension("GL_EXT_framebuffer_object") &&
            load_call(calls.gen_framebuffers, "glGenFramebuffersEXT") &&
            load_call(calls.delete_framebuffers, "glDeleteFramebuffersEXT") &&
            load_call(calls.bind_framebuffer, "glBindFramebufferEXT") &&
