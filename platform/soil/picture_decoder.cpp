@@ -163,8 +163,7 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
 // DXT1's 16 pixels in 8 bytes (DDS, whose reader checks its data anyway).
 uint32_t best_pixels_per_byte(const uint8_t* bytes, size_t length)
 {
-    static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length >= 8 && std::memcmp(bytes, png_signature, 8) == 0)
+    if (looks_like_png(bytes, length))
         return 8256;
     if (looks_like_jpeg(bytes, length))
         return 1024;
