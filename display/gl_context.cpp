@@ -221,8 +221,6 @@ void release_gl_context()
 
 std::optional<RenderTarget> current_render_target() { return display_state.target.kind; }
 
-const FramePixels& frame_pixels() { return display_state.target.pixels; }
-
 void finish_frame()
 {
     if (!display_state.target.kind)

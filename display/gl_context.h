@@ -39,16 +39,14 @@ std::optional<RenderTarget> current_render_target();
 // so one SetDIBitsToDevice puts it on any DC; WM_PAINT copies it again.
 
 // The target's pixels: bits of view_width x view_height x 4 bytes, owned by
-// the target (gl_context.cpp) from its creation to its release.
+// the target (gl_context.cpp) from its creation to its release; bits is
+// nullptr without a target.
 struct FramePixels {
     BITMAPINFOHEADER header{};
     uint8_t* bits = nullptr;
 };
 
-// Where the target keeps its pixels; bits is nullptr without a target.
-const FramePixels& frame_pixels();
-
-// Brings the frame just drawn into frame_pixels (the FBO is read back; a DIB
+// Brings the frame just drawn into the target's pixels (the FBO is read back; a DIB
 // section is waited for) and marks it as the last frame.
 void finish_frame();
 
