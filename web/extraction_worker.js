@@ -100,8 +100,15 @@ function extract(password, outputBudget) {
   FS.mkdir(folder);
   const passwordPointer = password ? copyIn(password, true) : 0;
   const folderPointer = copyIn(nameBytes(folder), true);
-  if ((password && passwordPointer === 0) || folderPointer === 0)
+  if ((password && passwordPointer === 0) || folderPointer === 0) {
+    // Whichever copy was made, the held picture and the folder go too: this
+    // worker may take the next picture.
+    Module._free(passwordPointer);
+    Module._free(folderPointer);
+    Module._page_release_picture();
+    FS.rmdir(folder);
     return { outcome: 'out_of_memory' };
+  }
   Module.setOutputBudget(outputBudget);
   const count = Module._page_extract(passwordPointer, folderPointer);
   Module.setOutputBudget(Infinity);
