@@ -13,20 +13,6 @@ bool holds_its_pixels(const FoundRect& rect)
     return needed > 0 && rect.bytes.size() == needed;
 }
 
-// Moves the finished picture over the final name. Windows refuses to rename
-// onto an existing file, so a second try removes an old picture first (only a
-// plain file: remove() would also take an empty directory of that name).
-bool replace_file(const std::string& from, const char* to)
-{
-    if (std::rename(from.c_str(), to) == 0)
-        return true;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(to), ec))
-        return false;
-    std::remove(to);
-    return std::rename(from.c_str(), to) == 0;
-}
-
 // The name a picture is written under until it is complete.
 std::string temporary_path(const char* path)
 {
@@ -51,7 +37,7 @@ int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWri
 bool commit_staged_picture(const char* path)
 {
     const std::string temporary = temporary_path(path);
-    if (replace_file(temporary, path))
+    if (rename_replacing(temporary, path))
         return true;
     std::remove(temporary.c_str());
     return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/found_rect.h"
+#include "engine/staged_file.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ inline const char* picture_extension(const PictureWriter& writer)
 }
 
 // Appended to the final path while a picture is being written.
-constexpr const char* picture_temporary_suffix = ".part~";
+constexpr const char* picture_temporary_suffix = staged_file_suffix;
 
 // 1 when the picture was written, 0 when the file could not be created
 // (nothing is left behind then), -1 when the path, the rect, its byte buffer

@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* temporary_suffix = ".part~";
-
 // Gives `fresh` the name `name` only when nothing has it. Where the platform
 // has hard links, the link fails atomically on an existing name; Windows'
 // rename never replaces.
@@ -37,10 +35,24 @@ bool rename_without_replacing(const std::string& fresh, const std::string& name)
     return std::rename(fresh.c_str(), name.c_str()) == 0;
 }
 
-// Puts `fresh` in the place of `name`. POSIX rename replaces a file or a
-// link (not what it points to) atomically. Windows' rename refuses an
-// existing name: the old entry is moved aside first, and put back when the
-// new one cannot take its place.
+// A replaced file keeps its permission bits (an executable stays one).
+void keep_permissions(const std::string& from, const std::string& to)
+{
+#if !defined(_WIN32)
+    struct stat info;
+    if (::lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::chmod(to.c_str(), info.st_mode & 07777);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+}  // namespace
+
+// POSIX rename replaces a file or a link (not what it points to)
+// atomically. Windows' rename refuses an existing name: the old entry is
+// moved aside first, and put back when the new one cannot take its place.
 bool rename_replacing(const std::string& fresh, const std::string& name)
 {
 #if !defined(_WIN32)
@@ -70,21 +82,6 @@ bool rename_replacing(const std::string& fresh, const std::string& name)
     return false;
 #endif
 }
-
-// A replaced file keeps its permission bits (an executable stays one).
-void keep_permissions(const std::string& from, const std::string& to)
-{
-#if !defined(_WIN32)
-    struct stat info;
-    if (::lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        ::chmod(to.c_str(), info.st_mode & 07777);
-#else
-    (void)from;
-    (void)to;
-#endif
-}
-
-}  // namespace
 
 FileHandle create_new_file(const std::string& name)
 {
@@ -125,7 +122,7 @@ bool StagedFile::open(const std::string& path)
     path_ = path;
     error_ = 0;
     for (int i = 0; i < 100; ++i) {
-        temporary_ = path + temporary_suffix + (i == 0 ? std::string() : std::to_string(i));
+        temporary_ = path + staged_file_suffix + (i == 0 ? std::string() : std::to_string(i));
         file_ = create_new_file(temporary_);
         if (file_)
             return true;

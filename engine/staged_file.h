@@ -10,6 +10,14 @@
 #include <cstdio>
 #include <string>
 
+// What a file's name gets while it is being written beside its final name.
+constexpr const char* staged_file_suffix = ".part~";
+
+// Puts the file `fresh` in the place of `name`: a file or a link of that
+// name is replaced (never followed), a folder is not. False (errno set) when
+// it cannot; then neither name has changed.
+bool rename_replacing(const std::string& fresh, const std::string& name);
+
 // Creates `name` for writing only when nothing has that name: no existing
 // file is emptied and no link followed. Empty (errno set) when it cannot.
 FileHandle create_new_file(const std::string& name);
