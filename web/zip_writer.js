@@ -36,6 +36,9 @@ export function zipArchive(files, when = new Date()) {
   const encoder = new TextEncoder();
   const parts = [];
   const central = [];
+  // Every file carries the same time.
+  const time = dosTime(when);
+  const date = dosDate(when);
   let offset = 0;
   for (const file of files) {
     const name = encoder.encode(file.name);
@@ -45,8 +48,8 @@ export function zipArchive(files, when = new Date()) {
     local.setUint16(4, 20, true);                // version needed: 2.0
     local.setUint16(6, 0x0800, true);            // the name is UTF-8
     local.setUint16(8, 0, true);                 // stored
-    local.setUint16(10, dosTime(when), true);
-    local.setUint16(12, dosDate(when), true);
+    local.setUint16(10, time, true);
+    local.setUint16(12, date, true);
     local.setUint32(14, crc, true);
     local.setUint32(18, file.data.length, true); // compressed size
     local.setUint32(22, file.data.length, true); // uncompressed size
@@ -58,8 +61,8 @@ export function zipArchive(files, when = new Date()) {
     entry.setUint16(6, 20, true);                // version needed
     entry.setUint16(8, 0x0800, true);
     entry.setUint16(10, 0, true);
-    entry.setUint16(12, dosTime(when), true);
-    entry.setUint16(14, dosDate(when), true);
+    entry.setUint16(12, time, true);
+    entry.setUint16(14, date, true);
     entry.setUint32(16, crc, true);
     entry.setUint32(20, file.data.length, true);
     entry.setUint32(24, file.data.length, true);
