@@ -14,6 +14,7 @@
 #include "encoder/low_bit_hiding.h"
 #include "encoder/part_split.h"
 #include "encoder/rect_layout.h"
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/rect_scanner.h"
 #include "shared/file_handle.h"
@@ -152,11 +153,18 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     return read_password_option(args, options.password);
 }
 
+// The folder part of a path ("" for none), where its pictures go.
+std::string folder_part(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // Tells of every picture that could not be written. The hiding engine
 // renames a set of pictures into place only when all of them were written,
 // so a failed run has left nothing to remove, and pictures of the same names
 // from before are as they were.
-int report_pictures(PictureLog& log)
+int report_pictures(PictureLog& log, size_t committed)
 {
     bool failed = false;
     for (const WrittenPicture& p : log.pictures) {
@@ -184,6 +192,15 @@ int report_pictures(PictureLog& log)
     }
     if (failed)
         return exit_failed;
+    if (committed < log.pictures.size()) {
+        // Every picture was written, but one could not be renamed into
+        // place: the ones not yet renamed were removed, part 0 among them.
+        print_error(log.pictures.front().path + ": cannot give the pictures their names: only " +
+                    std::to_string(committed) + " of the " + std::to_string(log.pictures.size()) +
+                    " are in place" + (log.pictures.size() > 1 ? ", without part 0" : "") +
+                    "; run hide again");
+        return exit_failed;
+    }
     std::fprintf(stderr, "%zu picture(s) written\n", log.pictures.size());
     return exit_ok;
 }
@@ -225,7 +242,7 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
                     "--max-width or --max-height");
         return exit_failed;
     }
-    return report_pictures(log);
+    return report_pictures(log, static_cast<size_t>(result));
 }
 
 int hide_in_cover(const HideOptions& options, const InputFile& bytes)
@@ -261,9 +278,9 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     log.format = options.format;
     log.replace_existing = options.overwrite;
     PaddingWriter padding{picture_file_writer(log), {}};
-    write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
+    const int written = write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
-    return report_pictures(log);
+    return report_pictures(log, written == 1 ? 1 : 0);
 }
 
 }  // namespace
@@ -331,6 +348,15 @@ int run_hide(int argc, char** argv)
     }
     if (bytes.size() == 0) {
         print_error(options.file + ": empty, there is nothing to hide");
+        return exit_failed;
+    }
+    // Held from the check of the pictures' names to their last rename, so
+    // that two runs writing the same names never interleave their pictures.
+    FolderLock lock;
+    const std::string folder = folder_part(options.output_base);
+    if (!lock.lock(folder)) {
+        print_error((folder.empty() ? std::string(".") : folder) +
+                    ": cannot lock the folder: " + std::strerror(errno));
         return exit_failed;
     }
     return options.cover ? hide_in_cover(options, bytes) : hide_in_pictures(options, bytes);

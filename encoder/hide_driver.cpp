@@ -85,10 +85,24 @@ int commit_pictures(const std::vector<std::string>& staged, bool all_staged)
         discard_pictures(staged);
         return 0;
     }
-    int committed = 0;
-    for (const std::string& path : staged)
-        committed += commit_staged_picture(path.c_str()) ? 1 : 0;
-    return committed;
+    // Part 0 of an older set goes first and the new part 0 comes last: a run
+    // stopped in between (killed, or a rename failing) leaves parts without
+    // a part 0, which no extraction assembles, never old and new parts that
+    // would make a wrong file.
+    if (staged.size() > 1)
+        std::remove(staged[0].c_str());
+    std::vector<std::string> order(staged.begin() + (staged.size() > 1 ? 1 : 0), staged.end());
+    if (staged.size() > 1)
+        order.push_back(staged[0]);
+    // A rename that fails stops the commit (its picture is removed), and so
+    // are the pictures not yet renamed: the count tells the caller that the
+    // set is not whole.
+    size_t committed = 0;
+    while (committed < order.size() && commit_staged_picture(order[committed].c_str()))
+        ++committed;
+    for (size_t i = committed + 1; i < order.size(); ++i)
+        discard_staged_picture(order[i].c_str());
+    return static_cast<int>(committed);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Several runs of the tool at once on the same names: whatever the order
+// they get to the folder in, a set of pictures that one of them reports as
+// written is whole and all of one run, and nothing of theirs is left behind.
+#include "tests/cli/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts every command (shell text, run in `dir`) at once and waits for all;
+// their exit statuses in order, -1 for one that did not exit.
+std::vector<int> run_together(const std::string& dir, const std::vector<std::string>& commands)
+{
+    std::vector<pid_t> pids;
+    for (const std::string& command : commands) {
+        const std::string text = "cd '" + dir + "' && exec " + command;
+        const char* argv[] = {"/bin/sh", "-c", text.c_str(), nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
+                  0);
+        pids.push_back(pid);
+    }
+    std::vector<int> statuses;
+    for (pid_t pid : pids) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        statuses.push_back(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
+    }
+    return statuses;
+}
+
+// The pictures of a file of 30000 letters at 64 x 16 pixels: 11 parts.
+constexpr size_t file_size = 30000;
+constexpr const char* small_pictures = "--max-width 64 --max-height 16";
+const std::vector<std::string> eleven_pictures = {
+    "same0.png", "same1.png", "same10.png", "same2.png", "same3.png", "same4.png",
+    "same5.png", "same6.png", "same7.png",  "same8.png", "same9.png"};
+
+struct Round {
+    std::vector<std::string> contents;  // what run i hid, as in/i/data.bin
+    std::vector<int> statuses;
+};
+
+// `runs` hides of files of one name and size but different bytes, all at
+// once, with one --output into one folder.
+Round hide_together(const TempDirectory& place, int runs, const char* options, uint32_t seed)
+{
+    Round round;
+    std::vector<std::string> commands;
+    for (int i = 0; i < runs; ++i) {
+        const std::string folder = "in/" + std::to_string(i);
+        fs::create_directories(place.file(folder));
+        round.contents.push_back(letters(file_size, seed * 100 + i));
+        write_text(place.file(folder + "/data.bin"), round.contents.back());
+        commands.push_back("'" GRAVULON_TOOL "' hide -q " + std::string(small_pictures) + " " +
+                           options + " --output same -d out " + folder + "/data.bin >/dev/null " +
+                           "2>>errors.txt");
+    }
+    round.statuses = run_together(place.path().string(), commands);
+    return round;
+}
+
+// What extract --join makes of the folder's pictures, or "" when it fails.
+std::string extract_folder(const TempDirectory& place)
+{
+    fs::remove_all(place.file("x"));
+    const ToolRun run = run_tool(place.path().string(), "extract -q --join -d x out/*.png");
+    if (run.status != 0)
+        return std::string();
+    return slurp(place.file("x/data.bin"));
+}
+
+class ConcurrentHides : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConcurrentHides, WithoutOverwriteOneRunWritesTheWholeSetAndTheOthersAreRefused)
+{
+    for (uint32_t round = 0; round < 10; ++round) {
+        TempDirectory place;
+        const Round r = hide_together(place, GetParam(), "", round);
+        ASSERT_EQ(std::count(r.statuses.begin(), r.statuses.end(), 0), 1)
+            << "round " << round << "\n" << slurp(place.file("errors.txt"));
+        ASSERT_EQ(std::count(r.statuses.begin(), r.statuses.end(), 1), GetParam() - 1);
+        const size_t winner = std::find(r.statuses.begin(), r.statuses.end(), 0) - r.statuses.begin();
+        ASSERT_EQ(names_in(place.file("out")), eleven_pictures) << "round " << round;
+        ASSERT_EQ(extract_folder(place), r.contents[winner]) << "round " << round;
+    }
+}
+
+TEST_P(ConcurrentHides, WithOverwriteEveryRunSucceedsAndTheSetIsOneRunsWhole)
+{
+    for (uint32_t round = 0; round < 10; ++round) {
+        TempDirectory place;
+        const Round r = hide_together(place, GetParam(), "--overwrite", round);
+        ASSERT_EQ(r.statuses, std::vector<int>(GetParam(), 0))
+            << "round " << round << "\n" << slurp(place.file("errors.txt"));
+        ASSERT_EQ(names_in(place.file("out")), eleven_pictures) << "round " << round;
+        const std::string found = extract_folder(place);
+        ASSERT_NE(std::find(r.contents.begin(), r.contents.end(), found), r.contents.end())
+            << "round " << round << ": the pictures are not one run's set";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ConcurrentHides, ::testing::Values(2, 8));
+
+bool strace_works()
+{
+    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// hide --overwrite of a new version killed at each rename of its commit:
+// what is left never extracts, with exit 0, to a file that is neither
+// version, and the next run leaves the folder with its own set alone.
+TEST(KilledHide, StoppedInsideItsCommitNeverLeavesAMixedSetThatExtracts)
+{
+    if (!strace_works())
+        GTEST_SKIP() << "strace cannot trace here";
+    for (int when = 1; when <= 11; ++when) {
+        TempDirectory place;
+        const std::string dir = place.path().string();
+        const std::string old_version = letters(file_size, 1), new_version = letters(file_size, 2);
+        write_text(place.file("data.bin"), old_version);
+        ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) + " --output same -d out "
+                                "data.bin").status, 0);
+        write_text(place.file("data.bin"), new_version);
+        const std::string killed = "strace -o /dev/null --inject=rename:signal=KILL:when=" +
+                                   std::to_string(when) + " '" GRAVULON_TOOL "' hide -q " +
+                                   small_pictures + " --overwrite --output same -d out data.bin";
+        ASSERT_EQ(run_together(dir, {killed}), std::vector<int>{-1}) << "rename " << when;
+        const ToolRun extract = run_tool(dir, "extract -q --join -d x out/*.png");
+        if (extract.status == 0) {
+            const std::string found = slurp(place.file("x/data.bin"));
+            EXPECT_TRUE(found == old_version || found == new_version)
+                << "killed at rename " << when << ": a file of both versions, exit 0";
+        }
+        ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) +
+                                    " --overwrite --output same -d out data.bin").status, 0);
+        EXPECT_EQ(names_in(place.file("out")), eleven_pictures) << "rename " << when;
+    }
+}
+
+}  // namespace
