@@ -92,9 +92,11 @@ TEST_P(ConcurrentHides, WithoutOverwriteOneRunWritesTheWholeSetAndTheOthersAreRe
         TempDirectory place;
         const Round r = hide_together(place, GetParam(), "", round);
         ASSERT_EQ(std::count(r.statuses.begin(), r.statuses.end(), 0), 1)
-            << "round " << round << "\n" << slurp(place.file("errors.txt"));
+            << "round " << round << "\n"
+            << slurp(place.file("errors.txt"));
         ASSERT_EQ(std::count(r.statuses.begin(), r.statuses.end(), 1), GetParam() - 1);
-        const size_t winner = std::find(r.statuses.begin(), r.statuses.end(), 0) - r.statuses.begin();
+        const size_t winner =
+            std::find(r.statuses.begin(), r.statuses.end(), 0) - r.statuses.begin();
         ASSERT_EQ(names_in(place.file("out")), eleven_pictures) << "round " << round;
         ASSERT_EQ(extract_folder(place), r.contents[winner]) << "round " << round;
     }
@@ -105,8 +107,8 @@ TEST_P(ConcurrentHides, WithOverwriteEveryRunSucceedsAndTheSetIsOneRunsWhole)
     for (uint32_t round = 0; round < 10; ++round) {
         TempDirectory place;
         const Round r = hide_together(place, GetParam(), "--overwrite", round);
-        ASSERT_EQ(r.statuses, std::vector<int>(GetParam(), 0))
-            << "round " << round << "\n" << slurp(place.file("errors.txt"));
+        ASSERT_EQ(r.statuses, std::vector<int>(GetParam(), 0)) << "round " << round << "\n"
+                                                               << slurp(place.file("errors.txt"));
         ASSERT_EQ(names_in(place.file("out")), eleven_pictures) << "round " << round;
         const std::string found = extract_folder(place);
         ASSERT_NE(std::find(r.contents.begin(), r.contents.end(), found), r.contents.end())
@@ -116,10 +118,7 @@ TEST_P(ConcurrentHides, WithOverwriteEveryRunSucceedsAndTheSetIsOneRunsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Runs, ConcurrentHides, ::testing::Values(2, 8));
 
-bool strace_works()
-{
-    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
-}
+bool strace_works() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 // hide --overwrite of a new version killed at each rename of its commit:
 // what is left never extracts, with exit 0, to a file that is neither
@@ -133,12 +132,16 @@ TEST(KilledHide, StoppedInsideItsCommitNeverLeavesAMixedSetThatExtracts)
         const std::string dir = place.path().string();
         const std::string old_version = letters(file_size, 1), new_version = letters(file_size, 2);
         write_text(place.file("data.bin"), old_version);
-        ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) + " --output same -d out "
-                                "data.bin").status, 0);
+        ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) +
+                                    " --output same -d out "
+                                    "data.bin")
+                      .status,
+                  0);
         write_text(place.file("data.bin"), new_version);
-        const std::string killed = "strace -o /dev/null --inject=rename:signal=KILL:when=" +
-                                   std::to_string(when) + " '" GRAVULON_TOOL "' hide -q " +
-                                   small_pictures + " --overwrite --output same -d out data.bin";
+        const std::string killed =
+            "strace -o /dev/null --inject=rename:signal=KILL:when=" + std::to_string(when) +
+            " '" GRAVULON_TOOL "' hide -q " + small_pictures +
+            " --overwrite --output same -d out data.bin";
         ASSERT_EQ(run_together(dir, {killed}), std::vector<int>{-1}) << "rename " << when;
         const ToolRun extract = run_tool(dir, "extract -q --join -d x out/*.png");
         if (extract.status == 0) {
@@ -147,7 +150,9 @@ TEST(KilledHide, StoppedInsideItsCommitNeverLeavesAMixedSetThatExtracts)
                 << "killed at rename " << when << ": a file of both versions, exit 0";
         }
         ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) +
-                                    " --overwrite --output same -d out data.bin").status, 0);
+                                    " --overwrite --output same -d out data.bin")
+                      .status,
+                  0);
         EXPECT_EQ(names_in(place.file("out")), eleven_pictures) << "rename " << when;
     }
 }
