@@ -8,6 +8,6 @@ if(TARGET gravulon_display AND TARGET display_test_resources)
     ${PROJECT_SOURCE_DIR}/tests/display/gl/gl_harness.cpp
     $<TARGET_OBJECTS:display_test_resources>)
   target_include_directories(display_frame_timing PRIVATE ${PROJECT_SOURCE_DIR})
-  target_include_directories(display_frame_timing SYSTEM PRIVATE /usr/include/stb)
+  target_include_directories(display_frame_timing SYSTEM PRIVATE ${GRAVULON_STB_INCLUDE_DIR})
   target_link_libraries(display_frame_timing PRIVATE gravulon_display soil_standin)
 endif()

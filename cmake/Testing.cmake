@@ -1,13 +1,19 @@
 # GoogleTest in both trees and one helper to declare a test binary.
 # Natively GoogleTest comes from libgtest-dev; for Windows it is built from the
-# sources Debian ships in /usr/src/googletest with the same cross compiler.
+# sources Debian ships (package googletest) with the same cross compiler.
 enable_testing()
 
 if(CMAKE_CROSSCOMPILING)
+  find_path(GRAVULON_GOOGLETEST_SOURCE_DIR googletest/include/gtest/gtest.h
+    PATHS /usr/src PATH_SUFFIXES googletest NO_CMAKE_FIND_ROOT_PATH
+    DOC "GoogleTest's sources (Debian's googletest package)")
+  if(NOT GRAVULON_GOOGLETEST_SOURCE_DIR)
+    message(FATAL_ERROR "GoogleTest's sources not found: install googletest (scripts/install-deps)")
+  endif()
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(${GRAVULON_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   foreach(lib gtest gtest_main gmock gmock_main)
     if(NOT TARGET GTest::${lib})
       add_library(GTest::${lib} ALIAS ${lib})

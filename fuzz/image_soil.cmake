@@ -1,5 +1,5 @@
 find_library(GRAVULON_REAL_SOIL SOIL)
 if(GRAVULON_REAL_SOIL AND TARGET soil_standin_decode)
   gravulon_add_fuzzer(NAME image_soil SOURCES image_soil.cpp LIBS ${GRAVULON_REAL_SOIL} soil_standin_decode)
-  target_include_directories(image_soil SYSTEM PRIVATE /usr/include/stb)
+  target_include_directories(image_soil SYSTEM PRIVATE ${GRAVULON_STB_INCLUDE_DIR})
 endif()

@@ -1,6 +1,6 @@
 if(TARGET soil_standin_decode)
   gravulon_add_fuzzer(NAME image_standin SOURCES image_standin.cpp LIBS soil_standin_decode)
-  target_include_directories(image_standin SYSTEM PRIVATE /usr/include/stb)
+  target_include_directories(image_standin SYSTEM PRIVATE ${GRAVULON_STB_INCLUDE_DIR})
   # Three findings in Debian's stb_image that corrupt no memory: the PSD
   # reader's un-premultiply casts an out-of-range float to a byte, the JPEG
   # reader's DC arithmetic overflows int (built with -fwrapv), each a wrong
