@@ -4,12 +4,13 @@
 #pragma once
 
 #include "encoder/picture_writer.h"
+#include "engine/rect_scanner.h"
 
 #include <string>
 #include <vector>
 
-constexpr uint32_t findable_min_width = 31;  // the scanner skips pictures 30 wide or less
-constexpr uint32_t findable_min_height = 3;  // and 2 rows high or less
+constexpr uint32_t findable_min_width = scanned_min_width;
+constexpr uint32_t findable_min_height = scanned_min_height;
 
 // Hands every picture on to `next`; one narrower than 31 or lower than 3
 // pixels is first laid at the top left of a white 31 x 3 (or larger) canvas,

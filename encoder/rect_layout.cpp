@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t min_rect_width = 27;  // 81 bytes: the header fits in the first row
 constexpr uint32_t min_rect_height = 2;
 constexpr uint8_t filler_byte = 0xFF;  // shows white after the payload
 

@@ -11,6 +11,9 @@
 constexpr uint32_t rect_header_size = 80;
 constexpr uint32_t rect_magic_size = 9;
 constexpr uint32_t rect_file_name_size = 42;
+// The least width of a rect: 27 pixels are 81 bytes, so the header fits in
+// its first row.
+constexpr uint32_t min_rect_width = 27;
 
 // FF 00 F8 'K' 'R' '4' '0' '4' 99: exactly the rect's first three pixels.
 constexpr std::array<uint8_t, rect_magic_size> rect_magic = {0xFF, 0x00, 0xF8, 'K', 'R',

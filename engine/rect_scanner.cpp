@@ -174,7 +174,7 @@ bool rect_contains(const FoundRect& rect, uint32_t index, uint32_t width)
 
 FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, uint32_t height)
 {
-    if (height <= 2 || width <= 30)
+    if (height < scanned_min_height || width < scanned_min_width)
         return nullptr;
     const uint32_t total = picture_bytes(width, height);
     if (total < rect_header_size || index > total - rect_header_size)
@@ -210,7 +210,7 @@ FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, u
 uint32_t scan_rects(const uint8_t* rgb, uint32_t width, uint32_t height, FoundRectList& list)
 {
     const uint32_t total = picture_bytes(width, height);
-    if (width <= 30 || height <= 2 || total == 0)
+    if (width < scanned_min_width || height < scanned_min_height || total == 0)
         return list.size();
     const Picture p{rgb, width, height, width * 3, total};
     ActiveRects active;

@@ -35,6 +35,12 @@ private:
     uint32_t count_ = 0;
 };
 
+// The scanner looks only at pictures more than 30 pixels wide and more than
+// 2 rows high: a smaller one yields no rect, whatever it holds. The tool pads
+// the pictures it makes to this size.
+constexpr uint32_t scanned_min_width = 31;
+constexpr uint32_t scanned_min_height = 3;
+
 // Appends every rect found, in raster order of its first pixel, to `list` and
 // returns the list's size. A magic inside a rect already in the list is not a
 // new rect.
