@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/translation.h"
+
 #include <cctype>
 
 namespace {
@@ -62,7 +64,7 @@ private:
         else if (values_.count(name))
             take_value(name, "--" + name, inline_value);
         else
-            parsed_.error = "unknown option " + arg;
+            parsed_.error = filled(tr("unknown option %s"), {arg});
     }
 
     // -q, -qh (flags together), -d DIR, -dDIR, -j4.
@@ -79,7 +81,7 @@ private:
                 return;
             }
             if (!name || !flags_.count(name)) {
-                parsed_.error = "unknown option " + shown;
+                parsed_.error = filled(tr("unknown option %s"), {shown});
                 return;
             }
             parsed_.flags.insert(name);
@@ -90,13 +92,13 @@ private:
                     const std::optional<std::string>& inline_value)
     {
         if (parsed_.values.count(name)) {
-            parsed_.error = "--" + name + " is given twice";
+            parsed_.error = filled(tr("%s is given twice"), {"--" + name});
         } else if (inline_value) {
             parsed_.values[name] = *inline_value;
         } else if (i_ + 1 < argc_) {
             parsed_.values[name] = argv_[++i_];
         } else {
-            parsed_.error = shown + " needs a value";
+            parsed_.error = filled(tr("%s needs a value"), {shown});
         }
     }
 

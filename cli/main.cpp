@@ -8,6 +8,7 @@
 #include "cli/console_text.h"
 #include "cli/memory_reuse.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 #include "gravulon_version.h"
 #ifdef GRAVULON_COMMAND_BATON
 #include "cli/command_baton.h"
@@ -25,22 +26,27 @@ struct Command {
 };
 
 constexpr Command commands[] = {
-    {"extract", "take the files out of pictures", &run_extract},
-    {"list", "tell what pictures hold, without writing anything", &run_list},
-    {"hide", "turn a file into pictures, or hide it in a cover picture", &run_hide},
+    {"extract", tr_later("take the files out of pictures"), &run_extract},
+    {"list", tr_later("tell what pictures hold, without writing anything"), &run_list},
+    {"hide", tr_later("turn a file into pictures, or hide it in a cover picture"), &run_hide},
 #ifdef GRAVULON_COMMAND_BATON
-    {"baton", "show the nickname and the records of a baton file", &run_baton},
+    {"baton", tr_later("show the nickname and the records of a baton file"), &run_baton},
 #endif
 };
 
 void print_help(FILE* out)
 {
-    std::fprintf(out,
-                 "Usage: gravulon COMMAND [OPTIONS] ...\n       gravulon --help | --version\n\n"
-                 "Takes files out of pictures, and makes pictures of files.\n\nCommands:\n");
+    std::fprintf(out, "%s",
+                 filled(tr("Usage: %s COMMAND [OPTIONS] ...\n       %s --help | --version\n\n"
+                           "Takes files out of pictures, and makes pictures of files.\n\n"
+                           "Commands:\n"),
+                        {tool_name, tool_name})
+                     .c_str());
     for (const Command& c : commands)
-        std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
-    std::fprintf(out, "\n'gravulon COMMAND --help' tells more about a command.\n");
+        std::fprintf(out, "  %-8s %s\n", c.name, tr(c.summary));
+    std::fprintf(
+        out, "\n%s\n",
+        filled(tr("'%s COMMAND --help' tells more about a command."), {tool_name}).c_str());
 }
 
 }  // namespace
@@ -48,6 +54,7 @@ void print_help(FILE* out)
 int main(int argc, char** argv)
 {
     const Utf8Console console;
+    use_user_language();
     keep_picture_memory_for_reuse();
     if (argc < 2) {
         print_help(stderr);
@@ -59,13 +66,13 @@ int main(int argc, char** argv)
         return exit_ok;
     }
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("gravulon %s\n", GRAVULON_VERSION);
+        std::printf("%s %s\n", tool_name, GRAVULON_VERSION);
         return exit_ok;
     }
     for (const Command& c : commands) {
         if (std::strcmp(first, c.name) == 0)
             return c.run(argc - 1, argv + 1);
     }
-    print_error(std::string("unknown command '") + first + "'; try 'gravulon --help'");
+    print_error(filled(tr("unknown command '%s'; try '%s --help'"), {first, tool_name}));
     return exit_usage;
 }

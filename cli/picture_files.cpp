@@ -3,6 +3,7 @@
 #include "cli/findable_pictures.h"
 #include "cli/png_encoding.h"
 #include "cli/status_text.h"
+#include "cli/translation.h"
 #include "engine/staged_file.h"
 #include "platform/soil/SOIL.h"
 #include "platform/soil/picture_decoder.h"
@@ -162,6 +163,18 @@ bool claimed_size_acceptable(const std::vector<uint8_t>& bytes, std::string& rea
     return true;
 }
 
+// What the user is told when a picture cannot be decoded: one sentence of
+// ours, not the decoder's own word for it (its `failure`, "outofdata" and
+// the like, is English jargon).
+std::string decoding_failure_text(const char* failure)
+{
+    if (!failure || std::strcmp(failure, "unknown image type") == 0)
+        return tr("This file is not a supported picture file");
+    if (std::strcmp(failure, "Out of memory") == 0 || std::strcmp(failure, "outofmem") == 0)
+        return tr("not enough memory to decode this picture");
+    return tr("This picture file is damaged or cut short");
+}
+
 }  // namespace
 
 bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
@@ -181,13 +194,11 @@ bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbI
         soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB);
     std::unique_ptr<uint8_t, MallocFree> pixels(picture.pixels);
     if (!pixels || picture.width <= 0 || picture.height <= 0) {
-        reason = cp1252_to_utf8(status_text::not_a_picture);
-        if (picture.failure)
-            reason += std::string(" (") + picture.failure + ")";
+        reason = decoding_failure_text(picture.failure);
         return false;
     }
     if (picture.channels <= 2 && colours == Colours::required) {
-        reason = cp1252_to_utf8(status_text::no_colours);
+        reason = tr("Failed: this file has no colours");
         return false;
     }
     image.width = static_cast<uint32_t>(picture.width);

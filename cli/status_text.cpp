@@ -1,6 +1,7 @@
 #include "cli/status_text.h"
 
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 
 #include <cstdint>
 
@@ -59,9 +60,12 @@ std::string file_name_part(const std::string& path)
 
 std::string extraction_status(int count, bool had_password, const std::string& source)
 {
+    // In French these are the desktop program's texts, which have no
+    // singular: "1 fichier(s) extraits depuis pic.png".
     if (count > 0)
-        return cp1252_to_utf8(std::to_string(count) + status_text::extracted_from) +
-               shown_text(source);
-    return cp1252_to_utf8(had_password ? status_text::none_with_password
-                                       : status_text::none_without_password);
+        return filled(tr_plural("%s file extracted from %s", "%s files extracted from %s",
+                                static_cast<unsigned long>(count)),
+                      {std::to_string(count), shown_text(source)});
+    return had_password ? tr("Failed: no files found")
+                        : tr("No files found (or they are enciphered)");
 }

@@ -22,7 +22,7 @@ std::string cp1252_to_utf8(const std::string& text);
 std::string file_name_part(const std::string& path);
 
 // The text shown after an extraction of `count` files from `source`, in UTF-8
-// for the terminal: the program's text converted, the picture's name (bytes
-// of the command line) shown as terminal_text shows names, never converted
-// a second time.
+// in the user's language (in French the program's own text), the picture's
+// name (bytes of the command line) shown as terminal_text shows names, never
+// converted a second time.
 std::string extraction_status(int count, bool had_password, const std::string& source);

@@ -1,9 +1,16 @@
 #include "cli/tool_output.h"
 
 #include "cli/status_text.h"
+#include "cli/translation.h"
 #include "engine/shown_name.h"
 
 #include <cstdio>
+
+#if defined(_WIN32)
+const char* const tool_name = "gravulon-cli";
+#else
+const char* const tool_name = "gravulon";
+#endif
 
 void print_status(const std::string& cp1252_text)
 {
@@ -12,7 +19,7 @@ void print_status(const std::string& cp1252_text)
 
 void print_error(const std::string& message)
 {
-    std::fprintf(stderr, "gravulon: %s\n", shown_name(message).c_str());
+    std::fprintf(stderr, "%s: %s\n", tool_name, shown_name(message).c_str());
 }
 
 void print_line(const std::string& utf8_text)
@@ -23,6 +30,6 @@ void print_line(const std::string& utf8_text)
 int usage_error(const char* command, const std::string& message)
 {
     print_error(message);
-    std::fprintf(stderr, "Try 'gravulon %s --help'.\n", command);
+    std::fprintf(stderr, "%s\n", filled(tr("Try '%s %s --help'."), {tool_name, command}).c_str());
     return exit_usage;
 }

@@ -5,16 +5,21 @@
 
 #include <string>
 
+// The name the tool gives itself in its messages: "gravulon", or on Windows
+// "gravulon-cli", the name of its exe.
+extern const char* const tool_name;
+
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;  // the work could not be done (nothing found, refused)
 constexpr int exit_usage = 2;   // bad arguments, or an input that cannot be read
 
 // Writes a Windows-1252 status text as one UTF-8 line on standard error.
 void print_status(const std::string& cp1252_text);
-// Writes "gravulon: " + message as one line on standard error. Control bytes
+// Writes tool_name + ": " + message as one line on standard error. Control bytes
 // (of names from the command line or a picture) are written out as \xNN.
 void print_error(const std::string& message);
 // Writes one UTF-8 line on standard error, control bytes written out.
 void print_line(const std::string& utf8_text);
-// Writes the error line, then "Try 'gravulon COMMAND --help'."; gives exit_usage.
+// Writes the error line, then "Try 'gravulon COMMAND --help'." in the user's
+// language; gives exit_usage.
 int usage_error(const char* command, const std::string& message);

@@ -12,7 +12,11 @@ namespace {
 
 class BatonCommand : public ::testing::Test {
 protected:
-    ToolRun run(const std::string& args) { return run_tool(dir_.path().string(), args); }
+    // The refusals are the riddle's own French texts.
+    ToolRun run(const std::string& args)
+    {
+        return run_tool(dir_.path().string(), args, "", french);
+    }
     TempDirectory dir_;
 };
 

@@ -46,6 +46,11 @@ protected:
     {
         return run_tool(here(), args, input);
     }
+    // For what checks the result lines as the desktop program words them.
+    ToolRun run_in_french(const std::string& args, const std::string& input = "")
+    {
+        return run_tool(here(), args, input, french);
+    }
     TempDirectory dir_;
 };
 
@@ -74,9 +79,9 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
         EXPECT_EQ(hide.out, log);
     }
 
-    const ToolRun extract =
-        run("extract --join --output-dir out pics/data.bin0.png "
-            "pics/data.bin1.png pics/data.bin2.png");
+    const ToolRun extract = run_in_french(
+        "extract --join --output-dir out pics/data.bin0.png "
+        "pics/data.bin1.png pics/data.bin2.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_TRUE(slurp(at("out/data.bin")) == data) << "out/data.bin";
     EXPECT_EQ(extract.err,
@@ -92,7 +97,7 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
     // Part 0 alone writes its own part; parts 1 and 2 are only skipped, and
     // the parts before them are named as missing.
     const ToolRun extract =
-        run("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
+        run_in_french("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
     EXPECT_EQ(extract.status, 1);
     EXPECT_EQ(extract.err,
               "1 fichier(s) extraits depuis data.bin0.png\n"
@@ -113,7 +118,7 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
     EXPECT_NE(hide.out.find("notes.txt: crypting with '***********' password\n"),
               std::string::npos);
 
-    const ToolRun without = run("extract --output-dir a notes.txt.png");
+    const ToolRun without = run_in_french("extract --output-dir a notes.txt.png");
     EXPECT_EQ(without.status, 1);
     EXPECT_EQ(without.err,
               "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
@@ -153,25 +158,28 @@ TEST_F(Tool, RefusesPicturesAsTheProgramDoes)
     write_file(at("pw"), "x\n");
     fs::create_directory(at("folder.png"));
 
+    // The program's own texts in French; the system's reasons in English,
+    // which every machine has.
     struct Case {
         const char* args;
         int status;
         const char* err;
+        const char* locale;
     } const cases[] = {
         {"extract notes.txt", 2,
-         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9 (unknown "
-         "image type)\n"},
-        {"extract missing.png", 2, "gravulon: missing.png: No such file or directory\n"},
-        {"extract folder.png", 2, "gravulon: folder.png: Is a directory\n"},
-        {"hide --cover folder.png notes.txt", 2, "gravulon: folder.png: Is a directory\n"},
+         "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9\n", french},
+        {"extract missing.png", 2, "gravulon: missing.png: No such file or directory\n", english},
+        {"extract folder.png", 2, "gravulon: folder.png: Is a directory\n", english},
+        {"hide --cover folder.png notes.txt", 2, "gravulon: folder.png: Is a directory\n", english},
         {"extract grey.png", 2,
-         "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n"},
+         "gravulon: grey.png: Echec : Ce fichier ne contient pas de couleurs\n", french},
         {"extract white.png", 1,
-         "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"},
-        {"extract --password-file pw white.png", 1, "Echec : Aucuns fichiers trouv\xC3\xA9 =(\n"},
+         "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n", french},
+        {"extract --password-file pw white.png", 1, "Echec : Aucuns fichiers trouv\xC3\xA9 =(\n",
+         french},
     };
     for (const Case& c : cases) {
-        const ToolRun r = run(c.args);
+        const ToolRun r = run_tool(here(), c.args, "", c.locale);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(r.out, "") << c.args;

@@ -9,6 +9,8 @@
 set -uo pipefail
 src=$GRAVULON_SOURCE_DIR
 tool=$GRAVULON_TOOL
+# The --help texts are read as the source words them.
+export LANGUAGE= LC_ALL=C
 # The page as the build fills it in (with the version), else the source.
 page=$src/cli/gravulon.1
 if [ -n "${GRAVULON_BUILD_DIR:-}" ] && [ -f "$GRAVULON_BUILD_DIR/cli/gravulon.1" ]; then
@@ -110,10 +112,15 @@ typed "gravulon hide --max-width=" "" "$f/a.png extract"
 
 if [ -n "${GRAVULON_BUILD_DIR:-}" ]; then
   cmake --install "$GRAVULON_BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
-  for file in bin/gravulon share/man/man1/gravulon.1 share/bash-completion/completions/gravulon; do
+  for file in bin/gravulon share/man/man1/gravulon.1 share/bash-completion/completions/gravulon \
+      share/locale/fr/LC_MESSAGES/gravulon.mo; do
     [ -f "$work/prefix/$file" ] || fail "cmake --install does not lay out $file"
   done
   [ -x "$work/prefix/bin/gravulon" ] || fail "the installed tool cannot be run"
+  # The installed tool finds its catalogue beside it, wherever the prefix.
+  french=$(env -u LANGUAGE LC_ALL=fr_FR.UTF-8 "$work/prefix/bin/gravulon" extract 2>&1)
+  grep -q "^Essayez 'gravulon extract --help'.$" <<<"$french" ||
+    fail "the installed tool does not speak French in a French locale: $french"
 fi
 
 if [ "$failures" -ne 0 ]; then

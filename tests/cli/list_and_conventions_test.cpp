@@ -123,7 +123,8 @@ TEST_F(Tool, ReadsAPictureFromStandardInput)
     // A PNG file, whatever format hide writes.
     ASSERT_TRUE(write_png(at("a-page.png"), load(at("a.txt.png"))));
     ASSERT_EQ(slurp(at("a-page.png")).substr(1, 3), "PNG");
-    const ToolRun quiet = run("extract -q -d got -", slurp(at("a-page.png")));
+    const ToolRun quiet =
+        run_tool(dir_.path().string(), "extract -q -d got -", slurp(at("a-page.png")), french);
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "1 fichier(s) extraits depuis -\n");

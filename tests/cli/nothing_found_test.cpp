@@ -28,7 +28,8 @@ class Tool : public ::testing::Test {
 protected:
     ToolRun run(const std::string& args, const std::string& input = "")
     {
-        return run_tool(dir_.path().string(), args, input);
+        // The result lines as the desktop program words them.
+        return run_tool(dir_.path().string(), args, input, french);
     }
     // A white page showing notes.txt's picture at (37, 21), as a browser at
     // 100 % would.

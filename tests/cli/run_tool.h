@@ -54,15 +54,23 @@ inline std::vector<std::string> names_in(const std::filesystem::path& dir)
     return names;
 }
 
+// The locale a test runs the tool in, whatever the machine's own, as the
+// variables that choose it: English (the messages as the source has them),
+// or French, where the result lines are the desktop program's texts
+// (scripts/install-deps makes the locale).
+constexpr const char* english = "LC_ALL=C";
+constexpr const char* french = "LC_ALL=fr_FR.UTF-8";
+
 // `args` is shell text (the tests only pass plain names); `input` feeds
 // standard input.
 inline ToolRun run_tool(const std::string& dir, const std::string& args,
-                        const std::string& input = "")
+                        const std::string& input = "", const char* locale = english)
 {
     const std::string in = dir + "/.tool-in", out = dir + "/.tool-out", err = dir + "/.tool-err";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir + "' && '" GRAVULON_TOOL "' " + args + " <'" + in +
-                                "' >'" + out + "' 2>'" + err + "'";
+    const std::string command =
+        "cd '" + dir + "' && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + locale +
+        " '" GRAVULON_TOOL "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -7,6 +7,9 @@ src=$GRAVULON_SOURCE_DIR
 samples=$src/samples
 sources=$samples/sources
 tool=$GRAVULON_TOOL
+# The status lines checked below are the desktop program's, which the tool
+# gives in a French locale.
+export LANGUAGE= LC_ALL=fr_FR.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -10,6 +10,9 @@ samples=$src/samples
 sources=$samples/sources
 exe=$GRAVULON_TOOL
 wine_run=$src/scripts/wine-run
+# The status lines checked below are the desktop program's, which the tool
+# gives in a French locale.
+export LANGUAGE= LC_ALL=fr_FR.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -32,9 +35,13 @@ same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
 says() { grep -qxF "$2" "$work/$1.err" || fail "$1: no line '$2' on standard error: $(cat "$work/$1.err")"; }
 
 run version 0 --version
-[ "$(cat "$work/version.log")" = "gravulon $GRAVULON_VERSION" ] || fail "--version: $(cat "$work/version.log")"
+[ "$(cat "$work/version.log")" = "gravulon-cli $GRAVULON_VERSION" ] || fail "--version: $(cat "$work/version.log")"
 run usage 2 extract
 run unknown 2 unpack "$samples/welcome.png"
+# One language per locale, chosen as the Linux tool chooses it.
+says unknown "gravulon-cli: commande inconnue 'unpack' ; essayez 'gravulon-cli --help'"
+LC_ALL=C run unknown-english 2 unpack "$samples/welcome.png"
+says unknown-english "gravulon-cli: unknown command 'unpack'; try 'gravulon-cli --help'"
 
 # The samples, as the Linux tool extracts them.
 run welcome 0 extract --output-dir welcome "$samples/welcome.png"
