@@ -84,7 +84,7 @@ int hide_once(PictureLog& log)
     log.format = PictureFormat::bmp;
     const std::string base = (place().dir / "big.bin").string();
     return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
-                     threshold, nullptr, picture_file_writer(log));
+                     threshold, nullptr, picture_file_writer(log), HideCheck::stored);
 }
 
 // A BMP writer that converts the rows into one reused buffer and writes the
@@ -118,7 +118,8 @@ int hide_once_row_wise()
 {
     const std::string base = (place().dir / "fast.bin").string();
     return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
-                     threshold, nullptr, PictureWriter{&write_bmp_by_rows, nullptr});
+                     threshold, nullptr, PictureWriter{&write_bmp_by_rows, nullptr},
+                     HideCheck::stored);
 }
 
 struct PictureSet {

@@ -50,6 +50,7 @@ struct HideOptions {
     bool force = false;
     bool quiet = false;
     bool overwrite = false;
+    HideCheck check = HideCheck::stored;
     PictureFormat format = PictureFormat::png;
     std::optional<std::string> password;
     std::optional<std::string> cover;
@@ -101,10 +102,11 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
 
 std::optional<int> read_options(int argc, char** argv, HideOptions& options)
 {
-    const ParsedArguments args = parse_arguments(argc, argv,
-                                                 {"output", "output-dir", "max-width", "max-height",
-                                                  "threshold", "password-file", "cover", "format"},
-                                                 {"force", "quiet", "overwrite", "help"});
+    const ParsedArguments args =
+        parse_arguments(argc, argv,
+                        {"output", "output-dir", "max-width", "max-height", "threshold",
+                         "password-file", "cover", "format"},
+                        {"force", "quiet", "overwrite", "no-check", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
     if (args.has("help")) {
@@ -121,8 +123,11 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     if (auto stop = read_limits(args, options))
         return stop;
     options.file = args.positional[0];
+    options.check = args.has("no-check") ? HideCheck::none : HideCheck::stored;
     const std::string full_name = file_name_part(options.file);
-    options.input_name = name_to_store(full_name);
+    // A checked rect keeps the whole name in its block; an unchecked one
+    // keeps what fits the header's 42 bytes.
+    options.input_name = options.check == HideCheck::none ? name_to_store(full_name) : full_name;
     if (options.input_name != full_name)
         print_error(shown_text(full_name) + ": longer than the " +
                     std::to_string(rect_file_name_size) + " bytes a picture stores: stored as " +
@@ -212,7 +217,8 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
     // could never come back whole.
     const uint64_t parts =
         count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()), options.max_width,
-                    options.max_height, options.threshold, options.force);
+                    options.max_height, options.threshold, options.force,
+                    check_block_size_for(options.input_name.c_str(), options.check));
     if (parts > found_rect_capacity) {
         print_error(options.file + ": needs " + std::to_string(parts) +
                     " pictures, more than the " + std::to_string(found_rect_capacity) +
@@ -227,7 +233,8 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
         hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
                   static_cast<uint32_t>(bytes.size()), options.max_width, options.max_height,
                   options.force ? FORCE : 0, options.threshold,
-                  options.password ? options.password->c_str() : nullptr, padding_writer(padding));
+                  options.password ? options.password->c_str() : nullptr, padding_writer(padding),
+                  options.check);
     std::fflush(stdout);
     if (result == -3 && options.force) {
         print_error(options.file + ": does not fit one " + std::to_string(options.max_width) + "x" +
@@ -255,15 +262,13 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     std::vector<uint8_t> carrier(cover.rgb.get(), cover.rgb.get() + cover.size());
     cover.rgb.reset();
-    auto rect =
-        build_rect(options.input_name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
-                   cover_layout_max, cover_layout_max, 0);
+    auto rect = build_cover_rect(
+        options.input_name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
+        cover_layout_max, options.password ? options.password->c_str() : nullptr, options.check);
     if (!rect) {
         print_error(options.file + ": too large to hide");
         return exit_failed;
     }
-    encipher_for_password(*rect, options.input_name.c_str(),
-                          options.password ? options.password->c_str() : nullptr);
     const uint64_t needed =
         uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
     if (hide_payload(rect.get(), carrier, cover.width, cover.height) < 0) {
@@ -291,9 +296,9 @@ void print_hide_help(FILE* out)
         out,
         "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
         "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"
-        "                     [--overwrite] FILE\n"
+        "                     [--overwrite] [--no-check] FILE\n"
         "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [--format F]\n"
-        "                     [-p FILE] [--overwrite] FILE\n"
+        "                     [-p FILE] [--overwrite] [--no-check] FILE\n"
         "\n"
         "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
         "into parts. NAME defaults to FILE's name.\n"
@@ -317,12 +322,21 @@ void print_hide_help(FILE* out)
         "  --overwrite           replace pictures already there (a symbolic link is\n"
         "                        replaced, never followed); without it a run whose\n"
         "                        picture names are taken writes nothing\n"
+        "  --no-check            store no check block: no checksums, no UTF-8 name (the\n"
+        "                        name's first 42 bytes as given), the payload right\n"
+        "                        after the header, for readers that expect it there\n"
         "  -q, --quiet           no hiding log on standard output\n"
         "  -h, --help            this text\n"
         "\n"
+        "Every picture carries a check block: checksums of what it stores and of the\n"
+        "whole file, the number of parts and the name in UTF-8, so that extract and\n"
+        "test tell a damaged picture, a wrong password or a missing part. The password\n"
+        "only obfuscates, and the checksum lets anyone test guesses offline: encipher\n"
+        "secrets for real first (gpg -c FILE, then hide FILE.gpg).\n"
+        "\n"
         "A picture smaller than 31 x 3 pixels is padded with white to that size, so that\n"
-        "extract finds it alone. A name longer than 42 bytes is shortened at a character\n"
-        "boundary, keeping its extension.\n"
+        "extract finds it alone. With --no-check, a name longer than 42 bytes is\n"
+        "shortened at a character boundary, keeping its extension.\n"
         "\n"
         "Standard output carries the hiding log. Exit status: 0 done, 1 refused (the file\n"
         "does not fit, a picture's name is taken, a picture cannot be written: no\n"

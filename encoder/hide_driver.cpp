@@ -1,7 +1,10 @@
 #include "encoder/hide_driver.h"
 
+#include "encoder/check_writing.h"
 #include "encoder/part_split.h"
+#include "encoder/stored_name.h"
 #include "encoder/rect_layout.h"
+#include "engine/check_block.h"
 #include "engine/key_stream.h"
 #include "engine/log.h"
 #include "shared/text_routines.h"
@@ -21,14 +24,48 @@ bool payload_in_bytes(const FoundRect& rect)
     return uint64_t{rect.header.data_offset} + rect.header.file_size <= rect.bytes.size();
 }
 
+// The names and the block room of one hide: with a check, the header's
+// field and the block's name from the UTF-8 name; without, the name's first
+// 42 bytes as given and no block.
+struct HideNames {
+    std::string field;
+    uint32_t block_size = 0;  // 0: no check block
+    std::string block_name;
+};
+
+HideNames hide_names(const char* input_name, HideCheck check)
+{
+    HideNames names;
+    if (check == HideCheck::none) {
+        names.field = input_name;
+        return names;
+    }
+    const StoredName stored = stored_name_for(input_name);
+    names.field = stored.field;
+    names.block_name = stored.block_name;
+    names.block_size = check_block_size(stored.block_name.size());
+    return names;
+}
+
 // Later parts are analysed as continuations of the file (see PayloadStart);
 // part 0 is analysed exactly as a whole file is.
-std::unique_ptr<FoundRect> build_part_rect(const char* name, const uint8_t* bytes, uint32_t size,
-                                           uint32_t max_width, uint32_t max_height, uint16_t flags,
-                                           uint32_t part)
+std::unique_ptr<FoundRect> build_part_rect(const char* name, const HideNames& names,
+                                           const uint8_t* bytes, uint32_t size, uint32_t max_width,
+                                           uint32_t max_height, uint16_t flags, uint32_t part)
 {
-    return build_rect_at(name, bytes, size, max_width, max_height, flags,
-                         part == 0 ? PayloadStart::file_start : PayloadStart::continuation);
+    return build_rect_with_block(
+        name, names.field.c_str(), bytes, size, max_width, max_height, flags,
+        part == 0 ? PayloadStart::file_start : PayloadStart::continuation, names.block_size);
+}
+
+// The block goes in after enciphering, since it checks the stored payload;
+// the header goes back last, with the cipher flags and the part number.
+bool seal_rect(FoundRect& rect, const HideNames& names, const FileCheck& file)
+{
+    if (names.block_size != 0 && !write_check_block(rect, file))
+        return false;
+    write_back_header(rect);
+    return true;
 }
 
 std::string picture_name(const char* base, uint16_t part_flags, uint32_t part,
@@ -55,16 +92,36 @@ void log_part_end(const char* input_name, uint32_t run, uint32_t run_start, bool
         log_message("%s: final part (part %u)\n", input_name, part);
 }
 
-int hide_forced(const char* base, const char* input_name, const uint8_t* bytes, uint32_t size,
-                uint32_t max_width, uint32_t max_height, const PictureWriter& writer)
+int hide_forced(const char* base, const char* input_name, const HideNames& names,
+                const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
+                const PictureWriter& writer)
 {
-    auto rect = build_rect(input_name, bytes, size, max_width, max_height, FORCE);
+    auto rect =
+        build_rect_with_block(input_name, names.field.c_str(), bytes, size, max_width, max_height,
+                              FORCE, PayloadStart::file_start, names.block_size);
     if (!rect)
         return -3;
-    write_back_header(*rect);
+    const FileCheck file = file_check_for(bytes, size, size, FORCE, 1, names.block_name);
+    if (!seal_rect(*rect, names, file))
+        return -3;
     const std::string name = std::string(base) + picture_extension(writer);
     log_message("Writing %s ...\n", name.c_str());
     return write_rect_picture(rect.get(), name.c_str(), writer);
+}
+
+// Where every part of the file ends; empty when the file needs more parts
+// than the part number can count.
+std::vector<PartEnd> part_ends(const uint8_t* bytes, uint32_t size, bool ips, uint32_t threshold,
+                               uint64_t limit)
+{
+    std::vector<PartEnd> ends;
+    for (uint32_t pos = 0; pos < size;) {
+        if (ends.size() == max_part_count)
+            return {};
+        ends.push_back(find_part_end(bytes, size, pos, ips, threshold, limit));
+        pos = ends.back().index + 1;
+    }
+    return ends;
 }
 
 void discard_pictures(const std::vector<std::string>& staged)
@@ -138,43 +195,67 @@ void encipher_with_home_key(FoundRect& rect)
     rect.header.flags |= KR404_CRYPTED;
 }
 
+uint32_t check_block_size_for(const char* input_name, HideCheck check)
+{
+    return hide_names(input_name, check).block_size;
+}
+
+std::unique_ptr<FoundRect> build_cover_rect(const char* input_name, const uint8_t* bytes,
+                                            uint32_t size, uint32_t max_size, const char* password,
+                                            HideCheck check)
+{
+    if (!input_name || !bytes || size == 0)
+        return nullptr;
+    const HideNames names = hide_names(input_name, check);
+    auto rect = build_rect_with_block(input_name, names.field.c_str(), bytes, size, max_size,
+                                      max_size, 0, PayloadStart::file_start, names.block_size);
+    if (!rect)
+        return nullptr;
+    encipher_for_password(*rect, input_name, password);
+    const FileCheck file = file_check_for(bytes, size, size, 0, 1, names.block_name);
+    if (!seal_rect(*rect, names, file))
+        return nullptr;
+    return rect;
+}
+
 int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
               uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
-              const char* password, const PictureWriter& writer)
+              const char* password, const PictureWriter& writer, HideCheck check)
 {
     if (max_height <= 1 || max_width <= 26 || !bytes || !input_name ||
         threshold < hide_min_threshold || size == 0)
         return -3;
     flags &= FORCE;
     const char* base = output_name ? output_name : input_name;
+    const HideNames names = hide_names(input_name, check);
     if (flags & FORCE)
-        return hide_forced(base, input_name, bytes, size, max_width, max_height, writer);
+        return hide_forced(base, input_name, names, bytes, size, max_width, max_height, writer);
 
     const bool ips = is_ips_patch(bytes, size);
-    const uint64_t limit = uint64_t{3} * max_width * (max_height - 1);
+    const uint64_t limit = part_room(max_width, max_height, names.block_size);
+    const std::vector<PartEnd> ends = part_ends(bytes, size, ips, threshold, limit);
+    if (ends.empty())
+        return -4;
+    const FileCheck file = file_check_for(bytes, size, ends[0].index + 1, flags,
+                                          static_cast<uint32_t>(ends.size()), names.block_name);
+    const uint16_t part_flags = ends.size() > 1 ? PARTED_FILE : 0;
     std::vector<std::string> staged;
     bool all_staged = true;
-    uint16_t part_flags = 0;
-    for (uint32_t pos = 0, part = 0; pos < size; ++part) {
-        const PartEnd end = find_part_end(bytes, size, pos, ips, threshold, limit);
+    uint32_t pos = 0;
+    for (uint32_t part = 0; part < ends.size(); ++part) {
+        const PartEnd& end = ends[part];
         const uint32_t i = end.index;
-        if (part == max_part_count) {
-            discard_pictures(staged);
-            return -4;
-        }
         log_part_end(input_name, end.run, end.run_start, bytes[i] == 0, i - pos, threshold, limit,
                      part);
-        if (part == 0 && i != size - 1)
-            part_flags = PARTED_FILE;
-        auto rect = build_part_rect(input_name, bytes + pos, i + 1 - pos, max_width, max_height,
-                                    part_flags, part);
+        auto rect = build_part_rect(input_name, names, bytes + pos, i + 1 - pos, max_width,
+                                    max_height, part_flags, part);
         if (!rect) {
             discard_pictures(staged);
             return -4;
         }
         rect->header.params |= part;
         encipher_for_password(*rect, input_name, password);
-        write_back_header(*rect);
+        seal_rect(*rect, names, file);
         const std::string name = picture_name(base, part_flags, part, writer);
         log_message("Writing %s ...\n", name.c_str());
         if (stage_rect_picture(rect.get(), name.c_str(), writer) == 1)

@@ -10,8 +10,16 @@
 #include "engine/found_rect.h"
 
 #include <cstdint>
+#include <memory>
 
 constexpr uint32_t hide_min_threshold = 80;
+
+// Whether the rects carry a check block (engine/check_block.h): `stored`
+// names the file in the header's field as readers without the block use it
+// (Windows-1252, else an ASCII stand-in) and in UTF-8 in the block; `none`
+// writes the rects as readers that take the payload to follow the header
+// expect, with the name's first 42 bytes as given.
+enum class HideCheck { stored, none };
 
 // Number of pictures written; -3 when the arguments do not qualify (or under
 // FORCE the file does not fit the maxima); -4 when a part does not fit (or the
@@ -19,11 +27,25 @@ constexpr uint32_t hide_min_threshold = 80;
 // of a parted file appear together or not at all: each is written under a
 // temporary name, and only when every one was written are they renamed over
 // their names; a refused or failed run leaves no partial set behind, and
-// pictures of those names from before stay as they were. `output_name` may be nullptr (the input name is used);
-// it may carry a directory, `input_name` is what the rects store.
+// pictures of those names from before stay as they were. `output_name` may
+// be nullptr (the input name is used); it may carry a directory.
+// `input_name` is the file's name in UTF-8, as the log shows it; `check`
+// says how the rects store it.
 int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
               uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
-              const char* password, const PictureWriter& writer);
+              const char* password, const PictureWriter& writer, HideCheck check);
+
+// The bytes of check block each rect of `input_name` carries (0 for none),
+// for count_parts.
+uint32_t check_block_size_for(const char* input_name, HideCheck check);
+
+// The rect that hide_payload spreads over a cover: the whole file (never
+// split) laid out within max_size x max_size pixels, enciphered for
+// `password` (nullptr for none), with its check block as `check` says.
+// nullptr when the arguments do not qualify or the file does not fit.
+std::unique_ptr<FoundRect> build_cover_rect(const char* input_name, const uint8_t* bytes,
+                                            uint32_t size, uint32_t max_size, const char* password,
+                                            HideCheck check);
 
 // Enciphers a rect for `password` as every part of hide_file is: with the
 // home key when the password is the home key's text, else with the password;

@@ -1,5 +1,7 @@
 #include "encoder/low_bit_hiding.h"
 
+#include <algorithm>
+
 namespace {
 
 // The fewest low bits per carrier byte that hold the payload behind the
@@ -43,12 +45,17 @@ int hide_payload(FoundRect* rect, std::vector<uint8_t>& carrier, uint32_t carrie
     const uint64_t room = uint64_t{carrier_width} * 3 * carrier_height;
     const uint32_t offset = rect->header.data_offset;
     const uint32_t size = rect->header.file_size;
-    if (carrier.size() != room || uint64_t{offset} + size > rect->bytes.size())
+    if (carrier.size() != room || offset < rect_header_size ||
+        uint64_t{offset} + size > rect->bytes.size())
         return -3;
     const int bits = bits_that_fit(room, offset, size);
     if (bits == 0)
         return -4;
 
+    // A check block between the header and the payload stays plain bytes, as
+    // the header does: readers find it without unhiding anything.
+    std::copy(rect->bytes.begin() + rect_header_size, rect->bytes.begin() + offset,
+              carrier.begin() + rect_header_size);
     spread_payload(rect->bytes.data() + offset, size, carrier.data() + offset, bits);
     rect->bytes = std::move(carrier);
     carrier.clear();

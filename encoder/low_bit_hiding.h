@@ -1,5 +1,5 @@
 // Hides a rect in the low bits of a cover picture: the header stays plain in
-// the cover's first 80 bytes, the payload is spread over the low bits of the
+// the cover's first 80 bytes, a check block plain behind it, the payload is spread over the low bits of the
 // bytes behind it. The exact inverse of unhiding on extraction.
 #pragma once
 

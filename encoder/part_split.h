@@ -18,7 +18,13 @@ struct PartEnd {
 PartEnd find_part_end(const uint8_t* bytes, uint32_t size, uint32_t pos, bool ips,
                       uint32_t threshold, uint64_t limit);
 
+// The `limit` of find_part_end for pictures of at most max_width x
+// max_height pixels whose header is followed by `block_size` bytes of check
+// block: a maximal picture's bytes with one row left for the header, less
+// the block (0 when the block leaves no room).
+uint64_t part_room(uint32_t max_width, uint32_t max_height, uint32_t block_size);
+
 // How many parts (pictures) hide_file cuts the file into, without building
 // any: 1 under FORCE or for an IPS patch.
 uint64_t count_parts(const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
-                     uint32_t threshold, bool force);
+                     uint32_t threshold, bool force, uint32_t block_size);

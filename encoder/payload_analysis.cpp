@@ -10,9 +10,6 @@
 
 namespace {
 
-// The ten bytes stamped over bytes 2 to 11 of a PE's DOS header: "ZED KR404 ".
-constexpr uint8_t pe_stamp[10] = {'Z', 'E', 'D', ' ', 'K', 'R', '4', '0', '4', ' '};
-constexpr uint32_t pe_stamp_offset = 2;
 constexpr uint32_t pe_offset_field = 60;  // 32-bit little-endian offset of "PE"
 
 // True when the payload is longer than known header `id` and begins with it:
@@ -105,6 +102,11 @@ int known_header_id(const uint8_t* bytes, uint32_t size)
     if (begins_with_template(known_header_mz, bytes, size))
         return known_header_mz;
     return 0;
+}
+
+bool stamps_pe_header(const uint8_t* bytes, uint32_t size, uint16_t flags)
+{
+    return !(flags & FORCE) && executable_kind(bytes, size) == executable_pe;
 }
 
 bool is_ips_patch(const uint8_t* bytes, uint32_t size)

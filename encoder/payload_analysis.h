@@ -41,6 +41,14 @@ struct PayloadLayout {
 };
 
 int executable_kind(const uint8_t* bytes, uint32_t size);
+
+// The ten bytes the analysis stamps over bytes 2 to 11 of a PE's DOS header
+// ("ZED KR404 "), and whether it stamps the file that `bytes` begins (its
+// first part of `size` bytes): a PE, not under FORCE. Extraction writes the
+// stamped bytes back.
+constexpr uint32_t pe_stamp_offset = 2;
+constexpr uint8_t pe_stamp[10] = {'Z', 'E', 'D', ' ', 'K', 'R', '4', '0', '4', ' '};
+bool stamps_pe_header(const uint8_t* bytes, uint32_t size, uint16_t flags);
 int known_header_id(const uint8_t* bytes, uint32_t size);
 bool is_ips_patch(const uint8_t* bytes, uint32_t size);
 

@@ -100,12 +100,14 @@ RectHeader build_rect_header(uint32_t size, uint16_t flags, uint32_t width, uint
     return header;
 }
 
-std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes, uint32_t size,
-                                         uint32_t max_width, uint32_t max_height, uint16_t flags,
-                                         PayloadStart start)
+std::unique_ptr<FoundRect> build_rect_with_block(const char* name, const char* field,
+                                                 const uint8_t* bytes, uint32_t size,
+                                                 uint32_t max_width, uint32_t max_height,
+                                                 uint16_t flags, PayloadStart start,
+                                                 uint32_t block_size)
 {
-    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height || !name || max_width <= 26 ||
-        !bytes || size == 0)
+    if (uint64_t{size} > uint64_t{max_width} * 3 * max_height || !name || !field ||
+        max_width <= 26 || !bytes || size == 0)
         return nullptr;
     const PayloadLayout payload = analyse_payload_layout(bytes, size, flags, start);
     // The applier takes no patch of 2 stored bytes or fewer (a usable one
@@ -113,8 +115,9 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
     // a stub, would be hidden but never come back out.
     if ((payload.flags & PATCH) && payload.size <= 2)
         return nullptr;
+    const uint32_t data_offset = rect_header_size + block_size;
     const auto dimensions =
-        rect_dimensions(name, uint64_t{payload.size} + rect_header_size, max_width, max_height);
+        rect_dimensions(name, uint64_t{payload.size} + data_offset, max_width, max_height);
     if (!dimensions)
         return nullptr;
     const uint64_t total = uint64_t{dimensions->width} * dimensions->height * 3;
@@ -123,20 +126,27 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
 
     auto rect = std::make_unique<FoundRect>();
     rect->header =
-        build_rect_header(payload.size, payload.flags, dimensions->width, dimensions->height, name,
-                          payload.stub_size, uint32_t{payload.header_id} << 16, rect_header_size);
-    // The header's room (filled by the write-back below), the payload, the
-    // white filler.
+        build_rect_header(payload.size, payload.flags, dimensions->width, dimensions->height, field,
+                          payload.stub_size, uint32_t{payload.header_id} << 16, data_offset);
+    // The header's room (filled by the write-back below), the block's room
+    // (zero until the block is written), the payload, the white filler.
     rect->bytes.reserve(static_cast<size_t>(total));
-    rect->bytes.resize(rect_header_size);
+    rect->bytes.resize(data_offset);
     append_stored_payload(bytes, payload, rect->bytes);
     rect->bytes.resize(static_cast<size_t>(total), filler_byte);
 
-    const uint64_t filled = total - rect_header_size - payload.size;
+    const uint64_t filled = total - data_offset - payload.size;
     log_message("%s: fill %u image end bytes with %u blancks\n", name,
                 static_cast<uint32_t>(filled), static_cast<uint32_t>(filled / 3));
     write_back_header(*rect);
     return rect;
+}
+
+std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes, uint32_t size,
+                                         uint32_t max_width, uint32_t max_height, uint16_t flags,
+                                         PayloadStart start)
+{
+    return build_rect_with_block(name, name, bytes, size, max_width, max_height, flags, start, 0);
 }
 
 std::unique_ptr<FoundRect> build_rect(const char* name, const uint8_t* bytes, uint32_t size,

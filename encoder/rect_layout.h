@@ -29,6 +29,15 @@ std::unique_ptr<FoundRect> build_rect_at(const char* name, const uint8_t* bytes,
                                          uint32_t max_width, uint32_t max_height, uint16_t flags,
                                          PayloadStart start);
 
+// build_rect_at with `field` as the header's stored name (the log lines still
+// begin with `name`) and `block_size` bytes left zero after the header for a
+// check block: the payload lies at data_offset = 80 + block_size.
+std::unique_ptr<FoundRect> build_rect_with_block(const char* name, const char* field,
+                                                 const uint8_t* bytes, uint32_t size,
+                                                 uint32_t max_width, uint32_t max_height,
+                                                 uint16_t flags, PayloadStart start,
+                                                 uint32_t block_size);
+
 // Chooses the picture size for `needed` bytes (payload + 80); nullopt when it
 // exceeds the maxima. Writes the dimension log lines.
 std::optional<RectDimensions> rect_dimensions(const char* name, uint64_t needed, uint32_t max_width,

@@ -187,14 +187,15 @@ const char* hide_password(uint32_t options)
 }
 
 // A cover just large enough for `bits` bits a byte, 40 pixels wide.
-int hide_in_cover(const fs::path& pics, const Bytes& file, int bits, const char* password)
+int hide_in_cover(const fs::path& pics, const Bytes& file, int bits, const char* password,
+                  HideCheck check)
 {
-    auto rect =
-        build_rect(file_name, file.data(), static_cast<uint32_t>(file.size()), 4096, 4096, 0);
+    auto rect = build_cover_rect(file_name, file.data(), static_cast<uint32_t>(file.size()), 4096,
+                                 password, check);
     if (!rect)
         return 0;
-    encipher_for_password(*rect, file_name, password);
-    const uint64_t needed = 80 + uint64_t{8u / bits} * rect->header.file_size + 1;
+    const uint64_t needed =
+        rect->header.data_offset + uint64_t{8u / bits} * rect->header.file_size + 1;
     const uint32_t width = 40;
     const uint32_t height = std::max<uint32_t>(3, static_cast<uint32_t>((needed + 119) / 120));
     Bytes cover(size_t{width} * height * 3);
@@ -217,20 +218,23 @@ void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
     const char* password = hide_password(options);
     const char* extract_password = (options & 3) == 1 ? test_password : nullptr;
     const bool forced = options & 4;
+    // Bit 6: pictures without the check block, as hide --no-check writes them.
+    const HideCheck check = (options & 0x40) ? HideCheck::none : HideCheck::stored;
     const fs::path pics = dir / "pics";
     fs::create_directory(pics);
     if (const int cover_bits = (options >> 4) & 3) {
         if (file.empty())
             return;
         const int bits = cover_bits == 3 ? 4 : cover_bits;
-        if (hide_in_cover(pics, file, bits, password) == 1)
+        if (hide_in_cover(pics, file, bits, password, check) == 1)
             check_extraction(dir, pictures_in(pics), file, false, extract_password);
         return;
     }
     const std::string base = (pics / "payload.bin").string();
-    const int result = hide_file(
-        base.c_str(), file_name, file.data(), static_cast<uint32_t>(file.size()), max_width,
-        max_height, forced ? FORCE : 0, threshold, password, PictureWriter{&write_raw, nullptr});
+    const int result =
+        hide_file(base.c_str(), file_name, file.data(), static_cast<uint32_t>(file.size()),
+                  max_width, max_height, forced ? FORCE : 0, threshold, password,
+                  PictureWriter{&write_raw, nullptr}, check);
     const std::vector<fs::path> pictures = pictures_in(pics);
     if (result < 1) {
         if ((result != -3 && result != -4) || !pictures.empty())

@@ -71,7 +71,7 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
         LogCapture capture;
         hide_file(elsewhere.file("pics/data.bin").c_str(), "data.bin",
                   reinterpret_cast<const uint8_t*>(data.data()), static_cast<uint32_t>(data.size()),
-                  64, 32, 0, 1024, nullptr, bmp_writer());
+                  64, 32, 0, 1024, nullptr, bmp_writer(), HideCheck::stored);
         std::string log = capture.text();
         const std::string folder = elsewhere.file("");
         for (size_t at = log.find(folder); at != std::string::npos; at = log.find(folder))
@@ -382,8 +382,10 @@ TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
 
 TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
 {
-    write_file(at("big.bin"), random_text(256 * 86, 11));  // 256 parts at 28 x 2
-    const ToolRun r = run("hide --max-width 28 --max-height 2 --output-dir pics big.bin");
+    // 256 parts at 28 x 2 without a check block.
+    write_file(at("big.bin"), random_text(256 * 86, 11));
+    const ToolRun r =
+        run("hide --no-check --max-width 28 --max-height 2 --output-dir pics big.bin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("big.bin: needs 256 pictures, more than the 255 one extraction can find"),
               std::string::npos)
@@ -391,7 +393,8 @@ TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(at("pics/big.bin0.png")));
     write_file(at("fits.bin"), random_text(255 * 86, 12));
-    EXPECT_EQ(run("hide --max-width 28 --max-height 2 --output-dir pics fits.bin").status, 0);
+    EXPECT_EQ(
+        run("hide --no-check --max-width 28 --max-height 2 --output-dir pics fits.bin").status, 0);
 }
 
 TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)

@@ -214,7 +214,8 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
         stored += "\xC3\xA9";
     stored += ".txt";  // 42 bytes
     write_text(at(long_name), "a file with a long name");
-    const ToolRun hide = run("hide -q --output long '" + long_name + "'");
+    // Without a check block the header's 42 bytes are all a rect has.
+    const ToolRun hide = run("hide -q --no-check --output long '" + long_name + "'");
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.err, "gravulon: " + long_name +
                             ": longer than the 42 bytes a picture stores: stored as " + stored +

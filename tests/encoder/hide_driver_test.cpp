@@ -45,7 +45,7 @@ int hide(const Bytes& b, uint32_t max_width, uint32_t max_height, uint16_t flags
 {
     const std::string base = in_place(output ? output : "in.bin");
     return hide_file(base.c_str(), "in.bin", b.data(), static_cast<uint32_t>(b.size()), max_width,
-                     max_height, flags, threshold, password, bmp_writer());
+                     max_height, flags, threshold, password, bmp_writer(), HideCheck::none);
 }
 
 RectHeader header_of(const std::string& name)
@@ -268,10 +268,15 @@ TEST(HideFile, RefusesArguments)
     EXPECT_EQ(hide(file, 100, 1), -3);
     EXPECT_EQ(hide(file, 26, 100), -3);
     EXPECT_EQ(hide(file, 100, 100, 0, nullptr, nullptr, 79), -3);
-    EXPECT_EQ(hide_file(nullptr, "x", nullptr, 10, 100, 100, 0, 80, nullptr, bmp_writer()), -3);
-    EXPECT_EQ(hide_file(nullptr, nullptr, file.data(), 10, 100, 100, 0, 80, nullptr, bmp_writer()),
+    EXPECT_EQ(hide_file(nullptr, "x", nullptr, 10, 100, 100, 0, 80, nullptr, bmp_writer(),
+                        HideCheck::none),
               -3);
-    EXPECT_EQ(hide_file(nullptr, "x", file.data(), 0, 100, 100, 0, 80, nullptr, bmp_writer()), -3);
+    EXPECT_EQ(hide_file(nullptr, nullptr, file.data(), 10, 100, 100, 0, 80, nullptr, bmp_writer(),
+                        HideCheck::none),
+              -3);
+    EXPECT_EQ(hide_file(nullptr, "x", file.data(), 0, 100, 100, 0, 80, nullptr, bmp_writer(),
+                        HideCheck::none),
+              -3);
     EXPECT_EQ(capture.text(), "");
 }
 
@@ -294,7 +299,7 @@ TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
     const PictureWriter writer{&failing_writer, &calls};
     const Bytes file = counting(200);
     EXPECT_EQ(hide_file(in_place("in.bin").c_str(), "in.bin", file.data(), 200, 28, 2, 0, 80,
-                        nullptr, writer),
+                        nullptr, writer, HideCheck::none),
               0);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(files_here().empty());
@@ -340,10 +345,11 @@ TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
     // 86 bytes a part at 28 x 2: 65,537 parts.
     const Bytes file = counting(86 * 65536 + 1);
     EXPECT_EQ(hide_file(nullptr, "in.bin", file.data(), static_cast<uint32_t>(file.size()), 28, 2,
-                        0, 80, nullptr, writer),
+                        0, 80, nullptr, writer, HideCheck::none),
               -4);
     set_log_sink(nullptr, nullptr);
-    EXPECT_EQ(calls, 65536);
+    // The parts are counted before any picture is made.
+    EXPECT_EQ(calls, 0);
 }
 
 // The reading side of low-bit hiding, written here from the layout: group g

@@ -7,7 +7,10 @@
 #include "encoder/low_bit_hiding.h"
 #include "encoder/payload_analysis.h"
 #include "encoder/rect_layout.h"
+#include "engine/check_block.h"
+#include "engine/checksum.h"
 #include "engine/extract_rects.h"
+#include "engine/payload_decoding.h"
 #include "engine/key_stream.h"
 #include "engine/known_headers.h"
 #include "engine/log.h"
@@ -249,16 +252,16 @@ Bytes cover_for(uint32_t width, uint32_t height)
 
 // A cover just large enough for `bits` bits per byte: 80 + (8 / bits) x the
 // stored size, plus one byte, rounded up to whole rows of 40 pixels.
-int hide_in_cover(const FileCase& c, int bits, const char* password, const std::string& path,
-                  uint32_t* stored_size)
+int hide_in_cover(const FileCase& c, int bits, const char* password, HideCheck check,
+                  const std::string& path, uint32_t* stored_size)
 {
-    auto rect = build_rect(c.name.c_str(), c.bytes.data(), static_cast<uint32_t>(c.bytes.size()),
-                           4096, 4096, 0);
+    auto rect = build_cover_rect(c.name.c_str(), c.bytes.data(),
+                                 static_cast<uint32_t>(c.bytes.size()), 4096, password, check);
     if (!rect)
         return -100;
-    encipher_for_password(*rect, c.name.c_str(), password);
     *stored_size = rect->header.file_size;
-    const uint64_t needed = 80 + uint64_t{8u / bits} * rect->header.file_size + 1;
+    const uint64_t needed =
+        rect->header.data_offset + uint64_t{8u / bits} * rect->header.file_size + 1;
     const uint32_t width = 40;
     const uint32_t height = std::max<uint32_t>(3, static_cast<uint32_t>((needed + 119) / 120));
     Bytes cover = cover_for(width, height);
@@ -316,7 +319,7 @@ const char* extract_password(Setting s)
 
 // Hides one file; the pictures it made, or none when the format refuses it
 // (checked to be exactly the refusal the layout predicts).
-std::optional<Hidden> hide_case(const FileCase& c, Setting setting)
+std::optional<Hidden> hide_case(const FileCase& c, Setting setting, HideCheck check)
 {
     const std::string out = in_place("pics/" + c.name);
     const auto size = static_cast<uint32_t>(c.bytes.size());
@@ -324,8 +327,8 @@ std::optional<Hidden> hide_case(const FileCase& c, Setting setting)
         // The smallest cover the scanner examines (31 x 3) holds a small file
         // in fewer bits than asked.
         uint32_t stored = 0;
-        const int bits =
-            hide_in_cover(c, cover_bits(setting), hide_password(setting), out + ".png", &stored);
+        const int bits = hide_in_cover(c, cover_bits(setting), hide_password(setting), check,
+                                       out + ".png", &stored);
         if (stored > 100)
             EXPECT_EQ(bits, cover_bits(setting)) << c.name;
         else
@@ -335,8 +338,9 @@ std::optional<Hidden> hide_case(const FileCase& c, Setting setting)
     const bool forced = setting == Setting::force;
     const int result =
         hide_file(out.c_str(), c.name.c_str(), c.bytes.data(), size, c.max_width, c.max_height,
-                  forced ? FORCE : 0, c.threshold, hide_password(setting), bmp_writer());
-    const bool fits_whole = uint64_t{size} + 80 <= uint64_t{c.max_width} * c.max_height * 3;
+                  forced ? FORCE : 0, c.threshold, hide_password(setting), bmp_writer(), check);
+    const uint64_t room = 80 + check_block_size_for(c.name.c_str(), check);
+    const bool fits_whole = uint64_t{size} + room <= uint64_t{c.max_width} * c.max_height * 3;
     if (forced && !fits_whole) {
         EXPECT_EQ(result, -3) << c.name << ": too large for one picture under FORCE";
         EXPECT_TRUE(pictures_named(c.name).empty());
@@ -395,6 +399,38 @@ void expect_file(const std::string& dir, const FileCase& c, Setting setting, con
     }
 }
 
+// What every picture's block says: the stored payload's checksum (after
+// unhiding), and of the whole file what extraction writes of it.
+void expect_blocks(const Hidden& h, Setting setting)
+{
+    const Expected expected = expected_output(*h.file, setting == Setting::force);
+    for (const std::string& path : h.pictures) {
+        const auto picture = read_bmp(path);
+        ASSERT_TRUE(picture);
+        FoundRectList rects;
+        scan_rects(picture->rgb.data(), picture->width, picture->height, rects);
+        if (picture->width <= 30 || picture->height <= 2)
+            continue;  // found only beside others
+        ASSERT_EQ(rects.size(), 1u) << path;
+        FoundRect& rect = rects[0];
+        const CheckBlockResult read = read_check_block(rect);
+        ASSERT_EQ(read.read, CheckBlockRead::valid) << path;
+        if (rect.header.flags & HIDED) {
+            ASSERT_GT(unhide_payload(&rect), 0) << path;
+        }
+        EXPECT_EQ(read.block.payload_checksum,
+                  checksum_of(rect.bytes.data() + rect.header.data_offset, rect.header.file_size))
+            << path;
+        EXPECT_EQ(read.block.part_count, h.pictures.size()) << path;
+        if (expected.file != h.file->name || h.file->has_target)
+            continue;  // the block checks an IPS patch, not the file it patches
+        EXPECT_EQ(read.block.file_size, expected.bytes.size()) << path;
+        EXPECT_EQ(read.block.file_checksum,
+                  checksum_of(expected.bytes.data(), expected.bytes.size()))
+            << path;
+    }
+}
+
 void check_alone(const std::vector<Hidden>& hidden, Setting setting)
 {
     fs::create_directory(in_place("alone"));
@@ -429,20 +465,25 @@ void check_joined(const std::vector<Hidden>& hidden, Setting setting)
         expect_file("joined", *h.file, setting, "joined");
 }
 
-class RoundTrip : public ::testing::TestWithParam<Setting> {};
+// Every setting with the check block the tool writes, and without it.
+class RoundTrip : public ::testing::TestWithParam<std::tuple<Setting, HideCheck>> {};
 
 TEST_P(RoundTrip, EveryFileComesBackFromItsPicturesAndFromAScreenCapture)
 {
+    const Setting setting = std::get<0>(GetParam());
     const std::vector<FileCase> files = generated_files();
     Place dir;
     fs::create_directory(in_place("pics"));
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     std::vector<Hidden> hidden;
     for (const FileCase& c : files)
-        if (auto h = hide_case(c, GetParam()))
+        if (auto h = hide_case(c, setting, std::get<1>(GetParam())))
             hidden.push_back(*h);
-    check_alone(hidden, GetParam());
-    check_joined(hidden, GetParam());
+    if (std::get<1>(GetParam()) == HideCheck::stored)
+        for (const Hidden& h : hidden)
+            expect_blocks(h, setting);
+    check_alone(hidden, setting);
+    check_joined(hidden, setting);
     set_log_sink(nullptr, nullptr);
 }
 
@@ -457,7 +498,8 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
     fs::create_directory(in_place("pics"));
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     ASSERT_EQ(hide_file(in_place("pics/cut.bin").c_str(), "cut.bin", file.data(),
-                        static_cast<uint32_t>(file.size()), 28, 2, 0, 80, nullptr, bmp_writer()),
+                        static_cast<uint32_t>(file.size()), 28, 2, 0, 80, nullptr, bmp_writer(),
+                        HideCheck::none),
               256);
     std::vector<RgbPicture> pictures;
     for (int part = 0; part < 256; ++part)
@@ -470,7 +512,7 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
     EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
 }
 
-std::string setting_name(const ::testing::TestParamInfo<Setting>& info)
+std::string setting_name(const ::testing::TestParamInfo<std::tuple<Setting, HideCheck>>& info)
 {
     static const char* const names[] = {"plain",
                                         "password",
@@ -479,13 +521,16 @@ std::string setting_name(const ::testing::TestParamInfo<Setting>& info)
                                         "cover_1_bit",
                                         "cover_2_bits_password",
                                         "cover_4_bits_home_key"};
-    return names[static_cast<int>(info.param)];
+    return std::string(names[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) == HideCheck::stored ? "_checked" : "_unchecked");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RoundTrip,
-                         ::testing::Values(Setting::plain, Setting::password, Setting::home_key,
-                                           Setting::force, Setting::cover_1, Setting::cover_2,
-                                           Setting::cover_4),
+                         ::testing::Combine(::testing::Values(Setting::plain, Setting::password,
+                                                              Setting::home_key, Setting::force,
+                                                              Setting::cover_1, Setting::cover_2,
+                                                              Setting::cover_4),
+                                            ::testing::Values(HideCheck::stored, HideCheck::none)),
                          setting_name);
 
 }  // namespace

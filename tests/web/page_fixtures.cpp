@@ -59,9 +59,10 @@ TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
     CapturedPictures captured;
     const PictureWriter writer{capture_picture, &captured};
     const std::string output = (scratch / "rect").string();
-    const int pictures = hide_file(output.c_str(), file.stored_name.c_str(), file.bytes.data(),
-                                   static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
-                                   file.enciphered ? password_cp1252 : nullptr, writer);
+    const int pictures =
+        hide_file(output.c_str(), file.stored_name.c_str(), file.bytes.data(),
+                  static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
+                  file.enciphered ? password_cp1252 : nullptr, writer, HideCheck::none);
     if (pictures != 1 || captured.by_path.size() != 1) {
         std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n", file.shown_name.c_str(),
                      pictures);
