@@ -2,6 +2,7 @@
 
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 #include "shared/whole_file.h"
 
 #include <cerrno>
@@ -67,9 +68,13 @@ PictureInput read_picture(const PicturePath& path)
     PictureInput input;
     std::vector<uint8_t> bytes;
     const std::string shown =
-        is_standard_input(path.given) ? "standard input" : shown_text(path.given);
+        is_standard_input(path.given) ? tr("standard input") : shown_text(path.given);
     std::string reason;
     if (!read_argument_bytes(path.given, path.open, bytes, reason)) {
+        // A wildcard that matched nothing comes as typed, as from a Unix
+        // shell; Windows calls the name invalid rather than missing.
+        if (path.given.find_first_of("*?") != std::string::npos)
+            reason = tr("no file matches this name");
         input.error = shown + ": " + reason;
         return input;
     }

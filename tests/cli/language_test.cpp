@@ -54,6 +54,8 @@ TEST_F(Language, EveryLineOfStandardErrorIsInTheLocalesLanguage)
          "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
         {"extract -q cut.png", "gravulon: cut.png: This picture file is damaged or cut short\n",
          "gravulon: cut.png: Ce fichier image est ab\xC3\xAEm\xC3\xA9 ou tronqu\xC3\xA9\n"},
+        {"extract -q 'q*.png'", "gravulon: q*.png: no file matches this name\n",
+         "gravulon: q*.png: aucun fichier ne porte ce nom\n"},
         {"extract -q --frob a.txt.png",
          "gravulon: unknown option --frob\nTry 'gravulon extract --help'.\n",
          "gravulon: option inconnue --frob\nEssayez 'gravulon extract --help'.\n"},

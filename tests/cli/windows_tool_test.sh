@@ -74,6 +74,19 @@ cmp -s "$work/jobs-1.log" "$work/jobs-4.log" && cmp -s "$work/jobs-1.err" "$work
   || fail "-j 4 does not report as -j 1"
 diff -r "$work/jobs-1" "$work/jobs-4" >/dev/null || fail "-j 4 does not write what -j 1 writes"
 
+# Wildcards, which cmd leaves to the program, are expanded as a Unix shell
+# expands them: every match in name order; a pattern that matches nothing
+# stays as typed.
+mkdir -p "$work/wild"
+cp "$samples/poem1.png" "$work/wild/b.png"
+cp "$samples/poem0.png" "$work/wild/a.png"
+cp "$samples/welcome.png" "$work/wild/c é.png"
+(cd "$work/wild" && "$wine_run" "$exe" list '*.png') >"$work/wild.log" 2>"$work/wild.err" || true
+[ "$(tr -d '\r' <"$work/wild.log" | cut -d: -f1 | uniq | tr '\n' ' ')" = "a.png b.png c é.png " ] ||
+  fail "list *.png: $(cat "$work/wild.log" "$work/wild.err")"
+(cd "$work/wild" && "$wine_run" "$exe" list 'q*.png') >/dev/null 2>"$work/nomatch.err" || true
+grep -q "q\*.png: aucun fichier ne porte ce nom" "$work/nomatch.err" || fail "list q*.png: $(cat "$work/nomatch.err")"
+
 # An existing file is kept without --overwrite and replaced with it (a rename
 # onto an existing name, which Windows does differently from Linux).
 mkdir -p "$work/crowded"
