@@ -2,9 +2,10 @@
 // a bitmap, the registered format "PNG" (what Wine offers for an X clipboard
 // holding only image/png, and what browsers add beside their bitmap), decoded
 // by the image library. The clipboard stays open, and unchanged, for the
-// whole command.
+// whole command. The files go into the folder the program started in.
 #include "app/image_sources.h"
 
+#include "app/extraction_folder.h"
 #include "app/extraction_report.h"
 #include "app/main_dialog.h"
 #include "app/pixel_conversion.h"
@@ -142,7 +143,13 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
         set_status(dialog, out_of_memory_status);
         return;
     }
+    // The open-file dialog may have moved the current folder since start-up.
+    if (!enter_start_folder()) {
+        set_status(dialog, "Le dossier de d\xE9part n'existe plus !");
+        return;
+    }
     set_status(dialog, "Attention extraction !");
+    log_output_folder();
     const int count =
         extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
                       static_cast<uint32_t>(picture.height), password.text.get(), current_folder());

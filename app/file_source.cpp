@@ -1,7 +1,7 @@
-// Command 402: a picture file. The extracted files go to the current
-// directory, which the open-file dialog leaves at the picture's folder.
+// Command 402: a picture file. The extracted files go beside the picture.
 #include "app/image_sources.h"
 
+#include "app/extraction_folder.h"
 #include "app/extraction_report.h"
 #include "app/main_dialog.h"
 #include "display/frame_renderer.h"
@@ -66,7 +66,12 @@ void extract_from_file(HWND dialog)
         set_status(dialog, out_of_memory_status);
         return;
     }
+    if (!enter_picture_folder(path)) {
+        set_status(dialog, "Le dossier de l'image est inaccessible !");
+        return;
+    }
     set_status(dialog, "Lecture de l'image");
+    log_output_folder();
     const int count =
         extract_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                       password.text.get(), current_folder());

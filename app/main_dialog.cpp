@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include "app/extraction_folder.h"
 #include "app/image_sources.h"
 #include "app/vote_dialog.h"
 #include "display/display_window.h"
@@ -53,6 +54,7 @@ void set_button_images(HWND dialog)
 INT_PTR on_init_dialog(HWND dialog)
 {
     dialog_module = GetModuleHandleA(nullptr);
+    remember_start_folder();
     set_status(dialog, "ZED KR404 en cours d'initialisation...");
     SetWindowTextA(dialog, "KR404 Gravulon");
     set_window_icons(dialog);

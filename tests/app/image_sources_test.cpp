@@ -77,6 +77,8 @@ class ImageSources : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The dialog takes the current folder as the one the program started in.
+        SetCurrentDirectoryA(work.path().c_str());
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
                                     main_dialog_proc, 0);
         ASSERT_NE(dialog, nullptr);
@@ -84,7 +86,6 @@ protected:
         status_original_proc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_status)));
         status_history = &history;
-        SetCurrentDirectoryA(work.path().c_str());
     }
     void TearDown() override
     {

@@ -228,6 +228,45 @@ TEST_F(PasteExtraction, ReportsEachCaseAndLeavesTheClipboardAsItWas)
     quit_program();
 }
 
+// The open-file dialog moves the current folder to the picture's (Windows
+// does when it closes; Wine when the user opens a folder in it): a paste
+// after it still writes into the folder the program started in, and the log
+// names the folder each extraction writes into.
+TEST_F(PasteExtraction, WritesIntoTheStartFolderAfterAPictureFileWasOpened)
+{
+    start_program();
+    const std::string pictures = fresh_folder(scenario_name() + "-pictures");
+    const std::string picture = pictures + "\\cover-hidden.png";
+    ASSERT_TRUE(write_file(picture, read_file_or_empty(source_file("samples/cover-hidden.png"))));
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, picture));
+    const std::string from_file = "1 fichier(s) extraits depuis cover-hidden.png";
+    ASSERT_EQ(program.wait_for_status(from_file), from_file);
+
+    ASSERT_TRUE(put_on_clipboard(capture_of_page({{"welcome.png", 60, 80}})));
+    program.click(IDC_PASTE);
+    const std::string pasted = std::string("1") + from_clipboard;
+    EXPECT_EQ(program.wait_for_status(pasted), pasted);
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"welcome.txt"});
+    EXPECT_EQ(read_file_or_empty(folder + "\\welcome.txt"),
+              read_file_or_empty(source_file("samples/sources/welcome.txt")));
+    EXPECT_EQ(files_in(pictures), (std::vector<std::string>{"cover-hidden.png", "hidden.txt"}));
+    save_screenshot(root_window_screenshot(), "pasted-after-a-picture-file");
+    empty_clipboard();
+    quit_program();
+
+    // The log, complete once the program has ended (text mode: CR LF): one
+    // line per extraction.
+    const std::vector<uint8_t> log_bytes =
+        read_file_or_empty(artifact_path(scenario_name() + ".log"));
+    const std::string log(log_bytes.begin(), log_bytes.end());
+    const size_t to_pictures = log.find("Output folder : " + pictures + "\r\n");
+    const size_t to_start = log.find("Output folder : " + folder + "\r\n");
+    EXPECT_NE(to_pictures, std::string::npos) << log;
+    EXPECT_NE(to_start, std::string::npos) << log;
+    EXPECT_LT(to_pictures, to_start) << log;
+}
+
 // A screenshot tool or a browser on Linux puts only image/png on the X
 // clipboard; Wine offers those bytes as the registered format "PNG".
 TEST_F(PasteExtraction, ReadsAPngThatALinuxProgramPutOnTheXClipboard)
