@@ -2,6 +2,7 @@
 
 #include "platform/soil/dds_decoder.h"
 #include "platform/soil/jpeg_guard.h"
+#include "platform/soil/png_fast_path.h"
 #include "platform/soil/png_guard.h"
 #include "shared/little_endian.h"
 
@@ -229,6 +230,9 @@ DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_cha
     }
     if (looks_like_dds(bytes, length))
         return decode_dds(bytes, length, force_channels);
+    DecodedPicture png;
+    if (looks_like_png(bytes, length) && decode_png_fast(bytes, length, force_channels, png))
+        return png;
     return decode_with_stb(bytes, length, force_channels);
 }
 
