@@ -159,30 +159,17 @@ bool make_dib_section_target(OffscreenTarget& t)
     return true;
 }
 
-// Releases in dependency order: the context before the DCs it draws on, a
-// DC before its bitmap and window.
-void clear_target(OffscreenTarget& t)
-{
-    t.context.reset();
-    t.memory_dc.reset();
-    t.dib_section.reset();
-    t.window_dc.reset();
-    t.hidden_window.reset();
-    t = OffscreenTarget();
-}
-
 bool make_target(RenderTarget kind)
 {
-    clear_target(display_state.target);
-    const bool made = kind == RenderTarget::framebuffer_object
-                          ? make_framebuffer_target(display_state.target)
-                          : make_dib_section_target(display_state.target);
+    OffscreenTarget& t = display_state.target.emplace();
+    const bool made = kind == RenderTarget::framebuffer_object ? make_framebuffer_target(t)
+                                                               : make_dib_section_target(t);
     if (!made) {
-        clear_target(display_state.target);
+        display_state.target.reset();
         return false;
     }
-    display_state.target.kind = kind;
-    display_state.target.pixels.header = frame_header();
+    t.kind = kind;
+    t.pixels.header = frame_header();
     // The hidden window's default viewport is its own size, not the FBO's:
     // set it once, over the whole view, and both matrices stay identity, so
     // -1..1 spans the view.
@@ -209,40 +196,39 @@ bool create_gl_context(std::optional<RenderTarget> forced)
     return make_target(RenderTarget::framebuffer_object) || make_target(RenderTarget::dib_section);
 }
 
-void release_gl_context()
-{
-    if (display_state.target.framebuffer != 0 && display_state.target.context) {
-        display_state.target.calls.bind_framebuffer(GL_FRAMEBUFFER_EXT, 0);
-        display_state.target.calls.delete_renderbuffers(1, &display_state.target.colour_buffer);
-        display_state.target.calls.delete_framebuffers(1, &display_state.target.framebuffer);
-    }
-    clear_target(display_state.target);
-}
+void release_gl_context() { display_state.target.reset(); }
 
-std::optional<RenderTarget> current_render_target() { return display_state.target.kind; }
+std::optional<RenderTarget> current_render_target()
+{
+    if (!display_state.target)
+        return std::nullopt;
+    return display_state.target->kind;
+}
 
 void finish_frame()
 {
-    if (!display_state.target.kind)
+    if (!display_state.target)
         return;
-    if (*display_state.target.kind == RenderTarget::framebuffer_object) {
+    OffscreenTarget& t = *display_state.target;
+    if (t.kind == RenderTarget::framebuffer_object) {
         // Rows of 4-byte pixels are always 4-byte aligned: the default pack
         // alignment holds.
         glReadPixels(0, 0, display_state.view_width, display_state.view_height, GL_BGRA_EXT,
-                     GL_UNSIGNED_BYTE, display_state.target.pixels.bits);
+                     GL_UNSIGNED_BYTE, t.pixels.bits);
     } else {
         glFinish();
     }
-    display_state.target.has_frame = true;
+    t.has_frame = true;
 }
 
 bool copy_last_frame(HDC device_context)
 {
-    if (!display_state.target.has_frame || !display_state.target.pixels.bits)
+    if (!display_state.target || !display_state.target->has_frame ||
+        !display_state.target->pixels.bits)
         return false;
-    return SetDIBitsToDevice(
-               device_context, 0, 0, display_state.view_width, display_state.view_height, 0, 0, 0,
-               display_state.view_height, display_state.target.pixels.bits,
-               reinterpret_cast<const BITMAPINFO*>(&display_state.target.pixels.header),
-               DIB_RGB_COLORS) != 0;
+    const OffscreenTarget& t = *display_state.target;
+    return SetDIBitsToDevice(device_context, 0, 0, display_state.view_width,
+                             display_state.view_height, 0, 0, 0, display_state.view_height,
+                             t.pixels.bits, reinterpret_cast<const BITMAPINFO*>(&t.pixels.header),
+                             DIB_RGB_COLORS) != 0;
 }
