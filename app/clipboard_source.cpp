@@ -10,6 +10,7 @@
 #include "app/main_dialog.h"
 #include "app/pixel_conversion.h"
 #include "display/frame_renderer.h"
+#include "display/picture_texture.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
 #include "platform/win32/handle_owners.h"

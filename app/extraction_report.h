@@ -16,12 +16,6 @@ struct FreeDeleter {
 template <typename T>
 using HeapBuffer = std::unique_ptr<T, FreeDeleter>;
 
-// How both sources make the picture's display texture: colours kept within
-// the NTSC-safe range, compressed to DXT, the top row at t = 1.
-constexpr unsigned picture_texture_flags =
-    SOIL_FLAG_NTSC_SAFE_RGB | SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_INVERT_Y;
-static_assert(picture_texture_flags == 176, "the picture texture's flags");
-
 // Status text when a buffer of a command cannot be had.
 extern const char* const out_of_memory_status;
 

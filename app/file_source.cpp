@@ -5,6 +5,7 @@
 #include "app/extraction_report.h"
 #include "app/main_dialog.h"
 #include "display/frame_renderer.h"
+#include "display/picture_texture.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
 

@@ -3,14 +3,14 @@
 // dialog's close handling), then returns after one more frame and pause.
 #pragma once
 
-#include "app/main_dialog_handle.h"
-
 #include <windows.h>
 
 #include <ctime>
 
-// main_dialog is handed to IsDialogMessageA; start-up sets it from the
-// dialog's creation (it is not set yet while the dialog initialises itself).
+// The main dialog's window for the whole run, handed to IsDialogMessageA;
+// start-up sets it from the dialog's creation (it is not set yet while the
+// dialog initialises itself). The riddle gets it as its dialog parameter.
+extern HWND main_dialog;
 
 // The pause after a frame, in milliseconds, for `elapsed` clock ticks
 // (milliseconds) since the previous frame.
