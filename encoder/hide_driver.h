@@ -3,7 +3,7 @@
 // out as a rect, enciphered when a password is given, and written as a
 // picture named after the output (or input) name, with the part number for a
 // parted file, and the writer's extension (".png" unless it names another).
-// Also the enciphering steps and the low-bit hiding of a rect in a cover.
+// Also the enciphering steps; the low-bit hiding in a cover is low_bit_hiding.h.
 #pragma once
 
 #include "encoder/picture_writer.h"

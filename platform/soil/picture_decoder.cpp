@@ -158,8 +158,8 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
 
 // The best case of each format's compression, in pixels per file byte:
 // 1-bit BMP rows (8); TGA and PSD runs of 128 one-byte pixels in 2 bytes
-// (64), which also covers Radiance runs; JPEG blocks of 64 grey pixels coded
-// in 2 bits (256), with room for progressive end-of-band runs; deflate's
+// (64), which also covers Radiance runs; JPEG 1024, four times the 256 of
+// 64 grey pixels coded in 2 bits, for progressive end-of-band runs; deflate's
 // limit of 1032 bytes from one, times 8 one-bit PNG pixels per byte (8256);
 // DXT1's 16 pixels in 8 bytes (DDS, whose reader checks its data anyway).
 uint32_t best_pixels_per_byte(const uint8_t* bytes, size_t length)
