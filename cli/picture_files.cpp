@@ -121,17 +121,11 @@ int write_logged(void* context, const char* path, uint32_t width, uint32_t heigh
 
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
     errno = 0;
-    if (!read_whole_file(file.get(), bytes)) {
-        reason = std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    return true;
+    if (read_whole_file(path.c_str(), bytes))
+        return true;
+    reason = std::strerror(errno ? errno : EIO);
+    return false;
 }
 
 namespace {
