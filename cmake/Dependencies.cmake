@@ -14,8 +14,8 @@ if(NOT GRAVULON_STB_INCLUDE_DIR)
   message(FATAL_ERROR "stb_image.h not found: install libstb-dev (scripts/install-deps)")
 endif()
 
-# xxHash (libxxhash-dev), header-only (XXH_INLINE_ALL) so that the Windows and
-# WebAssembly builds take it too. Its header sits in /usr/include, which a
+# xxHash (libxxhash-dev), header-only (its user defines XXH_INLINE_ALL) so that
+# the Windows and WebAssembly builds take it too. Its header sits in /usr/include, which a
 # cross compiler must never search (glibc's headers are there): the target
 # xxhash::xxhash offers a folder of the build tree holding a copy of xxhash.h
 # alone.
@@ -28,6 +28,5 @@ configure_file(${GRAVULON_XXHASH_HEADER} ${CMAKE_BINARY_DIR}/third_party/xxhash/
 if(NOT TARGET xxhash::xxhash)
   add_library(xxhash::xxhash INTERFACE IMPORTED)
   set_target_properties(xxhash::xxhash PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/third_party/xxhash
-    INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
+    INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/third_party/xxhash)
 endif()
