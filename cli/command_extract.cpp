@@ -4,14 +4,22 @@
 #include "cli/extraction_report.h"
 #include "cli/output_folder.h"
 #include "cli/picture_commands.h"
+#include "cli/private_folder.h"
+#include "cli/standard_streams.h"
 #include "cli/status_text.h"
+#include "cli/terminal_text.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 #include "engine/extract_rects.h"
 #include "engine/log.h"
+#include "shared/file_handle.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,15 +30,27 @@ struct ExtractOptions {
     std::string output_dir = ".";
     bool quiet = false;
     bool overwrite = false;
+    // --stdout: the one file goes to standard output, the log to standard
+    // error, and the engine writes into a private folder first.
+    bool to_stdout = false;
 };
 
 void discard_log(const char*, size_t, void*) {}
+
+void log_to_stderr(const char* text, size_t length, void*) { std::fwrite(text, 1, length, stderr); }
+
+// Where the log goes: standard output, or standard error when the file
+// does, or nowhere with -q.
+std::FILE* log_stream(const ExtractOptions& options)
+{
+    return options.quiet ? nullptr : options.to_stdout ? stderr : stdout;
+}
 
 // Fills `options`; gives an exit status when the run must stop here.
 std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
 {
     const ParsedArguments args =
-        parse_picture_command(argc, argv, {"output-dir"}, {"quiet", "overwrite"});
+        parse_picture_command(argc, argv, {"output-dir"}, {"quiet", "overwrite", "stdout"});
     if (!args.error.empty())
         return usage_error(command, args.error);
     if (args.has("help")) {
@@ -41,6 +61,11 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
         return stop;
     options.quiet = args.has("quiet");
     options.overwrite = args.has("overwrite");
+    options.to_stdout = args.has("stdout");
+    if (options.to_stdout && (args.has("output-dir") || options.overwrite))
+        return usage_error(command, tr("--stdout takes no --output-dir or --overwrite"));
+    if (options.to_stdout)
+        return std::nullopt;  // the private folder is made when the run starts
     if (const std::string* dir = args.value("output-dir"))
         options.output_dir = *dir;
     std::string error;
@@ -58,6 +83,8 @@ int extract_into(ScannedPicture& picture, const ExtractOptions& options, FolderR
     const std::optional<std::string>& password = options.pictures.password;
     if (options.quiet)
         set_log_sink(&discard_log, nullptr);
+    else if (options.to_stdout)
+        set_log_sink(&log_to_stderr, nullptr);
     const int count = extract_found_rects(picture.rects, password ? password->c_str() : nullptr,
                                           report.folder(options.output_dir, options.overwrite));
     set_log_sink(nullptr, nullptr);
@@ -73,8 +100,8 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         print_error(picture.error);
         return exit_usage;
     }
-    if (!options.quiet)
-        std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), stdout);
+    if (std::FILE* log = log_stream(options))
+        std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
     if (picture.shrunk_by)
         print_error(shrunk_note(picture));
     const std::vector<std::string> gaps = parted_file_gaps(picture.rects);
@@ -91,6 +118,51 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
     return count > 0 && gaps.empty() && all_written ? exit_ok : exit_failed;
 }
 
+// Copies the file at `path` to standard output; false with the reason.
+bool copy_to_standard_output(const std::string& path, std::string& error)
+{
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::FILE* out = binary_standard_output();
+    std::vector<char> block(size_t{1} << 18);
+    errno = 0;
+    for (size_t got; (got = std::fread(block.data(), 1, block.size(), file.get())) > 0;) {
+        if (std::fwrite(block.data(), 1, got, out) != got)
+            break;
+    }
+    if (!std::ferror(file.get()) && !std::ferror(out) && std::fflush(out) == 0)
+        return true;
+    error = std::strerror(errno ? errno : EIO);
+    return false;
+}
+
+// After the run: the one file the pictures held to standard output, or
+// why there is none. Nothing reaches standard output unless it is the one.
+int write_the_one_file(const PrivateFolder& folder)
+{
+    const std::vector<std::string> names = folder.file_names();
+    if (names.empty())
+        return exit_failed;  // each picture's line already said so
+    if (names.size() > 1) {
+        std::string listed;
+        for (const std::string& name : names)
+            listed += (listed.empty() ? "" : ", ") + shown_text(name);
+        print_error(filled(tr("--stdout writes one file, and the pictures hold %s: %s"),
+                           {std::to_string(names.size()), listed}));
+        return exit_failed;
+    }
+    std::string error;
+    if (!copy_to_standard_output(folder.path() + "/" + names[0], error)) {
+        print_error(filled(tr("%s: cannot write it to standard output: %s"),
+                           {shown_text(names[0]), error}));
+        return exit_failed;
+    }
+    return exit_ok;
+}
+
 }  // namespace
 
 void print_extract_help(FILE* out)
@@ -99,6 +171,7 @@ void print_extract_help(FILE* out)
         out,
         "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join] [--overwrite]\n"
         "                        PICTURE...\n"
+        "       gravulon extract --stdout [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"
         "Takes every file out of each picture (BMP, PNG, TGA, DDS, JPEG, ...; '-' reads\n"
         "one from standard input) and writes it into the current directory, or DIR\n"
@@ -116,6 +189,9 @@ void print_extract_help(FILE* out)
         "                        smaller than 31 x 3 pixels is found\n"
         "  -j, --jobs N          read and scan N pictures at a time (default: one per\n"
         "                        core); the output is the same for every N\n"
+        "  --stdout              write the one file the pictures hold to standard output\n"
+        "                        (the log then goes to standard error); pictures that\n"
+        "                        hold more than one file are refused, naming them\n"
         "  --overwrite           replace files already there (a symbolic link is\n"
         "                        replaced, never followed) and apply IPS patches to them\n"
         "  -q, --quiet           no extraction log on standard output\n"
@@ -134,9 +210,21 @@ int run_extract(int argc, char** argv)
     ExtractOptions options;
     if (const auto stop = read_options(argc, argv, options))
         return *stop;
+    PrivateFolder folder;
+    if (options.to_stdout) {
+        std::string error;
+        if (!folder.create(error)) {
+            print_error(error);
+            return exit_failed;
+        }
+        options.output_dir = folder.path();
+        ignore_broken_pipe();
+    }
     int status = exit_ok;
     scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
         status = std::max(status, extract_scanned(picture, options));
     });
+    if (options.to_stdout)
+        status = std::max(status, write_the_one_file(folder));
     return status;
 }

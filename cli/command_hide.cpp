@@ -9,6 +9,7 @@
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 #include "cli/output_folder.h"
 #include "encoder/hide_driver.h"
 #include "encoder/low_bit_hiding.h"
@@ -105,7 +106,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     const ParsedArguments args =
         parse_arguments(argc, argv,
                         {"output", "output-dir", "max-width", "max-height", "threshold",
-                         "password-file", "cover", "format"},
+                         "password-file", "cover", "format", "name"},
                         {"force", "quiet", "overwrite", "no-check", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
@@ -124,7 +125,13 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
         return stop;
     options.file = args.positional[0];
     options.check = args.has("no-check") ? HideCheck::none : HideCheck::stored;
-    const std::string full_name = file_name_part(options.file);
+    const std::string* given_name = args.value("name");
+    if (is_standard_input(options.file) && !given_name)
+        return usage_error(tr("hide - needs --name NAME, the name the pictures store"));
+    if (given_name && (given_name->empty() || file_name_part(*given_name) != *given_name))
+        return usage_error(
+            filled(tr("--name takes a file name without a folder, not '%s'"), {*given_name}));
+    const std::string full_name = given_name ? *given_name : file_name_part(options.file);
     // A checked rect keeps the whole name in its block; an unchecked one
     // keeps what fits the header's 42 bytes.
     options.input_name = options.check == HideCheck::none ? name_to_store(full_name) : full_name;
@@ -138,9 +145,12 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     if (const std::string* cover = args.value("cover"))
         options.cover = *cover;
     const std::string* password_file = args.value("password-file");
-    if (options.cover && is_standard_input(*options.cover) && password_file &&
-        is_standard_input(*password_file))
-        return usage_error("standard input gives one thing: the cover picture, or the password");
+    const int from_stdin = is_standard_input(options.file) +
+                           (options.cover && is_standard_input(*options.cover)) +
+                           (password_file && is_standard_input(*password_file));
+    if (from_stdin > 1)
+        return usage_error(
+            tr("standard input gives one thing: the file, the cover picture or the password"));
     const std::string* output = args.value("output");
     const std::string name = output ? *output : options.input_name;
     if (name.empty())
@@ -296,14 +306,16 @@ void print_hide_help(FILE* out)
         out,
         "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
         "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"
-        "                     [--overwrite] [--no-check] FILE\n"
+        "                     [--overwrite] [--no-check] [--name NAME] FILE\n"
         "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [--format F]\n"
-        "                     [-p FILE] [--overwrite] [--no-check] FILE\n"
+        "                     [-p FILE] [--overwrite] [--no-check] [--name NAME] FILE\n"
         "\n"
         "Turns FILE into pictures NAME.png, or NAME0.png, NAME1.png, ... when it is split\n"
-        "into parts. NAME defaults to FILE's name.\n"
+        "into parts. NAME defaults to FILE's name. FILE '-' reads standard input, and\n"
+        "then needs --name.\n"
         "\n"
         "  --output NAME         name of the pictures, without extension\n"
+        "  --name NAME           the file name the pictures store, instead of FILE's own\n"
         "  --format F            png (the default: lossless, compressed) or bmp (24-bit\n"
         "                        BMP files named NAME.bmp, as the desktop program writes)\n"
         "  -d, --output-dir DIR  where the pictures go (created when missing)\n"
@@ -356,7 +368,9 @@ int run_hide(int argc, char** argv)
         set_log_sink(&print_log_shown, nullptr);
     InputFile bytes;
     std::string error;
-    if (!bytes.open(options.file, error)) {
+    const bool read = is_standard_input(options.file) ? bytes.read_standard_input(error)
+                                                      : bytes.open(options.file, error);
+    if (!read) {
         print_error(error);
         return exit_usage;
     }

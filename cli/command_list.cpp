@@ -100,7 +100,7 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
         const PixelPosition at = rect_position(picture, i);
         if (run.json)
             std::printf("%s  %s", run.objects++ ? ",\n" : "",
-                        json_object(picture.source, picture.rects[i], at).c_str());
+                        json_object(picture.given, picture.rects[i], at).c_str());
         else
             std::printf("%s\n", text_line(picture.source, picture.rects[i], at).c_str());
     }
@@ -128,9 +128,10 @@ void print_list_help(FILE* out)
         "file. Nothing is written: no file, no log.\n"
         "\n"
         "  --json                a JSON array instead, one object per rect with the keys\n"
-        "                        picture, name, x, y, width, height, size, stub, part\n"
-        "                        (null when the file is not parted), enciphered, patch\n"
-        "                        and flags (an array of words)\n"
+        "                        picture (as the command line names it), name, x, y,\n"
+        "                        width, height, size, stub, part (null when the file is\n"
+        "                        not parted), enciphered, patch and flags (an array of\n"
+        "                        words)\n"
         "  -p, --password-file FILE  as for extract (read, not needed to list)\n"
         "  --join                list the pictures laid side by side as one, as extract\n"
         "                        --join reads them\n"

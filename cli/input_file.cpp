@@ -1,5 +1,7 @@
 #include "cli/input_file.h"
 
+#include "cli/translation.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,14 +20,14 @@ bool InputFile::open(const std::string& path, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": cannot open: " + std::strerror(errno);
+        error = filled(tr("%s: cannot open: %s"), {path, std::strerror(errno)});
         return false;
     }
     struct stat info;
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
     if (regular && uint64_t(info.st_size) > UINT32_MAX) {
         ::close(fd);
-        error = path + ": larger than 4 GiB, more than a picture set can hold";
+        error = filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {path});
         return false;
     }
     if (regular) {

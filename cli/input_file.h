@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,14 @@ public:
     // False with a one-line reason (the path, then why) in `error`. A file
     // of more than 4 GiB - 1 bytes is refused: a set of pictures cannot hold it.
     bool open(const std::string& path, std::string& error);
+    // The same for all of standard input, read into memory.
+    bool read_standard_input(std::string& error);
     const uint8_t* data() const { return mapped_ ? mapped_ : read_.data(); }
     size_t size() const { return mapped_ ? mapped_size_ : read_.size(); }
 
 private:
     bool read_all(const std::string& path, std::string& error);
+    bool read_from(std::FILE* file, const std::string& shown, std::string& error);
 
     const uint8_t* mapped_ = nullptr;
     size_t mapped_size_ = 0;

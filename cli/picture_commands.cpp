@@ -73,19 +73,23 @@ void scan_pictures_in_order(const PictureOptions& options,
 {
     std::vector<std::vector<PicturePath>> jobs;
     std::vector<std::string> sources;
+    std::vector<std::string> givens;
     if (options.join) {
         std::vector<PicturePath> all;
-        std::string names;
+        std::string names, given;
         for (const std::string& path : options.pictures) {
             all.push_back({path, path_to_open(path)});
             names += (names.empty() ? "" : "+") + picture_name(path);
+            given += (given.empty() ? "" : "+") + path;
         }
         jobs.push_back(all);
         sources.push_back(names);
+        givens.push_back(given);
     } else {
         for (const std::string& path : options.pictures) {
             jobs.push_back({{path, path_to_open(path)}});
             sources.push_back(picture_name(path));
+            givens.push_back(path);
         }
     }
     run_in_order<std::unique_ptr<ScannedPicture>>(
@@ -95,5 +99,8 @@ void scan_pictures_in_order(const PictureOptions& options,
             return scan_picture(jobs[i], sources[i], options.join,
                                 options.join ? options.threads : 1);
         },
-        [&](size_t, std::unique_ptr<ScannedPicture> scanned) { consume(*scanned); });
+        [&](size_t i, std::unique_ptr<ScannedPicture> scanned) {
+            scanned->given = givens[i];
+            consume(*scanned);
+        });
 }

@@ -1,5 +1,6 @@
 #include "cli/picture_input.h"
 
+#include "cli/standard_streams.h"
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/translation.h"
@@ -8,11 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -32,10 +28,7 @@ std::string picture_name(const std::string& path)
 
 bool read_standard_input(std::vector<uint8_t>& bytes)
 {
-#if defined(_WIN32)
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    return read_whole_file(stdin, bytes);
+    return read_whole_file(binary_standard_input(), bytes);
 }
 
 namespace {

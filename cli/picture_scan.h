@@ -22,6 +22,7 @@ struct PixelPosition {
 
 struct ScannedPicture {
     std::string source;  // the name it is reported under ("a.png", "a.png+b.png")
+    std::string given;   // as the command line names it ("in/a.png", "in/a.png+b.png")
     std::string error;   // UTF-8, set when a picture could not be read or decoded
     uint32_t width = 0;  // as decoded (joined pictures: the canvas)
     uint32_t height = 0;

@@ -87,6 +87,16 @@ cp "$samples/welcome.png" "$work/wild/c é.png"
 (cd "$work/wild" && "$wine_run" "$exe" list 'q*.png') >/dev/null 2>"$work/nomatch.err" || true
 grep -q "q\*.png: aucun fichier ne porte ce nom" "$work/nomatch.err" || fail "list q*.png: $(cat "$work/nomatch.err")"
 
+# Pipes both ways, in binary mode: a file from standard input, the one file
+# of a picture to standard output.
+printf 'one\r\ntwo\n\032three\r' >"$work/crlf.bin"
+head -c 2000 /dev/urandom >>"$work/crlf.bin"
+status=0
+(cd "$work" && "$wine_run" "$exe" hide -q --name crlf.bin - <"$work/crlf.bin") >/dev/null 2>&1 || status=$?
+[ "$status" = 0 ] || fail "hide - : exit status $status"
+(cd "$work" && "$wine_run" "$exe" extract -q --stdout crlf.bin.png) >"$work/crlf.out" 2>/dev/null || true
+same "$work/crlf.out" "$work/crlf.bin"
+
 # An existing file is kept without --overwrite and replaced with it (a rename
 # onto an existing name, which Windows does differently from Linux).
 mkdir -p "$work/crowded"
