@@ -5,6 +5,7 @@
 #include "cli/picture_commands.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
+#include "engine/check_verdict.h"
 
 #include <algorithm>
 #include <string>
@@ -43,40 +44,64 @@ std::vector<const char*> flag_list(uint16_t flags)
 
 bool is_parted(const RectHeader& h) { return (h.flags & PARTED_FILE) != 0; }
 
+// The name a rect's file is written under: the UTF-8 name of its check
+// block, else the stored name.
+std::string listed_name(const FoundRect& r, const RectCheck& check)
+{
+    const auto name = checked_name(check);
+    return name ? *name : rect_file_name(r.header);
+}
+
+// The part count a parted rect's check block gives, or "null".
+std::string json_parts(const RectHeader& h, const RectCheck& check)
+{
+    if (!is_parted(h) || check.read != CheckBlockRead::valid)
+        return "null";
+    return std::to_string(check.block.part_count);
+}
+
 // picture: at X,Y, WxH pixels: NAME, SIZE bytes, stub S, flags ..., part N
 std::string text_line(const std::string& picture, const FoundRect& r, PixelPosition at)
 {
     const RectHeader& h = r.header;
+    const RectCheck check = rect_check(r);
     std::string flags;
     for (const char* word : flag_list(h.flags))
         flags += std::string(flags.empty() ? "" : " ") + word;
     std::string line = shown_text(picture) + ": at " + std::to_string(at.x) + "," +
                        std::to_string(at.y) + ", " + std::to_string(h.rect_width) + "x" +
-                       std::to_string(h.rect_height) + " pixels: " + shown_text(rect_file_name(h)) +
-                       ", " + std::to_string(h.file_size) + " bytes, stub " +
-                       std::to_string(h.stub_size) + ", flags " + (flags.empty() ? "none" : flags);
-    if (is_parted(h))
+                       std::to_string(h.rect_height) +
+                       " pixels: " + shown_text(listed_name(r, check)) + ", " +
+                       std::to_string(h.file_size) + " bytes, stub " + std::to_string(h.stub_size) +
+                       ", flags " + (flags.empty() ? "none" : flags);
+    if (is_parted(h)) {
         line += ", part " + std::to_string(params_low(h.params));
-    return line;
+        if (check.read == CheckBlockRead::valid)
+            line += " of " + std::to_string(check.block.part_count);
+    }
+    return line + (check.read == CheckBlockRead::valid ? ", checked" : ", no check");
 }
 
 std::string json_object(const std::string& picture, const FoundRect& r, PixelPosition at)
 {
     const RectHeader& h = r.header;
+    const RectCheck check = rect_check(r);
     std::string flags;
     for (const char* word : flag_list(h.flags))
         flags += std::string(flags.empty() ? "" : ", ") + "\"" + word + "\"";
     const char* enciphered = (h.flags & (CRYPTED | KR404_CRYPTED)) ? "true" : "false";
     return "{\"picture\": " + json_string(picture) +
-           ", \"name\": " + json_string(rect_file_name(h)) + ", \"x\": " + std::to_string(at.x) +
-           ", \"y\": " + std::to_string(at.y) + ", \"width\": " + std::to_string(h.rect_width) +
+           ", \"name\": " + json_string(listed_name(r, check)) +
+           ", \"x\": " + std::to_string(at.x) + ", \"y\": " + std::to_string(at.y) +
+           ", \"width\": " + std::to_string(h.rect_width) +
            ", \"height\": " + std::to_string(h.rect_height) +
            ", \"size\": " + std::to_string(h.file_size) +
            ", \"stub\": " + std::to_string(h.stub_size) +
            ", \"part\": " + (is_parted(h) ? std::to_string(params_low(h.params)) : "null") +
            ", \"enciphered\": " + enciphered +
-           ", \"patch\": " + ((h.flags & PATCH) ? "true" : "false") + ", \"flags\": [" + flags +
-           "]}";
+           ", \"patch\": " + ((h.flags & PATCH) ? "true" : "false") +
+           ", \"checked\": " + (check.read == CheckBlockRead::valid ? "true" : "false") +
+           ", \"parts\": " + json_parts(h, check) + ", \"flags\": [" + flags + "]}";
 }
 
 struct ListRun {
@@ -123,15 +148,19 @@ void print_list_help(FILE* out)
         "\n"
         "Tells what each picture holds ('-' reads one from standard input), one line\n"
         "per rect: the picture, the rect's position in pixels (x,y from the top left),\n"
-        "its size in pixels, the stored name, the stored size in bytes, the stub (zero\n"
-        "bytes added back at the end), the flags, and the part number of a parted\n"
-        "file. Nothing is written: no file, no log.\n"
+        "its size in pixels, the name (the UTF-8 name of its check block, else the\n"
+        "stored name), the stored size in bytes, the stub (zero bytes added back at the\n"
+        "end), the flags, the part number of a parted file (and the number of parts\n"
+        "its check block gives), and whether it carries a check block. Nothing is\n"
+        "written: no file, no log.\n"
         "\n"
         "  --json                a JSON array instead, one object per rect with the keys\n"
         "                        picture (as the command line names it), name, x, y,\n"
         "                        width, height, size, stub, part (null when the file is\n"
-        "                        not parted), enciphered, patch and flags (an array of\n"
-        "                        words)\n"
+        "                        not parted), enciphered, patch, checked (true when it\n"
+        "                        carries a check block), parts (the number of parts of a\n"
+        "                        parted file its check block gives, else null) and flags\n"
+        "                        (an array of words)\n"
         "  -p, --password-file FILE  as for extract (read, not needed to list)\n"
         "  --join                list the pictures laid side by side as one, as extract\n"
         "                        --join reads them\n"

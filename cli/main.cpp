@@ -5,6 +5,7 @@
 #include "cli/command_extract.h"
 #include "cli/command_hide.h"
 #include "cli/command_list.h"
+#include "cli/command_test.h"
 #include "cli/console_text.h"
 #include "cli/memory_reuse.h"
 #include "cli/tool_output.h"
@@ -28,6 +29,7 @@ struct Command {
 constexpr Command commands[] = {
     {"extract", tr_later("take the files out of pictures"), &run_extract},
     {"list", tr_later("tell what pictures hold, without writing anything"), &run_list},
+    {"test", tr_later("check the files of pictures without writing them"), &run_test},
     {"hide", tr_later("turn a file into pictures, or hide it in a cover picture"), &run_hide},
 #ifdef GRAVULON_COMMAND_BATON
     {"baton", tr_later("show the nickname and the records of a baton file"), &run_baton},

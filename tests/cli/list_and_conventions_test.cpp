@@ -47,7 +47,7 @@ protected:
         write_text(at("s.txt"), letters(5000, 2));
         write_text(at("p.txt"), letters(3000, 3));
         write_text(at("key"), "sesame\n");
-        ASSERT_EQ(run("hide -q a.txt").status, 0);
+        ASSERT_EQ(run("hide -q --no-check a.txt").status, 0);
         ASSERT_EQ(run("hide -q -p key s.txt").status, 0);
         ASSERT_EQ(run("hide -q --max-width 40 --max-height 10 p.txt").status, 0);
         ASSERT_TRUE(fs::exists(at("p.txt2.png")));
@@ -75,12 +75,13 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "");
     const std::string part_line_start = "page.png: at 61,200, " + size(p1) + " pixels: p.txt, ";
-    const std::string part_line_end = ", stub 0, flags PARTED_FILE VERSION_1, part 1\n";
-    const std::string first_lines = "page.png: at 10,5, " + size(a) +
-                                    " pixels: a.txt, 4000 bytes, stub 0, flags VERSION_1\n"
-                                    "page.png: at 150,40, " +
-                                    size(s) +
-                                    " pixels: s.txt, 5000 bytes, stub 0, flags CRYPTED VERSION_1\n";
+    const std::string part_line_end =
+        ", stub 0, flags PARTED_FILE VERSION_1, part 1 of 3, checked\n";
+    const std::string first_lines =
+        "page.png: at 10,5, " + size(a) +
+        " pixels: a.txt, 4000 bytes, stub 0, flags VERSION_1, no check\n"
+        "page.png: at 150,40, " +
+        size(s) + " pixels: s.txt, 5000 bytes, stub 0, flags CRYPTED VERSION_1, checked\n";
     EXPECT_EQ(text.out.substr(0, first_lines.size()), first_lines);
     const std::string last = text.out.substr(std::min(first_lines.size(), text.out.size()));
     EXPECT_EQ(last.rfind(part_line_start, 0), 0u) << last;
@@ -94,14 +95,15 @@ TEST_F(Tool, ListGivesEachRectsPixelPositionSizePartAndFlagsAndWritesNothing)
         "  {\"picture\": \"page.png\", \"name\": \"a.txt\", \"x\": 10, \"y\": 5, \"width\": " +
         std::to_string(a.width) + ", \"height\": " + std::to_string(a.height) +
         ", \"size\": 4000, \"stub\": 0, \"part\": null, \"enciphered\": false, \"patch\": false, "
-        "\"flags\": [\"VERSION_1\"]},\n"
+        "\"checked\": false, \"parts\": null, \"flags\": [\"VERSION_1\"]},\n"
         "  {\"picture\": \"page.png\", \"name\": \"s.txt\", \"x\": 150, \"y\": 40, \"width\": " +
         std::to_string(s.width) + ", \"height\": " + std::to_string(s.height) +
         ", \"size\": 5000, \"stub\": 0, \"part\": null, \"enciphered\": true, \"patch\": false, "
-        "\"flags\": [\"CRYPTED\", \"VERSION_1\"]},\n"
+        "\"checked\": true, \"parts\": null, \"flags\": [\"CRYPTED\", \"VERSION_1\"]},\n"
         "  {\"picture\": \"page.png\", \"name\": \"p.txt\", \"x\": 61, \"y\": 200, ";
     EXPECT_EQ(json.out.substr(0, objects.size()), objects);
-    EXPECT_NE(json.out.find("\"part\": 1, \"enciphered\": false, \"patch\": false, \"flags\": "
+    EXPECT_NE(json.out.find("\"part\": 1, \"enciphered\": false, \"patch\": false, "
+                            "\"checked\": true, \"parts\": 3, \"flags\": "
                             "[\"PARTED_FILE\", \"VERSION_1\"]}\n]\n"),
               std::string::npos)
         << json.out;

@@ -1,0 +1,82 @@
+// What a rect's check block (engine/check_block.h) says of the file read
+// from it: whether the stored payload is as it was hidden (checked after
+// unhiding, before deciphering), whether the file as the writer writes it is
+// the one that was hidden (checked over every part, after deciphering), and
+// which parts of a split file are missing. Rects without a block are
+// unchecked and read as before.
+#pragma once
+
+#include "engine/check_block.h"
+#include "engine/checksum.h"
+#include "engine/found_rect.h"
+#include "engine/rect_scanner.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class CheckOutcome {
+    unchecked,       // no block: read as before
+    ok,              // every checksum holds
+    damaged,         // a stored payload (or the block itself) was changed
+    wrong_password,  // every payload holds, the deciphered file does not
+    parts_missing,   // fewer parts than the block counts (or a gap, without a block)
+    no_password,     // enciphered with a password, and none was given
+};
+
+// The block of a rect as the checks use it: none when the rect has none;
+// a malformed block makes the rect damaged.
+struct RectCheck {
+    CheckBlockRead read = CheckBlockRead::absent;
+    CheckBlock block;
+};
+RectCheck rect_check(const FoundRect& rect);
+
+// Whether the rect's stored payload still has the checksum its block gives:
+// call it after unhiding, before deciphering. ok, damaged, or unchecked.
+CheckOutcome check_stored_payload(const FoundRect& rect, const RectCheck& check);
+
+// The UTF-8 name a valid block carries, if any: the name the file is
+// written under.
+std::optional<std::string> checked_name(const RectCheck& check);
+
+// The file check of one file, over the bytes the writer writes for each of
+// its rects in order (known header, payload, stub), after deciphering.
+class FileVerdict {
+public:
+    // `first` is the rect that begins the file (part 0, or a single rect).
+    explicit FileVerdict(const RectCheck& first);
+    // Adds what the writer writes for `rect`.
+    void add(const FoundRect& rect);
+    // ok or unchecked when the file is the one hidden; otherwise
+    // wrong_password when `enciphered` (a user password deciphered it),
+    // damaged when not.
+    CheckOutcome outcome(bool enciphered) const;
+
+private:
+    bool checked_;
+    CheckBlock block_;
+    ChecksumStream sum_;
+    uint64_t size_ = 0;
+};
+
+// The part numbers below `count` that are not in `found` (in any order, with
+// repeats), in increasing order.
+std::vector<uint32_t> missing_parts(const std::vector<uint32_t>& found, uint32_t count);
+
+// One file as the checking pass (check_found_rects) found it.
+struct CheckedFile {
+    std::string name;           // the block's UTF-8 name, else the stored name's bytes
+    bool name_in_utf8 = false;  // the name came from the block
+    CheckOutcome outcome = CheckOutcome::unchecked;
+    std::vector<uint32_t> missing;  // parts_missing: the part numbers
+};
+
+// Everything extraction does to the rects of `rects` but write: unhides,
+// checks each payload, assembles parts, deciphers with `password` (nullptr:
+// none) and checks each file, in list order, one entry per file (a split
+// file once, by its stored name). The rects are changed in place as
+// extraction changes them; rects without VERSION_1 are left out, as
+// extraction leaves them.
+std::vector<CheckedFile> check_found_rects(FoundRectList& rects, const char* password);
