@@ -151,10 +151,10 @@ void extract_picture(HWND dialog, const ClipboardPicture& picture)
     }
     set_status(dialog, "Attention extraction !");
     log_output_folder();
-    const int count =
-        extract_rects(picture.rgb.get(), static_cast<uint32_t>(picture.width),
-                      static_cast<uint32_t>(picture.height), password.text.get(), current_folder());
-    report_extraction(dialog, count, password.text != nullptr, nullptr);
+    const ExtractionReport report = extract_rects_report(
+        picture.rgb.get(), static_cast<uint32_t>(picture.width),
+        static_cast<uint32_t>(picture.height), password.text.get(), current_folder());
+    report_extraction(dialog, report, password.text != nullptr, nullptr);
 }
 
 }  // namespace

@@ -33,16 +33,18 @@ const char* file_name_part(const char* path)
     return path;
 }
 
-void report_extraction(HWND dialog, int count, bool with_password, const char* file_path)
+void report_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
+                       const char* file_path)
 {
-    if (count <= 0) {
+    const uint32_t count = report.count();
+    if (count == 0) {
         set_status(dialog, with_password
                                ? "Echec : Aucuns fichiers trouv\xE9 =("
                                : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s");
         return;
     }
     char count_text[33];
-    int_to_text(count, count_text, 10);
+    int_to_text(static_cast<int32_t>(count), count_text, 10);
     // text_append frees and returns nullptr when memory runs out: stop there,
     // so that a later piece never starts a text of its own.
     const char* pieces[] = {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/extraction_report.h"
 #include "platform/soil/SOIL.h"
 
 struct FreeDeleter {
@@ -32,6 +33,7 @@ PasswordField read_password(HWND dialog);
 // at); the whole path when there is none. Points into `path`.
 const char* file_name_part(const char* path);
 
-// Shows the count of files extracted, or why none were. `file_path` names the
-// picture file, nullptr for the clipboard.
-void report_extraction(HWND dialog, int count, bool with_password, const char* file_path);
+// Shows the count of files the engine's report says were extracted, or why
+// none were. `file_path` names the picture file, nullptr for the clipboard.
+void report_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
+                       const char* file_path);

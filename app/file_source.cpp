@@ -73,8 +73,8 @@ void extract_from_file(HWND dialog)
     }
     set_status(dialog, "Lecture de l'image");
     log_output_folder();
-    const int count =
-        extract_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                      password.text.get(), current_folder());
-    report_extraction(dialog, count, password.text != nullptr, path);
+    const ExtractionReport report =
+        extract_rects_report(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                             password.text.get(), current_folder());
+    report_extraction(dialog, report, password.text != nullptr, path);
 }

@@ -76,24 +76,25 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
     return std::nullopt;
 }
 
-// Runs the second pass into the output directory; the count of files.
-// `report` collects what was left unwritten.
-int extract_into(ScannedPicture& picture, const ExtractOptions& options, FolderReport& report)
+// Runs the second pass into the output directory: what the engine did.
+ExtractionReport extract_into(ScannedPicture& picture, const ExtractOptions& options)
 {
     const std::optional<std::string>& password = options.pictures.password;
     if (options.quiet)
         set_log_sink(&discard_log, nullptr);
     else if (options.to_stdout)
         set_log_sink(&log_to_stderr, nullptr);
-    const int count = extract_found_rects(picture.rects, password ? password->c_str() : nullptr,
-                                          report.folder(options.output_dir, options.overwrite));
+    ExtractionReport report =
+        extract_found_rects(picture.rects, password ? password->c_str() : nullptr,
+                            tool_folder(options.output_dir, options.overwrite));
     set_log_sink(nullptr, nullptr);
     std::fflush(stdout);
-    return count;
+    return report;
 }
 
-// Prints the scan's log, extracts, and tells the result: the status line,
-// the parted files left incomplete, and the hints when nothing came out.
+// Prints the scan's log, extracts, and tells the result: the files the folder
+// did not take, the status line, the parted files left incomplete, and the
+// hints when nothing came out.
 int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
 {
     if (!picture.error.empty()) {
@@ -104,18 +105,18 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
     if (picture.shrunk_by)
         print_error(shrunk_note(picture));
-    const std::vector<std::string> gaps = parted_file_gaps(picture.rects);
-    FolderReport report;
-    const int count = extract_into(picture, options, report);
-    const bool all_written = report.print();
+    const ExtractionReport report = extract_into(picture, options);
+    for (const RefusedName& refused : report.names_refused)
+        print_error(refused_name_line(refused));
+    const int count = static_cast<int>(report.count());
     const bool had_password = options.pictures.password.has_value();
     print_line(extraction_status(count, had_password, picture.source));
-    for (const std::string& gap : gaps)
-        print_error(gap);
-    if (count == 0 && all_written)
+    for (const MissingParts& gap : report.parts_missing)
+        print_error(missing_parts_line(gap));
+    if (count == 0 && report.names_refused.empty())
         for (const std::string& hint : nothing_found_hints(picture, had_password))
             print_error("hint: " + hint);
-    return count > 0 && gaps.empty() && all_written ? exit_ok : exit_failed;
+    return count > 0 && report.all_written() ? exit_ok : exit_failed;
 }
 
 // Copies the file at `path` to standard output; false with the reason.

@@ -3,20 +3,9 @@
 #include "cli/findable_pictures.h"
 #include "cli/terminal_text.h"
 
-#include <map>
-#include <set>
-
 namespace {
 
 constexpr size_t most_numbers_shown = 8;
-
-// A rect the driver assembles as a part: PARTED_FILE without FORCE, HIDED or
-// PATCH (a hidden part fails to unhide; normalisation drops PARTED_FILE of a
-// patch), with VERSION_1.
-bool assembled_as_part(const RectHeader& h)
-{
-    return (h.flags & PARTED_FILE) && (h.flags & VERSION_1) && !(h.flags & (FORCE | HIDED | PATCH));
-}
 
 std::string numbers_text(const std::vector<uint32_t>& numbers)
 {
@@ -28,42 +17,17 @@ std::string numbers_text(const std::vector<uint32_t>& numbers)
     return text;
 }
 
-std::string gap_line(const std::string& name, const std::vector<uint32_t>& missing)
-{
-    const std::string parts =
-        (missing.size() == 1 ? "part " : "parts ") + numbers_text(missing) + " missing";
-    if (missing.front() == 0)
-        return shown_text(name) + ": " + parts + ", nothing of it was written";
-    return shown_text(name) + ": " + parts + ", the file written stops before part " +
-           std::to_string(missing.front()) + " and is incomplete";
-}
-
 }  // namespace
 
-std::vector<std::string> parted_file_gaps(const FoundRectList& rects)
+std::string missing_parts_line(const MissingParts& gap)
 {
-    std::map<std::string, std::set<uint32_t>> parts;  // stored name -> part numbers
-    std::vector<std::string> order;                   // names in scan order
-    for (uint32_t i = 0; i < rects.size(); ++i) {
-        const RectHeader& h = rects[i].header;
-        if (!assembled_as_part(h))
-            continue;
-        const std::string name = rect_file_name(h);
-        if (!parts.count(name))
-            order.push_back(name);
-        parts[name].insert(params_low(h.params));
-    }
-    std::vector<std::string> lines;
-    for (const std::string& name : order) {
-        const std::set<uint32_t>& found = parts[name];
-        std::vector<uint32_t> missing;
-        for (uint32_t k = 0; k < *found.rbegin(); ++k)
-            if (!found.count(k))
-                missing.push_back(k);
-        if (!missing.empty())
-            lines.push_back(gap_line(name, missing));
-    }
-    return lines;
+    const std::vector<uint32_t>& missing = gap.parts;
+    const std::string parts =
+        (missing.size() == 1 ? "part " : "parts ") + numbers_text(missing) + " missing";
+    if (!gap.written_incomplete)
+        return shown_text(gap.name) + ": " + parts + ", nothing of it was written";
+    return shown_text(gap.name) + ": " + parts + ", the file written stops before part " +
+           std::to_string(missing.front()) + " and is incomplete";
 }
 
 std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_password)

@@ -1,17 +1,17 @@
 // What the tool says on standard error beside the status line of a picture:
-// the parted files it could not write whole, and when nothing was found, the
+// the parted files it could not write whole (as the engine's report gives
+// them), and when nothing was found, the
 // likely reasons with what to do about each.
 #pragma once
 
 #include "cli/picture_scan.h"
+#include "engine/extraction_report.h"
 
 #include <string>
 #include <vector>
 
-// One line (without "gravulon: ") per parted file of `rects` with a part
-// missing: part 0, or a number below the highest part found. The rects are
-// looked at as the scan found them, before extraction.
-std::vector<std::string> parted_file_gaps(const FoundRectList& rects);
+// The line (without "gravulon: ") for a parted file with a part missing.
+std::string missing_parts_line(const MissingParts& gap);
 
 // The hints for a picture that gave no file, one line each, without
 // "gravulon: ".

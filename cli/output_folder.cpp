@@ -1,7 +1,6 @@
 #include "cli/output_folder.h"
 
 #include "cli/terminal_text.h"
-#include "cli/tool_output.h"
 
 #include <cstring>
 #include <filesystem>
@@ -24,13 +23,11 @@ bool make_directory(const std::string& path, std::string& error)
     return true;
 }
 
-OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
+OutputFolder tool_folder(const std::string& path, bool overwrite)
 {
     OutputFolder f;
     f.path = path.c_str();
     f.replace_existing = overwrite;
-    f.tell = &FolderReport::collect;
-    f.context = this;
     // Names stored by a program on Windows are Windows-1252; the tool's own
     // are UTF-8. Files get UTF-8 names, the names the log and the messages
     // show: on Linux, and in the Windows build, whose narrow file calls take
@@ -39,33 +36,22 @@ OutputFolder FolderReport::folder(const std::string& path, bool overwrite)
     return f;
 }
 
-void FolderReport::collect(void* context, const WriteProblemReport& r)
+std::string refused_name_line(const RefusedName& r)
 {
-    auto& lines = static_cast<FolderReport*>(context)->lines_;
-    const std::string path = r.path;
+    const std::string& path = r.path;
     switch (r.problem) {
     case WriteProblem::exists:
-        lines.push_back(path + ": exists, not replaced; give --overwrite to replace it");
-        break;
+        return path + ": exists, not replaced; give --overwrite to replace it";
     case WriteProblem::patch_target:
-        lines.push_back(path + ": exists, not patched; give --overwrite to patch it");
-        break;
+        return path + ": exists, not patched; give --overwrite to patch it";
     case WriteProblem::link_target:
-        lines.push_back(path + ": a symbolic link, not followed: the patch is not applied");
-        break;
-    case WriteProblem::cannot_write:
-        lines.push_back(path + ": cannot write: " + std::strerror(r.error));
-        break;
+        return path + ": a symbolic link, not followed: the patch is not applied";
+    case WriteProblem::cannot_write: return path + ": cannot write: " + std::strerror(r.error);
     case WriteProblem::no_room:
-        lines.push_back(path + ": needs " + std::to_string(r.needed) + " bytes, the folder has " +
-                        std::to_string(r.available) + " free");
-        break;
+        return path + ": needs " + std::to_string(r.needed) + " bytes, the folder has " +
+               std::to_string(r.available) + " free";
+    case WriteProblem::not_a_file:
+        return path + ": cannot write: the name is taken by something that is not a file";
     }
-}
-
-bool FolderReport::print() const
-{
-    for (const std::string& line : lines_)
-        print_error(line);
-    return lines_.empty();
+    return path + ": not written";
 }

@@ -109,7 +109,7 @@ CheckedFile check_single(FoundRect& rect)
 {
     CheckedFile file;
     if (rect.header.flags & HIDED) {
-        if (unhide_payload(&rect) <= 0) {
+        if (!unhide_payload(&rect).ok()) {
             file = named_file(rect, rect_check(rect));
             file.outcome = CheckOutcome::damaged;
             return file;

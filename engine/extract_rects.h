@@ -4,6 +4,7 @@
 // output folder, logging every step.
 #pragma once
 
+#include "engine/extraction_report.h"
 #include "engine/output_folder.h"
 #include "engine/rect_scanner.h"
 
@@ -18,9 +19,15 @@
 int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const char* password,
                   const OutputFolder& folder);
 
+// The same, giving what the extraction did: the desktop program and the page
+// show it.
+ExtractionReport extract_rects_report(const uint8_t* rgb, uint32_t width, uint32_t height,
+                                      const char* password, const OutputFolder& folder);
+
 // The second pass alone, for a caller that ran scan_rects itself (the Linux
 // tool scans its pictures on several threads, then extracts them in order):
-// decodes and writes the rects of `rects`, in list order, and returns the
-// number of files extracted. The rects are changed in place; they stay the
-// caller's.
-int extract_found_rects(FoundRectList& rects, const char* password, const OutputFolder& folder);
+// decodes and writes the rects of `rects`, in list order, and says what it
+// did. The rects are changed in place; they stay the caller's. What the
+// folder refuses is told to folder.tell as well as reported.
+ExtractionReport extract_found_rects(FoundRectList& rects, const char* password,
+                                     const OutputFolder& folder);

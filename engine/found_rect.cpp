@@ -7,5 +7,3 @@ void write_back_header(FoundRect& rect)
     rect.header.flags = normalise_rect_flags(rect.header.flags);
     encode_rect_header(rect.header, rect.bytes.data());
 }
-
-void free_found_rect(FoundRect* rect) { delete rect; }

@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
 #include "engine/shown_name.h"
-#include "engine/staged_file.h"
 
 #include <cerrno>
 
@@ -31,39 +30,28 @@ uint32_t read_u24be(const uint8_t* p)
 
 uint32_t read_u16be(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
-// Writes `size` bytes (after `prefix` bytes of the signature) as the new
-// file at `path`; 0 or -2 (told).
-int write_whole(const OutputFolder& folder, const std::string& path, bool replace,
-                const uint8_t* prefix, size_t prefix_size, const uint8_t* data, size_t size)
+// Writes `size` bytes (after `prefix` bytes of the signature) as the file
+// `placed` claimed; ok, or its refusal (told).
+EngineResult write_whole(PlacedFile& placed, const uint8_t* prefix, size_t prefix_size,
+                         const uint8_t* data, size_t size)
 {
-    if (!folder_has_room(folder, path, prefix_size + size))
-        return -2;
-    StagedFile file;
-    if (file.open(path)) {
-        file.write(prefix, prefix_size);
-        file.write(data, size);
-        if (file.commit(replace))
-            return 0;
-    }
-    tell_problem(
-        folder,
-        !replace && file.error() == EEXIST ? WriteProblem::exists : WriteProblem::cannot_write,
-        path, file.error());
-    return -2;
+    if (const EngineResult refused = placed.stage(prefix_size + size); refused != EngineResult::ok)
+        return refused;
+    placed.staged().write(prefix, prefix_size);
+    placed.staged().write(data, size);
+    return placed.commit();
 }
 
-int save_patch_file(const FoundRect& rect, const char* name, const OutputFolder& folder)
+EngineResult save_patch_file(const FoundRect& rect, const std::string& name,
+                             const std::string& shown, const OutputFolder& folder)
 {
-    const std::string patch_name = std::string("patch_") + name + ".ips";
-    log_message("%s not found writing %s...\n", shown_name(name).c_str(),
-                shown_name(patch_name).c_str());
-    const std::string path = path_in_folder(folder, patch_name);
-    if (entry_exists(path) && !folder.replace_existing) {
-        tell_problem(folder, WriteProblem::exists, path);
-        return -2;
-    }
+    const std::string patch_name = "patch_" + name + ".ips";
+    log_message("%s not found writing %s...\n", shown.c_str(), shown_name(patch_name).c_str());
+    PlacedFile placed;
+    if (const EngineResult refused = placed.claim(folder, patch_name); refused != EngineResult::ok)
+        return refused;
     const bool signature = signature_taken_off(rect.header);
-    return write_whole(folder, path, folder.replace_existing, ips_header_template.data(),
+    return write_whole(placed, ips_header_template.data(),
                        signature ? ips_header_template.size() : 0,
                        rect.bytes.data() + rect.header.data_offset, rect.header.file_size);
 }
@@ -110,18 +98,15 @@ void apply_records(const uint8_t* payload, uint64_t pos, uint64_t end, std::vect
     }
 }
 
-int patch_target(const FoundRect& rect, const char* name, const std::string& path,
-                 const OutputFolder& folder)
+EngineResult patch_target(const FoundRect& rect, PlacedFile& placed, const std::string& shown)
 {
     std::vector<uint8_t> target;
-    FileHandle target_file = open_binary(path.c_str(), "rb");
+    FileHandle target_file = open_binary(placed.path().c_str(), "rb");
     const bool read = target_file && read_whole_file(target_file.get(), target);
     target_file.reset();
-    if (!read) {
-        tell_problem(folder, WriteProblem::cannot_write, path, errno ? errno : EIO);
-        return -2;
-    }
-    log_message("%s found patching...\n", shown_name(name).c_str());
+    if (!read)
+        return placed.fail(errno ? errno : EIO);
+    log_message("%s found patching...\n", shown.c_str());
     const RectHeader& h = rect.header;
     const uint64_t end = static_cast<uint64_t>(h.data_offset) + h.file_size;
     const uint64_t pos = static_cast<uint64_t>(h.data_offset) +
@@ -129,28 +114,30 @@ int patch_target(const FoundRect& rect, const char* name, const std::string& pat
     try {
         apply_records(rect.bytes.data(), pos, end, target);
     } catch (const std::bad_alloc&) {
-        return -2;
+        return EngineResult::cannot_write;
     }
-    return write_whole(folder, path, true, nullptr, 0, target.data(), target.size());
+    return write_whole(placed, nullptr, 0, target.data(), target.size());
 }
 
 }  // namespace
 
-int apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder)
+EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder)
 {
     if (!rect || !name || rect->bytes.empty() || !(rect->header.flags & PATCH) ||
         rect->header.file_size <= 2 || !payload_fits(*rect))
-        return -3;
-    const std::string path = path_in_folder(folder, name);
-    if (!entry_exists(path))
-        return save_patch_file(*rect, name, folder);
-    if (is_symbolic_link(path)) {
-        tell_problem(folder, WriteProblem::link_target, path);
-        return -2;
+        return EngineResult::not_qualified;
+    const std::string shown = shown_name(name);
+    PlacedFile target;
+    target.claim_replacing(folder, name);
+    if (!target.existed())
+        return save_patch_file(*rect, name, shown, folder);
+    if (is_symbolic_link(target.path())) {
+        tell_problem(folder, WriteProblem::link_target, target.path());
+        return EngineResult::exists;
     }
     if (!folder.replace_existing) {
-        tell_problem(folder, WriteProblem::patch_target, path);
-        return -2;
+        tell_problem(folder, WriteProblem::patch_target, target.path());
+        return EngineResult::exists;
     }
-    return patch_target(*rect, name, path, folder);
+    return patch_target(*rect, target, shown);
 }

@@ -7,14 +7,16 @@
 #pragma once
 
 #include "engine/binary_file.h"
+#include "engine/engine_result.h"
 #include "engine/found_rect.h"
 #include "engine/output_folder.h"
 
-// 0 when the target was patched and rewritten or the patch file saved; -2
-// when the target cannot be read in full or a file cannot be written (the
-// target then keeps its old contents); -3 when the rect does not qualify (no
-// rect or name, no buffer, PATCH clear, file_size of 2 or less, a payload
-// outside the buffer). `name` is the output name, already without directory.
-// A target the folder may not replace, a symbolic link (never followed) and
-// a patch file whose name is taken are left alone: -2, told, not logged.
-int apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder);
+// ok when the target was patched and rewritten or the patch file saved;
+// cannot_write or no_room when the target cannot be read in full or a file
+// cannot be written (the target then keeps its old contents); not_qualified
+// when the rect does not qualify (no rect or name, no buffer, PATCH clear,
+// file_size of 2 or less, a payload outside the buffer). `name` is the output
+// name, already without directory. A target the folder may not replace, a
+// symbolic link (never followed) and a patch file whose name is taken are
+// left alone: exists, told, not logged.
+EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder);

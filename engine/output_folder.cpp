@@ -1,5 +1,6 @@
 #include "engine/output_folder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -37,4 +38,85 @@ bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64
         folder.tell(folder.context, report);
     }
     return false;
+}
+
+EngineResult PlacedFile::claim(const OutputFolder& folder, const std::string& name)
+{
+    folder_ = &folder;
+    path_ = path_in_folder(folder, name);
+    existed_ = entry_exists(path_);
+    replace_ = folder.replace_existing;
+    if (existed_ && !replace_) {
+        tell_problem(folder, WriteProblem::exists, path_);
+        return EngineResult::exists;
+    }
+    return EngineResult::ok;
+}
+
+void PlacedFile::claim_replacing(const OutputFolder& folder, const std::string& name)
+{
+    folder_ = &folder;
+    path_ = path_in_folder(folder, name);
+    existed_ = entry_exists(path_);
+    replace_ = true;
+}
+
+EngineResult PlacedFile::stage(uint64_t bytes_needed)
+{
+    if (!folder_has_room(*folder_, path_, bytes_needed))
+        return EngineResult::no_room;
+    if (!staged_.open(path_))
+        return cannot_write(staged_.error());
+    return EngineResult::ok;
+}
+
+EngineResult PlacedFile::reserve(uint64_t more)
+{
+    return folder_has_room(*folder_, path_, more) ? EngineResult::ok : EngineResult::no_room;
+}
+
+EngineResult PlacedFile::fail(int error)
+{
+    staged_.discard();
+    return cannot_write(error);
+}
+
+EngineResult PlacedFile::commit()
+{
+    if (!staged_.is_open())
+        return EngineResult::cannot_write;
+    if (staged_.commit(replace_))
+        return EngineResult::ok;
+    if (!replace_ && staged_.error() == EEXIST) {
+        tell_problem(*folder_, WriteProblem::exists, path_);
+        return EngineResult::exists;
+    }
+    return cannot_write(staged_.error());
+}
+
+EngineResult PlacedFile::commit_unfinished()
+{
+    if (!staged_.is_open())
+        return EngineResult::cannot_write;
+    if (existed_) {
+        staged_.discard();
+        return EngineResult::ok;
+    }
+    replace_ = false;
+    return commit();
+}
+
+bool PlacedFile::name_can_be_given() const
+{
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path_), ec).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
+        return true;
+    return replace_ && type != std::filesystem::file_type::directory;
+}
+
+EngineResult PlacedFile::cannot_write(int error)
+{
+    tell_problem(*folder_, WriteProblem::cannot_write, path_, error);
+    return EngineResult::cannot_write;
 }

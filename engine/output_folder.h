@@ -4,6 +4,9 @@
 // tells the caller through `tell`, beside the log lines the format defines.
 #pragma once
 
+#include "engine/engine_result.h"
+#include "engine/staged_file.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +16,7 @@ enum class WriteProblem {
     link_target,   // an IPS patch names a symbolic link: the link is not followed
     cannot_write,  // creating, writing or renaming failed; `error` holds errno
     no_room,       // the folder has less room than the file needs
+    not_a_file,    // something that no file replaces (a folder) has the name
 };
 
 struct WriteProblemReport {
@@ -59,3 +63,53 @@ void tell_problem(const OutputFolder& folder, WriteProblem problem, const std::s
 // False (told as no_room) when the folder has fewer than `needed` bytes free;
 // true when it has them or its free space cannot be had.
 bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64_t needed);
+
+// One file placed in an output folder, the one way the engine puts a file
+// there: claim decides whether its name may be taken, stage checks the
+// folder's room and opens the staged file (engine/staged_file.h) the bytes
+// go into, commit gives it its name. Every refusal and failure is told to
+// the folder's `tell` once, here; the caller only logs. A file not committed
+// is removed when the PlacedFile goes.
+class PlacedFile {
+public:
+    // Refused (told as exists) when an entry has the name `name` and the
+    // folder keeps files; `existed` says whether one had it.
+    EngineResult claim(const OutputFolder& folder, const std::string& name);
+    // Claims a name whose entry is replaced whatever the folder keeps: an
+    // IPS patch's target, which the applier has checked itself.
+    void claim_replacing(const OutputFolder& folder, const std::string& name);
+    // Checks that the folder has `bytes_needed` bytes free (told as no_room)
+    // and creates the staged file (told as cannot_write).
+    EngineResult stage(uint64_t bytes_needed);
+    // Checks that the folder has room for `more` bytes (told as no_room).
+    EngineResult reserve(uint64_t more);
+    // A failure of the caller's own while filling the file, told as
+    // cannot_write with `error` (errno).
+    EngineResult fail(int error);
+    // Gives the file its name: over the entry there when the claim allowed
+    // it (told as exists when one came meanwhile), else only where none is.
+    // A write that failed is told as cannot_write.
+    EngineResult commit();
+    // For a file whose writing stopped early: it takes its name only where
+    // no entry had it when it was claimed, as the unfinished file it is;
+    // otherwise it is removed and the entry there stays.
+    EngineResult commit_unfinished();
+    // Whether commit can give the name: nothing has it, or a file or a link
+    // does and the claim allowed replacing it (a folder is never replaced).
+    bool name_can_be_given() const;
+    void discard() { staged_.discard(); }
+
+    StagedFile& staged() { return staged_; }
+    const std::string& path() const { return path_; }
+    bool existed() const { return existed_; }
+    bool is_open() const { return staged_.is_open(); }
+
+private:
+    EngineResult cannot_write(int error);
+
+    const OutputFolder* folder_ = nullptr;  // set by claim, must outlive the placement
+    std::string path_;
+    StagedFile staged_;
+    bool existed_ = false;
+    bool replace_ = false;
+};

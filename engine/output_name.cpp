@@ -35,9 +35,8 @@ bool is_port_name(const std::string& stem)
 }
 
 // The stored name's file part: after the last "/" or "\", without a drive.
-std::string stored_file_part(const RectHeader& header)
+std::string stored_file_part(std::string name)
 {
-    std::string name = rect_file_name(header);
     const size_t separator = name.find_last_of("/\\");
     if (separator != std::string::npos)
         name.erase(0, separator + 1);
@@ -46,11 +45,10 @@ std::string stored_file_part(const RectHeader& header)
     return name;
 }
 
-}  // namespace
-
-std::string output_file_name(const RectHeader& header)
+// The stored name's file part made a name no listing shows as terminal
+// commands.
+std::string output_name_of_part(std::string name)
 {
-    std::string name = stored_file_part(header);
 #if !defined(_WIN32)
     for (char& c : name)
         if (is_control_byte(static_cast<unsigned char>(c)))
@@ -59,9 +57,23 @@ std::string output_file_name(const RectHeader& header)
     return name;
 }
 
-bool output_name_replaces_bytes(const RectHeader& header)
+}  // namespace
+
+std::string output_file_name(const RectHeader& header)
 {
-    return output_file_name(header) != stored_file_part(header);
+    return output_name_of_part(stored_file_part(rect_file_name(header)));
+}
+
+RectNames rect_names(const RectHeader& header)
+{
+    RectNames names;
+    names.stored = rect_file_name(header);
+    names.shown = shown_name(names.stored);
+    const std::string part = stored_file_part(names.stored);
+    names.written = output_name_of_part(part);
+    names.written_shown = shown_name(names.written);
+    names.replaces_bytes = names.written != part;
+    return names;
 }
 
 bool is_reserved_device_name(const std::string& name)

@@ -7,15 +7,24 @@
 
 #include <string>
 
+// Every name of one rect, worked out once (rect_names) and carried with it
+// through decoding, writing and the report.
+struct RectNames {
+    std::string stored;           // the stored name: at most 42 bytes, ended at its first zero
+    std::string shown;            // the stored name as the log shows it (shown_name)
+    std::string written;          // the output name (output_file_name)
+    std::string written_shown;    // the output name as the log shows it
+    bool replaces_bytes = false;  // the output name changed bytes of the stored file part
+};
+
+RectNames rect_names(const RectHeader& header);
+
 // The stored name (at most 42 bytes, ended at its first zero) after the last
 // "/" or "\", then without a leading drive prefix such as "C:". Outside
 // Windows (which refuses them in a name itself) every control byte, 0x01 to
 // 0x1F and 0x7F, becomes "_": a file name that a listing would show as
 // terminal commands is never made.
 std::string output_file_name(const RectHeader& header);
-
-// True when output_file_name replaced bytes of the stored name's file part.
-bool output_name_replaces_bytes(const RectHeader& header);
 
 // True for a name that Windows takes as a device rather than a file, in any
 // letter case, with or without an extension, with trailing spaces before the

@@ -37,24 +37,24 @@ bool payload_fits(const FoundRect& rect)
            rect.bytes.size();
 }
 
-int unhide_payload(FoundRect* rect)
+CountedResult unhide_payload(FoundRect* rect)
 {
     if (!rect || rect->bytes.empty())
-        return -1;
+        return {EngineResult::missing_input};
     if ((rect->header.flags & (HIDED | PARTED_FILE)) != HIDED)
-        return -3;
+        return {EngineResult::not_qualified};
     const uint32_t bits = params_low(rect->header.params);
     if (bits != 1 && bits != 2 && bits != 4) {
         log_message("Unable to 'unhide' the image : param invalid or program version obselete\n");
-        return -4;
+        return {EngineResult::malformed};
     }
     if (!hidden_form_fits(*rect, 8 / bits))
-        return -4;
+        return {EngineResult::malformed};
     gather_low_bits(*rect, bits);
     rect->header.flags = static_cast<uint16_t>(rect->header.flags & ~HIDED);
     rect->header.params &= 0xFFFF0000u;
     write_back_header(*rect);
-    return static_cast<int>(bits);
+    return {EngineResult::ok, bits};
 }
 
 void decipher_with_password(FoundRect* rect, const char* password)

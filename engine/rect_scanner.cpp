@@ -2,7 +2,6 @@
 
 #include "engine/log.h"
 #include "engine/magic_search.h"
-#include "engine/shown_name.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,8 +44,7 @@ void log_found_rect(const FoundRect& rect, uint32_t index)
     log_message(
         " Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
         " Stub added size : %u\n",
-        shown_name(rect_file_name(h)).c_str(), h.rect_width, h.rect_height, h.file_size,
-        h.stub_size);
+        rect.names.shown.c_str(), h.rect_width, h.rect_height, h.file_size, h.stub_size);
     log_message(" Flags : ");
     for (const FlagWord& f : flag_words)
         if (h.flags & f.flag)
@@ -193,6 +191,7 @@ FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, u
     try {
         FoundRectPtr rect(new FoundRect);
         rect->header = header;
+        rect->names = rect_names(header);
         rect->row = row;
         rect->column = column;
         rect->bytes.resize(n);

@@ -13,10 +13,7 @@
 
 constexpr uint32_t found_rect_capacity = 255;
 
-struct FoundRectDeleter {
-    void operator()(FoundRect* rect) const { free_found_rect(rect); }
-};
-using FoundRectPtr = std::unique_ptr<FoundRect, FoundRectDeleter>;
+using FoundRectPtr = std::unique_ptr<FoundRect>;
 
 // The driver's rects in scan order; owns them. Holds at most
 // found_rect_capacity rects and never grows beyond: the scan stops once it is

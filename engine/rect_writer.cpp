@@ -4,9 +4,7 @@
 #include "engine/ips_patch.h"
 #include "engine/known_headers.h"
 #include "engine/log.h"
-#include "engine/output_name.h"
 #include "engine/payload_decoding.h"
-#include "engine/shown_name.h"
 
 #include <cerrno>
 #include <string>
@@ -14,16 +12,12 @@
 
 namespace {
 
-void log_cannot_write(const std::string& name)
+// Every refusal but `exists` (told only) is logged the same way.
+EngineResult logged(EngineResult result, const std::string& shown)
 {
-    log_message("Cannot write %s I/O error...\n", shown_name(name).c_str());
-}
-
-int cannot_write(const OutputFolder& folder, const OutputFile& file, int error)
-{
-    log_cannot_write(file.name);
-    tell_problem(folder, WriteProblem::cannot_write, file.staged.path(), error);
-    return -2;
+    if (result != EngineResult::ok && result != EngineResult::exists)
+        log_message("Cannot write %s I/O error...\n", shown.c_str());
+    return result;
 }
 
 // Writes the known header of `id` with its log lines; false for an unknown id.
@@ -53,117 +47,100 @@ uint64_t bytes_to_write(const RectHeader& h)
     return uint64_t(known ? known->length : 0) + h.file_size + h.stub_size;
 }
 
-// The steps before a rect is written or patched: its output name, the
-// header written back, the payload and the name checked.
-int prepare_rect(FoundRect& rect, std::string& name)
+// The steps before a rect is written or patched: the header written back,
+// the payload and the output name checked.
+EngineResult prepare_rect(FoundRect& rect)
 {
-    name = output_file_name(rect.header);
     write_back_header(rect);
     if (!payload_fits(rect))
-        return -4;
-    if (!output_name_allowed(name)) {
-        log_cannot_write(name);
-        return -2;
-    }
-    return 0;
+        return EngineResult::malformed;
+    if (!output_name_allowed(rect.names.written))
+        return logged(EngineResult::name_refused, rect.names.written_shown);
+    return EngineResult::ok;
 }
 
 // Begins `file` for the rect's output name: refused when a file of that name
 // is there and may not be replaced. A later part starts from the bytes of the
 // file of its name, as appending to it would.
-int begin_file(const RectHeader& h, const std::string& name, const OutputFolder& folder,
-               OutputFile& file)
+EngineResult begin_file(const FoundRect& rect, const OutputFolder& folder, OutputFile& file)
 {
-    const std::string path = path_in_folder(folder, name);
-    file.name = name;
-    file.existed = entry_exists(path);
-    if (file.existed && !folder.replace_existing) {
-        tell_problem(folder, WriteProblem::exists, path);
-        return -2;
-    }
+    file.shown = rect.names.written_shown;
+    PlacedFile& placed = file.placed;
+    if (const EngineResult refused = placed.claim(folder, rect.names.written);
+        refused != EngineResult::ok)
+        return refused;
     std::vector<uint8_t> earlier;
-    if (appends_to_earlier_parts(h) && file.existed) {
-        FileHandle old = open_binary(path.c_str(), "rb");
-        if (!old || !read_whole_file(old.get(), earlier)) {
-            log_cannot_write(name);
-            tell_problem(folder, WriteProblem::cannot_write, path, errno ? errno : EIO);
-            return -2;
-        }
+    if (appends_to_earlier_parts(rect.header) && placed.existed()) {
+        FileHandle old = open_binary(placed.path().c_str(), "rb");
+        if (!old || !read_whole_file(old.get(), earlier))
+            return logged(placed.fail(errno ? errno : EIO), file.shown);
     }
-    if (!folder_has_room(folder, path, earlier.size() + bytes_to_write(h))) {
-        log_cannot_write(name);
-        return -2;
-    }
-    if (!file.staged.open(path))
-        return cannot_write(folder, file, file.staged.error());
-    file.staged.write(earlier.data(), earlier.size());
-    return 0;
+    if (const EngineResult refused = placed.stage(earlier.size() + bytes_to_write(rect.header));
+        refused != EngineResult::ok)
+        return logged(refused, file.shown);
+    placed.staged().write(earlier.data(), earlier.size());
+    return EngineResult::ok;
 }
 
 }  // namespace
 
-int write_rect_into(FoundRect* rect, const OutputFolder& folder, OutputFile& file)
+EngineResult write_rect_into(FoundRect* rect, const OutputFolder& folder, OutputFile& file)
 {
     if (!rect)
-        return -1;
-    std::string name;
-    if (const int refused = prepare_rect(*rect, name))
+        return EngineResult::missing_input;
+    if (const EngineResult refused = prepare_rect(*rect); refused != EngineResult::ok)
         return refused;
     const RectHeader& h = rect->header;
-    if (!file.staged.is_open()) {
-        if (const int refused = begin_file(h, name, folder, file))
+    if (!file.placed.is_open()) {
+        if (const EngineResult refused = begin_file(*rect, folder, file);
+            refused != EngineResult::ok)
             return refused;
-    } else if (!folder_has_room(folder, file.staged.path(), bytes_to_write(h))) {
-        log_cannot_write(name);
-        return -2;
+    } else if (const EngineResult refused = file.placed.reserve(bytes_to_write(h));
+               refused != EngineResult::ok) {
+        return logged(refused, file.shown);
     }
+    StagedFile& staged = file.placed.staged();
     if ((h.flags & KNOW_HEADER) &&
-        !write_known_header(file.staged, params_high(h.params), name.c_str()))
-        return -4;
+        !write_known_header(staged, params_high(h.params), rect->names.written.c_str()))
+        return EngineResult::malformed;
     if (h.flags & (CRYPTED | KR404_CRYPTED))
         log_message("Warning : writing crypted file !\n");
-    file.staged.write(rect->bytes.data() + h.data_offset, h.file_size);
-    file.staged.write_zeros(h.stub_size);
-    if (file.staged.error() != 0)
-        return cannot_write(folder, file, file.staged.error());
-    return 0;
+    staged.write(rect->bytes.data() + h.data_offset, h.file_size);
+    staged.write_zeros(h.stub_size);
+    if (staged.error() != 0)
+        return logged(file.placed.fail(staged.error()), file.shown);
+    return EngineResult::ok;
 }
 
-int finish_output_file(OutputFile& file, const OutputFolder& folder, bool complete)
+EngineResult finish_output_file(OutputFile& file, bool complete)
 {
-    if (!file.staged.is_open())
-        return -2;
-    if (!complete && file.existed) {
-        file.staged.discard();
-        return 0;
-    }
-    const bool replace = complete && folder.replace_existing;
-    if (file.staged.commit(replace))
-        return 0;
-    if (!replace && file.staged.error() == EEXIST) {
-        tell_problem(folder, WriteProblem::exists, file.staged.path());
-        return -2;
-    }
-    return cannot_write(folder, file, file.staged.error());
+    if (!file.placed.is_open())
+        return EngineResult::cannot_write;
+    return logged(complete ? file.placed.commit() : file.placed.commit_unfinished(), file.shown);
 }
 
-int write_rect_file(FoundRect* rect, const OutputFolder& folder)
+EngineResult write_found_rect(FoundRect& rect, const OutputFolder& folder)
 {
-    if (!rect)
-        return -1;
-    if (rect->header.flags & PATCH) {
-        std::string name;
-        if (const int refused = prepare_rect(*rect, name))
+    if (rect.header.flags & PATCH) {
+        if (const EngineResult refused = prepare_rect(rect); refused != EngineResult::ok)
             return refused;
-        return apply_ips_patch(rect, name.c_str(), folder);
+        return apply_ips_patch(&rect, rect.names.written.c_str(), folder);
     }
     OutputFile file;
-    const int result = write_rect_into(rect, folder, file);
-    if (result < 0) {
+    const EngineResult result = write_rect_into(&rect, folder, file);
+    if (result != EngineResult::ok) {
         // An unknown header id leaves the file as far as it was written.
-        if (result == -4 && file.staged.is_open())
-            finish_output_file(file, folder, false);
+        if (result == EngineResult::malformed && file.placed.is_open())
+            finish_output_file(file, false);
         return result;
     }
-    return finish_output_file(file, folder, true);
+    return finish_output_file(file, true);
+}
+
+EngineResult write_rect_file(FoundRect* rect, const OutputFolder& folder)
+{
+    if (!rect)
+        return EngineResult::missing_input;
+    rect->names = rect_names(rect->header);
+    return write_found_rect(*rect, folder);
 }

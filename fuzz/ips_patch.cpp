@@ -104,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string folder_path = dir.string();
         OutputFolder folder;
         folder.path = folder_path.c_str();
-        const int result = apply_ips_patch(&rect, target_name, folder);
-        if (result != 0 && result != -2 && result != -3)
+        const EngineResult result = apply_ips_patch(&rect, target_name, folder);
+        if (result == EngineResult::missing_input || result == EngineResult::malformed ||
+            result == EngineResult::does_not_fit)
             __builtin_trap();
         bool found = false;
         const std::vector<uint8_t> after = fuzz_files::read_file(dir / target_name, &found);
@@ -113,9 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         // A target is only ever grown by a patch, never cut; a refused or
         // failed patch leaves it as it was.
-        if (has_target && (result != 0 ? after != target : after.size() < target.size()))
+        if (has_target &&
+            (result != EngineResult::ok ? after != target : after.size() < target.size()))
             __builtin_trap();
-        if (!has_target && result == 0)
+        if (!has_target && result == EngineResult::ok)
             check_saved_patch(dir, rect, patch, options & 2);
     });
     return 0;

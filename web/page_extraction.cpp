@@ -94,11 +94,11 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
         return -1;
     }
     set_log_sink(append_to_log, nullptr);
-    const int count =
-        extract_rects(held.rgb.get(), held.width, held.height, password, folder_at(folder, true));
+    const ExtractionReport report = extract_rects_report(held.rgb.get(), held.width, held.height,
+                                                         password, folder_at(folder, true));
     set_log_sink(nullptr, nullptr);
     held = HeldPicture();
-    return count;
+    return static_cast<int>(report.count());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_log_text() { return last_log.data(); }

@@ -416,7 +416,7 @@ void expect_blocks(const Hidden& h, Setting setting)
         const CheckBlockResult read = read_check_block(rect);
         ASSERT_EQ(read.read, CheckBlockRead::valid) << path;
         if (rect.header.flags & HIDED) {
-            ASSERT_GT(unhide_payload(&rect), 0) << path;
+            ASSERT_TRUE(unhide_payload(&rect).ok()) << path;
         }
         EXPECT_EQ(read.block.payload_checksum,
                   checksum_of(rect.bytes.data() + rect.header.data_offset, rect.header.file_size))

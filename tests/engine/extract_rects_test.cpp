@@ -102,10 +102,51 @@ TEST_F(Extraction, TheSecondPassAloneDoesWhatExtractRectsDoesAfterItsOwnScan)
     log.clear();
     FoundRectList rects;
     ASSERT_EQ(scan_rects(picture.data(), picture.width(), picture.height(), rects), 3u);
-    EXPECT_EQ(extract_found_rects(rects, nullptr, folder), 2);
+    EXPECT_EQ(extract_found_rects(rects, nullptr, folder).count(), 2u);
     EXPECT_EQ(log.text(), whole_run);
     EXPECT_EQ(read_file_or_empty(at("notes.txt")), notes);
     EXPECT_EQ(read_file(at("x.bin")), bytes_of("whole"));
+}
+
+// The report says what the pass decided, so that no caller works it out
+// again: the files written in order, each parted file with a gap (the parts
+// before it written, or nothing without part 0), and each file the folder
+// kept, told to the caller's own `tell` as well.
+TEST_F(Extraction, ReportsTheFilesWrittenThePartsMissingAndTheFilesKept)
+{
+    TestPicture picture(4 * 40, 2 * 6);
+    picture.fill_noise(5);
+    picture.place(spec_of("kept.txt", bytes_of("new")), 3, 1);
+    picture.place(part_of("notes.txt", bytes_of("first\n"), 0), 43, 1);
+    picture.place(part_of("lone.txt", bytes_of("later"), 1), 83, 1);
+    picture.place(part_of("notes.txt", bytes_of("third\n"), 2), 123, 1);
+    picture.place(spec_of("x.bin", bytes_of("whole")), 3, 7);
+    write_file(at("kept.txt"), bytes_of("mine"));
+    std::vector<std::string> told;
+    OutputFolder keeping = folder_at(folder_path.c_str(), false);
+    keeping.tell = [](void* context, const WriteProblemReport& r) {
+        static_cast<std::vector<std::string>*>(context)->push_back(r.path);
+    };
+    keeping.context = &told;
+    FoundRectList rects;
+    ASSERT_EQ(scan_rects(picture.data(), picture.width(), picture.height(), rects), 5u);
+
+    const ExtractionReport report = extract_found_rects(rects, nullptr, keeping);
+    EXPECT_EQ(report.files_written, (std::vector<std::string>{"notes.txt", "x.bin"}));
+    ASSERT_EQ(report.parts_missing.size(), 2u);
+    EXPECT_EQ(report.parts_missing[0].name, "notes.txt");
+    EXPECT_EQ(report.parts_missing[0].parts, std::vector<uint32_t>{1});
+    EXPECT_TRUE(report.parts_missing[0].written_incomplete);
+    EXPECT_EQ(report.parts_missing[1].name, "lone.txt");
+    EXPECT_EQ(report.parts_missing[1].parts, std::vector<uint32_t>{0});
+    EXPECT_FALSE(report.parts_missing[1].written_incomplete);
+    ASSERT_EQ(report.names_refused.size(), 1u);
+    EXPECT_EQ(report.names_refused[0].problem, WriteProblem::exists);
+    EXPECT_EQ(report.names_refused[0].path, folder_path + "/kept.txt");
+    EXPECT_EQ(told, std::vector<std::string>{folder_path + "/kept.txt"});
+    EXPECT_FALSE(report.all_written());
+    EXPECT_EQ(read_file(at("kept.txt")), bytes_of("mine"));
+    EXPECT_EQ(read_file(at("notes.txt")), bytes_of("first\n"));
 }
 
 TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)

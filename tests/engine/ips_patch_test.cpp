@@ -60,7 +60,7 @@ TEST_F(ApplyIpsPatch, AppliesTheExamplePatch)
     FoundRect rect = patch_rect(
         Bytes{0, 0, 0x10, 0, 2, 0xAA, 0xBB} + Bytes{0, 0, 0x20, 0, 0, 0, 3, 0x7F} + end_marker,
         true);
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::ok);
     EXPECT_EQ(log.text(),
               "data.bin found patching...\n"
               "Offset : 0x10, Size : 2\n"
@@ -76,7 +76,7 @@ TEST_F(ApplyIpsPatch, SkipsAnUncheckedSignatureWhenItWasNotTakenOff)
     write_file(at("data.bin"), Bytes(4, 0));
     FoundRect rect = patch_rect(
         bytes_of("XXXXX") + Bytes{0, 0, 1, 0, 1, 0x0A} + end_marker + bytes_of("trailing"), false);
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::ok);
     EXPECT_EQ(log.text(),
               "data.bin found patching...\n"
               "Offset : 0x1, Size : 1\n"
@@ -100,7 +100,7 @@ TEST_P(IpsRecords, StopAtTheEndOrAtAFaultyRecordAndRewriteTheTarget)
     const CorruptCase& c = GetParam();
     write_file(at("data.bin"), Bytes(4, 0x11));
     FoundRect rect = patch_rect(c.records, true);
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0) << c.what;
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::ok) << c.what;
     EXPECT_EQ(log.text(), std::string("data.bin found patching...\n") + c.log) << c.what;
     EXPECT_EQ(read_file(at("data.bin")), c.result) << c.what;
 }
@@ -141,7 +141,7 @@ TEST_F(ApplyIpsPatch, FewerBytesThanTheSkippedSignatureAppliesNothing)
         write_file(at("data.bin"), bytes_of("keep"));
         FoundRect rect = patch_rect(payload, false);
         log.clear();
-        EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), 0);
+        EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::ok);
         EXPECT_EQ(log.text(), "data.bin found patching...\n");
         EXPECT_EQ(read_file(at("data.bin")), bytes_of("keep"));
     }
@@ -151,12 +151,12 @@ TEST_F(ApplyIpsPatch, SavesThePatchWhenTheTargetIsMissing)
 {
     const Bytes records = Bytes{0, 0, 1, 0, 1, 0x0A} + end_marker;
     FoundRect taken_off = patch_rect(records, true, 7);
-    EXPECT_EQ(apply_ips_patch(&taken_off, "game.exe", folder), 0);
+    EXPECT_EQ(apply_ips_patch(&taken_off, "game.exe", folder), EngineResult::ok);
     EXPECT_EQ(log.text(), "game.exe not found writing patch_game.exe.ips...\n");
     EXPECT_EQ(read_file(at("patch_game.exe.ips")), bytes_of("PATCH") + records);  // no stub
 
     FoundRect kept = patch_rect(bytes_of("PATCH") + records, false, 7);
-    EXPECT_EQ(apply_ips_patch(&kept, "other.exe", folder), 0);
+    EXPECT_EQ(apply_ips_patch(&kept, "other.exe", folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("patch_other.exe.ips")), bytes_of("PATCH") + records);
     EXPECT_FALSE(read_file(at("game.exe")));
 }
@@ -165,7 +165,7 @@ TEST_F(ApplyIpsPatch, ReportsAPatchFileThatCannotBeCreated)
 {
     std::filesystem::create_directory(at("patch_game.exe.ips"));
     FoundRect rect = patch_rect(Bytes{0, 0, 1, 0, 1, 0x0A}, true);
-    EXPECT_EQ(apply_ips_patch(&rect, "game.exe", folder), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "game.exe", folder), EngineResult::cannot_write);
 }
 
 TEST_F(ApplyIpsPatch, RefusesRectsThatDoNotQualify)
@@ -178,12 +178,12 @@ TEST_F(ApplyIpsPatch, RefusesRectsThatDoNotQualify)
     no_buffer.bytes.clear();
     FoundRect outside = patch_rect(Bytes{0, 0, 1, 0, 1, 0x0A}, true);
     outside.header.data_offset = 0xFFFFFFFFu;
-    EXPECT_EQ(apply_ips_patch(&small, "data.bin", folder), -3);
-    EXPECT_EQ(apply_ips_patch(&not_patch, "data.bin", folder), -3);
-    EXPECT_EQ(apply_ips_patch(&no_buffer, "data.bin", folder), -3);
-    EXPECT_EQ(apply_ips_patch(&outside, "data.bin", folder), -3);
-    EXPECT_EQ(apply_ips_patch(&small, nullptr, folder), -3);
-    EXPECT_EQ(apply_ips_patch(nullptr, "data.bin", folder), -3);
+    EXPECT_EQ(apply_ips_patch(&small, "data.bin", folder), EngineResult::not_qualified);
+    EXPECT_EQ(apply_ips_patch(&not_patch, "data.bin", folder), EngineResult::not_qualified);
+    EXPECT_EQ(apply_ips_patch(&no_buffer, "data.bin", folder), EngineResult::not_qualified);
+    EXPECT_EQ(apply_ips_patch(&outside, "data.bin", folder), EngineResult::not_qualified);
+    EXPECT_EQ(apply_ips_patch(&small, nullptr, folder), EngineResult::not_qualified);
+    EXPECT_EQ(apply_ips_patch(nullptr, "data.bin", folder), EngineResult::not_qualified);
     EXPECT_EQ(log.text(), "");
     EXPECT_EQ(read_file(at("data.bin")), bytes_of("keep"));
     EXPECT_EQ(directory.entries(), std::vector<std::string>{"data.bin"});
@@ -195,7 +195,7 @@ TEST_F(ApplyIpsPatch, ATargetThatOpensButCannotBeReadStaysAsItIs)
     // On Linux a directory opens for reading, and every read of it fails.
     std::filesystem::create_directory(at("data.bin"));
     FoundRect rect = patch_rect(Bytes{0, 0, 1, 0, 1, 0x0A}, true);
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::cannot_write);
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(std::filesystem::is_directory(at("data.bin")));
     EXPECT_EQ(directory.entries(), std::vector<std::string>{"data.bin"});
@@ -207,7 +207,7 @@ TEST_F(ApplyIpsPatch, APatchFileThatFillsTheDiskIsRemoved)
     const Bytes records = Bytes{0, 0, 1, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8} + end_marker;
     FoundRect rect = patch_rect(records, true);
     FileSizeLimit limit(10);
-    EXPECT_EQ(apply_ips_patch(&rect, "game.exe", folder), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "game.exe", folder), EngineResult::cannot_write);
     EXPECT_EQ(directory.entries(), std::vector<std::string>{});
 }
 #endif
@@ -219,7 +219,7 @@ TEST_F(ApplyIpsPatch, TheWriterHandsPatchRectsOverUnderTheOutputName)
     rect.header.flags |= PARTED_FILE;  // dropped by normalisation
     rect.header.file_name.fill(0);
     std::copy_n("up\\data.bin", 11, rect.header.file_name.begin());
-    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("data.bin")), (Bytes{0x09, 0}));
     EXPECT_EQ(rect.header.flags & PARTED_FILE, 0);
 }
@@ -242,11 +242,11 @@ TEST_F(ApplyIpsPatch, LeavesTargetsAFolderKeepsAndNeverFollowsALink)
     FoundRect rect = patch_rect(Bytes{0, 0, 0, 0, 1, 0x09} + end_marker, true);
 
     write_file(at("data.bin"), bytes_of("target"));
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", keeping), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", keeping), EngineResult::exists);
     EXPECT_EQ(read_file(at("data.bin")), bytes_of("target"));
     std::filesystem::remove(at("data.bin"));
     write_file(at("patch_data.bin.ips"), bytes_of("older patch"));
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", keeping), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", keeping), EngineResult::exists);
     EXPECT_EQ(read_file(at("patch_data.bin.ips")), bytes_of("older patch"));
     std::filesystem::remove(at("patch_data.bin.ips"));
 #if !defined(_WIN32)
@@ -255,7 +255,7 @@ TEST_F(ApplyIpsPatch, LeavesTargetsAFolderKeepsAndNeverFollowsALink)
     TempDirectory elsewhere;
     write_file(elsewhere.file("profile"), bytes_of("outside"));
     std::filesystem::create_symlink(elsewhere.file("profile"), at("data.bin"));
-    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", replacing), -2);
+    EXPECT_EQ(apply_ips_patch(&rect, "data.bin", replacing), EngineResult::exists);
     EXPECT_EQ(read_file(elsewhere.file("profile")), bytes_of("outside"));
     EXPECT_TRUE(std::filesystem::is_symlink(at("data.bin")));
     EXPECT_EQ(told, (std::vector<std::string>{"patch_target " + at("data.bin"),

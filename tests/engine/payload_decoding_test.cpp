@@ -34,7 +34,7 @@ TEST(UnhidePayload, GathersTheExampleBitsLowestFirst)
     spec.override_file_size = true;
     spec.file_size = 1;
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(unhide_payload(&rect), 2);
+    EXPECT_EQ(unhide_payload(&rect).count, 2u);
     EXPECT_EQ(rect.bytes[80], 0x8D);
 }
 
@@ -49,21 +49,21 @@ TEST(UnhidePayload, RestoresThePayloadForEveryBitsCountAndWritesTheHeaderBack)
     for (uint32_t bits : {1u, 2u, 4u}) {
         FoundRect rect = make_found_rect(hidden_spec(payload, bits, cover));
         LogCapture log;
-        EXPECT_EQ(unhide_payload(&rect), static_cast<int>(bits));
+        EXPECT_EQ(unhide_payload(&rect).count, bits);
         EXPECT_EQ(log.text(), "");
         EXPECT_TRUE(std::equal(payload.begin(), payload.end(), rect.bytes.begin() + 80)) << bits;
         const RectHeader stored = decode_rect_header(rect.bytes.data());
         EXPECT_EQ(stored.flags, VERSION_1 | KNOW_HEADER);
         EXPECT_EQ(stored.params, 0x00030000u);  // the known-header id stays
         EXPECT_EQ(rect.header.flags, stored.flags);
-        EXPECT_EQ(unhide_payload(&rect), -3);  // it runs once
+        EXPECT_EQ(unhide_payload(&rect).result, EngineResult::not_qualified);  // it runs once
     }
 }
 
 TEST(UnhidePayload, AnEmptyPayloadStillClearsTheFlagAndTheBits)
 {
     FoundRect rect = make_found_rect(hidden_spec({}, 4, {}));
-    EXPECT_EQ(unhide_payload(&rect), 4);
+    EXPECT_EQ(unhide_payload(&rect).count, 4u);
     EXPECT_EQ(decode_rect_header(rect.bytes.data()).params, 0x00030000u);
     EXPECT_EQ(rect.header.flags & HIDED, 0);
 }
@@ -73,7 +73,7 @@ struct RefusalCase {
     uint16_t flags;
     uint32_t params;
     uint32_t file_size;
-    int result;
+    EngineResult result;
     bool logs;
 };
 
@@ -95,7 +95,7 @@ TEST_P(UnhideRefusal, LeavesTheRectUnchanged)
     FoundRect rect = make_found_rect(spec);
     const FoundRect before = rect;
     LogCapture log;
-    EXPECT_EQ(unhide_payload(&rect), c.result) << c.what;
+    EXPECT_EQ(unhide_payload(&rect).result, c.result) << c.what;
     EXPECT_EQ(log.text(), c.logs ? bad_bits_line : "") << c.what;
     EXPECT_EQ(rect.bytes, before.bytes) << c.what;
     EXPECT_EQ(rect.header.flags, before.header.flags) << c.what;
@@ -104,14 +104,17 @@ TEST_P(UnhideRefusal, LeavesTheRectUnchanged)
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnhideRefusal,
     ::testing::Values(
-        RefusalCase{"HIDED clear", VERSION_1, 2, 10, -3, false},
-        RefusalCase{"HIDED with PARTED_FILE", VERSION_1 | HIDED | PARTED_FILE, 2, 10, -3, false},
-        RefusalCase{"0 bits", VERSION_1 | HIDED, 0, 10, -4, true},
-        RefusalCase{"3 bits", VERSION_1 | HIDED, 3, 10, -4, true},
-        RefusalCase{"5 bits", VERSION_1 | HIDED, 5, 10, -4, true},
-        RefusalCase{"8 bits", VERSION_1 | HIDED, 8, 10, -4, true},
-        RefusalCase{"hidden form one byte too long", VERSION_1 | HIDED, 4, 201, -4, false},
-        RefusalCase{"hidden form wraps 32 bits", VERSION_1 | HIDED, 1, 0x20000000u, -4, false}));
+        RefusalCase{"HIDED clear", VERSION_1, 2, 10, EngineResult::not_qualified, false},
+        RefusalCase{"HIDED with PARTED_FILE", VERSION_1 | HIDED | PARTED_FILE, 2, 10,
+                    EngineResult::not_qualified, false},
+        RefusalCase{"0 bits", VERSION_1 | HIDED, 0, 10, EngineResult::malformed, true},
+        RefusalCase{"3 bits", VERSION_1 | HIDED, 3, 10, EngineResult::malformed, true},
+        RefusalCase{"5 bits", VERSION_1 | HIDED, 5, 10, EngineResult::malformed, true},
+        RefusalCase{"8 bits", VERSION_1 | HIDED, 8, 10, EngineResult::malformed, true},
+        RefusalCase{"hidden form one byte too long", VERSION_1 | HIDED, 4, 201,
+                    EngineResult::malformed, false},
+        RefusalCase{"hidden form wraps 32 bits", VERSION_1 | HIDED, 1, 0x20000000u,
+                    EngineResult::malformed, false}));
 
 TEST(UnhidePayload, HiddenFormThatJustFitsIsAccepted)
 {
@@ -123,16 +126,16 @@ TEST(UnhidePayload, HiddenFormThatJustFitsIsAccepted)
     spec.override_file_size = true;
     spec.file_size = 200;  // 400 stream bytes behind the header
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(unhide_payload(&rect), 4);
+    EXPECT_EQ(unhide_payload(&rect).count, 4u);
 }
 
 TEST(UnhidePayload, RefusesAMissingRectOrBuffer)
 {
-    EXPECT_EQ(unhide_payload(nullptr), -1);
+    EXPECT_EQ(unhide_payload(nullptr).result, EngineResult::missing_input);
     FoundRect empty;
     empty.header.flags = HIDED;
     empty.header.params = 2;
-    EXPECT_EQ(unhide_payload(&empty), -1);
+    EXPECT_EQ(unhide_payload(&empty).result, EngineResult::missing_input);
 }
 
 FoundRect crypted_rect(uint16_t cipher_flag, const std::vector<uint8_t>& plain, const char* key)

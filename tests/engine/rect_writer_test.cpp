@@ -115,10 +115,10 @@ TEST(OutputName, ControlBytesBecomeUnderscoresOutsideWindows)
             std::string(c.stored).substr(std::string(c.stored).find_last_of('/') + 1);
 #if defined(_WIN32)
         EXPECT_EQ(output_file_name(header), stored_part) << c.elsewhere;
-        EXPECT_FALSE(output_name_replaces_bytes(header)) << c.elsewhere;
+        EXPECT_FALSE(rect_names(header).replaces_bytes) << c.elsewhere;
 #else
         EXPECT_EQ(output_file_name(header), c.elsewhere);
-        EXPECT_EQ(output_name_replaces_bytes(header), stored_part != c.elsewhere) << c.elsewhere;
+        EXPECT_EQ(rect_names(header).replaces_bytes, stored_part != c.elsewhere) << c.elsewhere;
 #endif
     }
 }
@@ -178,7 +178,7 @@ TEST_F(WriteRectFile, WritesThePayloadAndTheStubInBinaryMode)
     RectSpec spec = file_spec("lines.txt", payload);
     spec.stub_size = 70000;  // more than one chunk of zeros
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("lines.txt")), concat(payload, std::vector<uint8_t>(70000, 0)));
     EXPECT_EQ(log.text(), "");
 }
@@ -202,7 +202,7 @@ TEST_F(WriteRectFile, RestoresEachKnownHeaderWithItsLogLines)
         spec.stub_size = 2;
         FoundRect rect = make_found_rect(spec);
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect, folder), 0);
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
         EXPECT_EQ(log.text(), c.log);
         EXPECT_EQ(read_file(at("x.exe")),
                   concat(concat(c.header, bytes_of("body")), std::vector<uint8_t>(2, 0)));
@@ -217,12 +217,12 @@ TEST_F(WriteRectFile, UnknownHeaderIdLeavesACreatedFileEmptyAndAnExistingOneUnch
         FoundRect rect = make_found_rect(spec);
         std::filesystem::remove(at("odd.bin"));
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect, folder), -4);
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::malformed);
         EXPECT_EQ(log.text(), "Error : unknow header id\n");
         EXPECT_EQ(read_file(at("odd.bin")), std::vector<uint8_t>{});
         // The file that was there is never emptied for a file that never came.
         write_file(at("odd.bin"), bytes_of("old"));
-        EXPECT_EQ(write_rect_file(&rect, folder), -4);
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::malformed);
         EXPECT_EQ(read_file(at("odd.bin")), bytes_of("old"));
         EXPECT_EQ(directory.entries(), std::vector<std::string>{"odd.bin"});
     }
@@ -230,7 +230,7 @@ TEST_F(WriteRectFile, UnknownHeaderIdLeavesACreatedFileEmptyAndAnExistingOneUnch
     part.params = 9u << 16 | 1;
     FoundRect rect = make_found_rect(part);
     write_file(at("odd.bin"), bytes_of("part0"));
-    EXPECT_EQ(write_rect_file(&rect, folder), -4);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::malformed);
     EXPECT_EQ(read_file(at("odd.bin")), bytes_of("part0"));
 }
 
@@ -242,19 +242,19 @@ TEST_F(WriteRectFile, ReplacesASingleFileAndAppendsLaterParts)
     part1.params = 1;
     part1.stub_size = 1;
     FoundRect r0 = make_found_rect(part0), r1 = make_found_rect(part1);
-    EXPECT_EQ(write_rect_file(&r0, folder), 0);
-    EXPECT_EQ(write_rect_file(&r1, folder), 0);
+    EXPECT_EQ(write_rect_file(&r0, folder), EngineResult::ok);
+    EXPECT_EQ(write_rect_file(&r1, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("song.xm")), concat(bytes_of("onetwo"), {0}));
 
     FoundRect single = make_found_rect(file_spec("song.xm", bytes_of("whole")));
-    EXPECT_EQ(write_rect_file(&single, folder), 0);
+    EXPECT_EQ(write_rect_file(&single, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("song.xm")), bytes_of("whole"));
 
     // A later part creates the file when part 0 is not there.
     FoundRect lone = make_found_rect(part1);
     lone.header.file_name.fill(0);
     std::copy_n("lone.xm", 7, lone.header.file_name.begin());
-    EXPECT_EQ(write_rect_file(&lone, folder), 0);
+    EXPECT_EQ(write_rect_file(&lone, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("lone.xm")), concat(bytes_of("two"), {0}));
 }
 
@@ -263,7 +263,7 @@ TEST_F(WriteRectFile, NormalisesAndWritesTheHeaderBackFirst)
     RectSpec spec = file_spec("f.bin", bytes_of("x"), FORCE | PARTED_FILE);
     spec.flags = FORCE | PARTED_FILE;  // as read: no VERSION_1
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
     EXPECT_EQ(rect.header.flags, VERSION_1 | PARTED_FILE);
     EXPECT_EQ(decode_rect_header(rect.bytes.data()).flags, VERSION_1 | PARTED_FILE);
 }
@@ -273,7 +273,7 @@ TEST_F(WriteRectFile, WarnsAndWritesAPayloadThatIsStillEnciphered)
     for (uint16_t flag : {CRYPTED, KR404_CRYPTED}) {
         FoundRect rect = make_found_rect(file_spec("c.bin", bytes_of("\x01\x02"), flag));
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect, folder), 0);
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
         EXPECT_EQ(log.text(), "Warning : writing crypted file !\n");
         EXPECT_EQ(read_file(at("c.bin")), bytes_of("\x01\x02"));
     }
@@ -285,7 +285,7 @@ TEST_F(WriteRectFile, AnEmptyPayloadWritesOnlyTheTemplateAndTheStub)
     spec.params = 3u << 16;
     spec.stub_size = 3;
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect, folder), 0);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok);
     EXPECT_EQ(read_file(at("e.bin")), (std::vector<uint8_t>{'M', 'Z', 0, 0, 0}));
 }
 
@@ -293,12 +293,12 @@ TEST_F(WriteRectFile, WritesIntoTheOutputFolderWhateverTheStoredPath)
 {
     for (const char* stored : {"docs\\report.txt", "../report.txt", "C:\\tmp\\report.txt"}) {
         FoundRect rect = make_found_rect(file_spec(stored, bytes_of("r")));
-        EXPECT_EQ(write_rect_file(&rect, folder), 0) << stored;
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok) << stored;
         EXPECT_EQ(directory.entries(), std::vector<std::string>{"report.txt"}) << stored;
     }
     log.clear();
     FoundRect rect = make_found_rect(file_spec("docs/", bytes_of("r")));
-    EXPECT_EQ(write_rect_file(&rect, folder), -2);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::name_refused);
     EXPECT_EQ(log.text(), "Cannot write  I/O error...\n");
 }
 
@@ -313,7 +313,7 @@ TEST_F(WriteRectFile, RefusesNamesThatAreNoFileOfTheOutputFolder)
         for (uint16_t patch : {uint16_t{0}, PATCH}) {
             FoundRect rect = make_found_rect(file_spec(name, bytes_of("PATCH-data"), patch));
             log.clear();
-            EXPECT_EQ(write_rect_file(&rect, folder), -2) << name;
+            EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::name_refused) << name;
             EXPECT_NE(log.text().find("Cannot write "), std::string::npos) << name;
             EXPECT_NE(log.text().find(" I/O error...\n"), std::string::npos) << name;
         }
@@ -325,9 +325,9 @@ TEST_F(WriteRectFile, ReportsAFileThatCannotBeCreated)
 {
     std::filesystem::create_directory(at("busy"));
     FoundRect rect = make_found_rect(file_spec("busy", bytes_of("r")));
-    EXPECT_EQ(write_rect_file(&rect, folder), -2);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::cannot_write);
     EXPECT_EQ(log.text(), "Cannot write busy I/O error...\n");
-    EXPECT_EQ(write_rect_file(nullptr, folder), -1);
+    EXPECT_EQ(write_rect_file(nullptr, folder), EngineResult::missing_input);
 }
 
 // A folder that keeps the files it has: each one the writer meets is told,
@@ -349,13 +349,13 @@ TEST_F(WriteRectFile, AFolderThatKeepsItsFilesHasEachOneToldAndUnchanged)
         FoundRect rect = make_found_rect(spec);
         told.clear();
         log.clear();
-        EXPECT_EQ(write_rect_file(&rect, keeping), -2);
+        EXPECT_EQ(write_rect_file(&rect, keeping), EngineResult::exists);
         EXPECT_EQ(told, std::vector<std::string>{"exists " + folder_path + "/kept.txt"});
         EXPECT_EQ(log.text(), "");
         EXPECT_EQ(read_file(at("kept.txt")), bytes_of("mine"));
     }
     FoundRect fresh = make_found_rect(file_spec("fresh.txt", bytes_of("new")));
-    EXPECT_EQ(write_rect_file(&fresh, keeping), 0);
+    EXPECT_EQ(write_rect_file(&fresh, keeping), EngineResult::ok);
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"fresh.txt", "kept.txt"}));
 }
 
@@ -370,7 +370,7 @@ TEST_F(WriteRectFile, ReplacesASymbolicLinkWithoutFollowingIt)
     std::filesystem::create_symlink(elsewhere.file("none"), at("dangling"));
     for (const char* name : {"profile", "dangling"}) {
         FoundRect rect = make_found_rect(file_spec(name, bytes_of("extracted")));
-        EXPECT_EQ(write_rect_file(&rect, folder), 0) << name;
+        EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::ok) << name;
         EXPECT_FALSE(std::filesystem::is_symlink(at(name))) << name;
         EXPECT_EQ(read_file(at(name)), bytes_of("extracted")) << name;
     }
@@ -396,12 +396,12 @@ TEST_F(WriteRectFile, AFileThatFillsTheDiskIsTakenBack)
               r1 = make_found_rect(part1);
     FoundRect old = make_found_rect(over);
     FileSizeLimit limit(100000);
-    EXPECT_EQ(write_rect_file(&big, folder), -2);
+    EXPECT_EQ(write_rect_file(&big, folder), EngineResult::cannot_write);
     EXPECT_FALSE(std::filesystem::exists(at("big.bin")));
-    EXPECT_EQ(write_rect_file(&r0, folder), 0);
-    EXPECT_EQ(write_rect_file(&r1, folder), -2);
+    EXPECT_EQ(write_rect_file(&r0, folder), EngineResult::ok);
+    EXPECT_EQ(write_rect_file(&r1, folder), EngineResult::cannot_write);
     EXPECT_EQ(read_file(at("parts.bin")), bytes_of("part0"));
-    EXPECT_EQ(write_rect_file(&old, folder), -2);
+    EXPECT_EQ(write_rect_file(&old, folder), EngineResult::cannot_write);
     EXPECT_EQ(read_file(at("old.bin")), bytes_of("the user's file"));
     EXPECT_EQ(log.text(),
               "Cannot write big.bin I/O error...\nCannot write parts.bin I/O error...\n"
@@ -416,7 +416,7 @@ TEST_F(WriteRectFile, RefusesAPayloadOutsideTheBuffer)
     spec.override_file_size = true;
     spec.file_size = 40 * 8 * 3;  // runs past the stream's end from offset 80
     FoundRect rect = make_found_rect(spec);
-    EXPECT_EQ(write_rect_file(&rect, folder), -4);
+    EXPECT_EQ(write_rect_file(&rect, folder), EngineResult::malformed);
     EXPECT_TRUE(directory.entries().empty());
 }
 

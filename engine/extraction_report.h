@@ -1,0 +1,60 @@
+// What one extraction did, for the products to show: the files written, the
+// parted files with parts missing, the files the output folder did not take,
+// and the files their check refused. The driver fills it as it decides;
+// callers read it instead of working any of it out again.
+#pragma once
+
+#include "engine/engine_result.h"
+#include "engine/output_folder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A parted file with a part missing: part 0, or a number below the highest
+// part found.
+struct MissingParts {
+    std::string name;             // the stored name
+    std::vector<uint32_t> parts;  // the numbers missing, ascending
+    // Part 0 was there: the parts before the first gap were written, as a
+    // file that stops early.
+    bool written_incomplete = false;
+};
+
+// A file the output folder did not take, as `tell` was told it.
+struct RefusedName {
+    WriteProblem problem = WriteProblem::cannot_write;
+    std::string path;        // the folder's path joined with the file's name
+    int error = 0;           // cannot_write: errno
+    uint64_t needed = 0;     // no_room: bytes the file needs
+    uint64_t available = 0;  // no_room: bytes free in the folder
+};
+
+// Why a file's check refused it.
+enum class CheckRefusal {
+    damaged,         // the stored payload's checksum fails: the pixels were changed
+    wrong_password,  // the payload is right, the deciphered file is not
+    parts_missing,   // the block counts more parts than were found
+    versions_mixed,  // parts of different whole files under one name
+};
+
+struct RefusedFile {
+    std::string name;  // the stored name
+    CheckRefusal reason = CheckRefusal::damaged;
+    std::vector<uint32_t> missing_parts;  // parts_missing: the numbers, ascending
+    std::vector<uint64_t> versions;       // versions_mixed: the whole-file checksums found
+};
+
+struct ExtractionReport {
+    std::vector<std::string> files_written;  // output names, in the order written
+    std::vector<MissingParts> parts_missing;
+    std::vector<RefusedName> names_refused;
+    std::vector<RefusedFile> refused_by_check;
+
+    uint32_t count() const { return static_cast<uint32_t>(files_written.size()); }
+    // Every file found was written whole: no part missing, nothing refused.
+    bool all_written() const
+    {
+        return parts_missing.empty() && names_refused.empty() && refused_by_check.empty();
+    }
+};
