@@ -1,26 +1,19 @@
-// A file written under a temporary name beside its final path, that takes
-// the final path only when complete: a failed or refused write never empties,
-// cuts or removes the file that was there. The temporary file is always
-// created anew, never through a link; the rename that ends the write replaces
-// a link of the final name, it never follows it.
+// A file written before it has its final name, that takes the final path
+// only when complete: a failed or refused write never empties, cuts or
+// removes the file that was there. On Linux it is written unnamed in the
+// output folder and linked into place (engine/file_entries.h), so a run that
+// dies leaves nothing; elsewhere it has a temporary name of its own beside
+// the final one, removed on every way out. The temporary file is always
+// created anew, never through a link; naming it replaces a link of the final
+// name, it never follows it.
 #pragma once
 
 #include "engine/binary_file.h"
+#include "engine/file_entries.h"
+#include "engine/temporary_names.h"
 
 #include <cstdio>
 #include <string>
-
-// What a file's name gets while it is being written beside its final name.
-constexpr const char* staged_file_suffix = ".part~";
-
-// Puts the file `fresh` in the place of `name`: a file or a link of that
-// name is replaced (never followed), a folder is not. False (errno set) when
-// it cannot; then neither name has changed.
-bool rename_replacing(const std::string& fresh, const std::string& name);
-
-// Creates `name` for writing only when nothing has that name: no existing
-// file is emptied and no link followed. Empty (errno set) when it cannot.
-FileHandle create_new_file(const std::string& name);
 
 // True when something (a file, a folder, a link, even a dangling one) has
 // the name `path`.
@@ -35,10 +28,10 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Creates the temporary file beside `path`; false (error() says why)
+    // Creates the temporary file for `path`; false (error() says why)
     // when it cannot be created.
     bool open(const std::string& path);
-    bool is_open() const { return static_cast<bool>(file_); }
+    bool is_open() const { return static_cast<bool>(temporary_.file); }
     const std::string& path() const { return path_; }
 
     // Appends to the temporary file; false (error() says why) when a write
@@ -59,7 +52,6 @@ private:
     void note_failure();
 
     std::string path_;
-    std::string temporary_;
-    FileHandle file_;
+    TemporaryFile temporary_;
     int error_ = 0;
 };

@@ -1,12 +1,15 @@
-// Several runs of the tool at once on the same names: whatever the order
-// they get to the folder in, a set of pictures that one of them reports as
-// written is whole and all of one run, and nothing of theirs is left behind.
+// Several runs of the tool at once on the same names, and runs killed or
+// interrupted at the worst moments: a set of pictures or a file that a run
+// reports as written is whole and all of one run, a file that was there
+// stays as it was until it is replaced whole, and nothing of a run is left
+// behind.
 #include "tests/cli/run_tool.h"
 #include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -155,6 +158,123 @@ TEST(KilledHide, StoppedInsideItsCommitNeverLeavesAMixedSetThatExtracts)
                   0);
         EXPECT_EQ(names_in(place.file("out")), eleven_pictures) << "rename " << when;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 MB file in one picture (1024 x 1024 holds 3 MB): its extraction
+// writes the file in some 500 writes.
+struct BigPicture {
+    TempDirectory place;
+    std::string dir = place.path().string();
+    std::string bytes = letters(2000000, 7);
+    BigPicture()
+    {
+        write_text(place.file("big.bin"), bytes);
+        EXPECT_EQ(run_tool(dir, "hide -q big.bin").status, 0);
+        std::filesystem::remove(place.file("big.bin"));
+        fs::create_directory(place.file("x"));
+    }
+};
+
+// The places a kill can hit an extraction: before its first write, between
+// its two writes (the payload, then the rest), as the file is named, and
+// between the two steps of a replacement (named, then renamed over the old
+// file), which alone leaves a name behind: the next run removes it.
+struct KillPoint {
+    const char* inject;
+    bool overwrite;
+};
+
+constexpr KillPoint kill_points[] = {
+    {"write:signal=KILL:when=1", false},  {"write:signal=KILL:when=2", false},
+    {"linkat:signal=KILL:when=1", false}, {"write:signal=KILL:when=1", true},
+    {"write:signal=KILL:when=2", true},   {"linkat:signal=KILL:when=1", true},
+    {"rename:signal=KILL:when=1", true},
+};
+
+bool is_temporary(const std::string& name) { return name.find(".part~") != std::string::npos; }
+
+TEST(KilledExtraction, LeavesNoTemporaryFileAndAnEarlierFileWhole)
+{
+    if (!strace_works())
+        GTEST_SKIP() << "strace cannot trace here";
+    BigPicture big;
+    for (const KillPoint& point : kill_points) {
+        fs::remove_all(big.place.file("x"));
+        fs::create_directory(big.place.file("x"));
+        if (point.overwrite)
+            write_text(big.place.file("x/big.bin"), "the file from before");
+        const std::string options = point.overwrite ? "--overwrite " : "";
+        const std::string killed = std::string("strace -f -o /dev/null --inject=") + point.inject +
+                                   " '" GRAVULON_TOOL "' extract -q -j 1 " + options +
+                                   "-d x big.bin.png";
+        ASSERT_EQ(run_together(big.dir, {killed}), std::vector<int>{-1}) << point.inject;
+        std::vector<std::string> left = names_in(big.place.file("x"));
+        left.erase(std::remove_if(left.begin(), left.end(), is_temporary), left.end());
+        const std::vector<std::string> before =
+            point.overwrite ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{};
+        EXPECT_EQ(left, before) << options << point.inject;
+        if (point.overwrite)
+            EXPECT_EQ(slurp(big.place.file("x/big.bin")), "the file from before") << point.inject;
+        // Whatever the kill left, the next run in the folder removes.
+        ASSERT_EQ(run_tool(big.dir, "extract -q --overwrite -d x big.bin.png").status, 0);
+        EXPECT_EQ(names_in(big.place.file("x")), std::vector<std::string>{"big.bin"})
+            << options << point.inject;
+        EXPECT_TRUE(slurp(big.place.file("x/big.bin")) == big.bytes) << point.inject;
+    }
+}
+
+// Between the moment a replacing file gets a temporary name and the rename
+// that gives it the final one: SIGTERM, SIGINT or SIGHUP there (the rename
+// not done) removes the temporary name before the run ends.
+TEST(InterruptedExtraction, RemovesItsTemporaryNameOnTheWayOut)
+{
+    if (!strace_works())
+        GTEST_SKIP() << "strace cannot trace here";
+    BigPicture big;
+    for (const char* signal_name : {"TERM", "INT", "HUP"}) {
+        write_text(big.place.file("x/big.bin"), "the file from before");
+        const std::string interrupted =
+            std::string("strace -f -o /dev/null --inject=rename:error=EINTR:signal=") +
+            signal_name + " '" GRAVULON_TOOL "' extract -q --overwrite -d x big.bin.png";
+        EXPECT_EQ(run_together(big.dir, {interrupted}), std::vector<int>{-1}) << signal_name;
+        EXPECT_EQ(names_in(big.place.file("x")), std::vector<std::string>{"big.bin"})
+            << signal_name;
+        EXPECT_EQ(slurp(big.place.file("x/big.bin")), "the file from before") << signal_name;
+    }
+}
+
+// The pid of a process that has ended.
+pid_t ended_process()
+{
+    pid_t pid = -1;
+    const char* argv[] = {"/bin/true", nullptr};
+    posix_spawn(&pid, "/bin/true", nullptr, nullptr, const_cast<char**>(argv), environ);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return pid;
+}
+
+TEST(DeadRunsTemporaries, AreRemovedByTheNextRunInTheirFolderAndLiveOnesKept)
+{
+    BigPicture big;
+    const std::string dead = "big.bin.part~" + std::to_string(ended_process()) + "-0badf00d";
+    const std::string alive = "big.bin.part~" + std::to_string(getpid()) + "-1234abcd";
+    const std::vector<std::string> not_ours = {"big.bin.part~", "big.bin.part~7", "notes.part~x-1"};
+    for (const std::string& name : std::vector<std::string>{dead, alive})
+        write_text(big.place.file("x/" + name), "left");
+    for (const std::string& name : not_ours)
+        write_text(big.place.file("x/" + name), "someone's");
+    ASSERT_EQ(run_tool(big.dir, "extract -q -d x big.bin.png").status, 0);
+    std::vector<std::string> expected = not_ours;
+    expected.push_back(alive);
+    expected.push_back("big.bin");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(big.place.file("x")), expected);
+    EXPECT_TRUE(slurp(big.place.file("x/big.bin")) == big.bytes);
 }
 
 }  // namespace

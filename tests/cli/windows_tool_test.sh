@@ -107,6 +107,38 @@ run replaced 0 extract --overwrite -d crowded "$samples/welcome.png"
 same "$work/crowded/welcome.txt" "$sources/welcome.txt"
 [ "$(ls "$work/crowded")" = welcome.txt ] || fail "--overwrite left: $(ls "$work/crowded")"
 
+# Replacing under Windows: a read-only file is replaced in one step and stays
+# read-only (Wine keeps the attribute as the lack of write permission), with
+# nothing left beside it; the temporary file of a run that died (its process
+# gone) is removed by the next run in that folder; eight runs at once that
+# replace one name all succeed and leave the file whole.
+head -c 2500000 /dev/urandom >"$work/same.bin"
+run same-hide 0 hide -q -d same-pictures same.bin
+mkdir -p "$work/read-only"
+echo "the user's read-only file" >"$work/read-only/same.bin"
+chmod a-w "$work/read-only/same.bin"
+echo "left by a dead run" >"$work/read-only/same.bin.part~99996-0badf00d"
+run read-only 0 extract -q --overwrite -d read-only same-pictures/same.bin.png
+same "$work/read-only/same.bin" "$work/same.bin"
+[ "$(ls -A "$work/read-only")" = same.bin ] || fail "--overwrite of a read-only file left: $(ls -A "$work/read-only")"
+case $(stat -c %A "$work/read-only/same.bin") in *w*) fail "the replaced file is no longer read-only" ;; esac
+for round in 1 2 3; do
+  rm -rf "$work/together"
+  mkdir -p "$work/together"
+  together=()
+  for i in 1 2 3 4 5 6 7 8; do
+    (cd "$work" && "$wine_run" "$exe" extract -q --overwrite -d together same-pictures/same.bin.png) \
+      >"$work/together-$i.err" 2>&1 </dev/null &
+    together+=($!)
+  done
+  for i in 0 1 2 3 4 5 6 7; do
+    wait "${together[$i]}" \
+      || fail "round $round, run $((i + 1)) of 8 replacing one name: $(cat "$work/together-$((i + 1)).err")"
+  done
+  same "$work/together/same.bin" "$work/same.bin"
+  [ "$(ls -A "$work/together")" = same.bin ] || fail "8 runs replacing one name left: $(ls -A "$work/together")"
+done
+
 # Hostile pictures (lying sizes, cut files, the files that crash libSOIL):
 # the 32-bit build, whose size_t is 32 bits wide, refuses each of them with a
 # line on standard error and writes nothing.

@@ -1,0 +1,28 @@
+// The names files have while they are written beside their final name:
+// the final path, the staged-file suffix, the writing process's id and a
+// random part, so that no two runs ever share one. The names this process
+// has in use are kept where an interruption can remove them; the ones of
+// runs that died (their process gone) are removed by the next run that
+// writes in their folder.
+#pragma once
+
+#include <string>
+
+// What a file's name gets while it is being written beside its final name.
+constexpr const char* staged_file_suffix = ".part~";
+
+// `path` + suffix + "<process id>-<8 hex digits>", a new random part each call.
+std::string unique_temporary_name(const std::string& path);
+
+// Keeps `name` for remove_registered_temporaries: a slot to give back to
+// forget_temporary, or -1 when every slot is taken (the name is then left
+// for the next run's sweep).
+int remember_temporary(const std::string& name);
+void forget_temporary(int slot);
+// Calls `remove` on every name in use; safe inside a signal handler (it
+// neither allocates nor locks).
+void remove_registered_temporaries(void (*remove)(const char* name));
+
+// Removes the temporary files of dead runs in `folder` ("" for the current
+// one), once per folder in a process.
+void sweep_dead_temporaries(const std::string& folder);
