@@ -37,3 +37,8 @@ const char* file_name_part(const char* path);
 // none were. `file_path` names the picture file, nullptr for the clipboard.
 void report_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
                        const char* file_path);
+
+// The same for a set of `picture_count` pictures chosen together:
+// "3 fichier(s) extraits depuis 4 images".
+void report_set_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
+                           int picture_count);

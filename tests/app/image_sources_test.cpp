@@ -288,6 +288,77 @@ TEST_F(ImageSources, FileWithoutRectsSaysWhyForEitherPasswordState)
     }
 }
 
+// ---- several pictures chosen together ----
+
+// Two rects of its own on a picture of noise.
+TestPicture picture_holding(const std::string& first, const std::string& second, uint32_t seed)
+{
+    TestPicture p = noise_picture(120, 60, seed);
+    lay_rect(p, {4, 3, 40, rect_height_for(40, first.size()), first + ".txt", text_bytes(first),
+                 flag_version_1});
+    lay_rect(p, {60, 20, 40, rect_height_for(40, second.size()), second + ".txt",
+                 text_bytes(second), flag_version_1});
+    return p;
+}
+
+// The file-name box's text for several files of one folder: "a" "b".
+std::string several(const TempFolder& folder, const std::vector<std::string>& names)
+{
+    std::string typed;
+    for (const std::string& name : names)
+        typed += (typed.empty() ? "\"" : " \"") + name + "\"";
+    return folder.path() + "\\" + typed;
+}
+
+struct SetCase {
+    const char* name;
+    std::vector<std::string> chosen;  // of one.png, two.bmp, notes.txt
+    std::string status;
+    std::vector<std::string> files;  // written beside the pictures
+};
+
+const SetCase set_cases[] = {
+    {"TwoPictures",
+     {"one.png", "two.bmp"},
+     "4 fichier(s) extraits depuis 2 images",
+     {"four.txt", "notes.txt", "one.png", "one.txt", "three.txt", "two.bmp", "two.txt"}},
+    {"OneOfThemAlone",
+     {"two.bmp"},
+     "2 fichier(s) extraits depuis two.bmp",
+     {"four.txt", "notes.txt", "one.png", "three.txt", "two.bmp"}},
+    // One file that is no picture stops the set before anything is written.
+    {"WithAFileThatIsNoPicture",
+     {"one.png", "notes.txt", "two.bmp"},
+     "Ce fichier n'est pas un fichier image support\xE9",
+     {"notes.txt", "one.png", "two.bmp"}},
+};
+
+class PictureSet : public ImageSources, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(PictureSet, ExtractsThePicturesChosenTogetherAsOneSet)
+{
+    const SetCase& c = GetParam();
+    TempFolder pictures;
+    ASSERT_TRUE(
+        write_file(pictures / "one.png", png_file(picture_holding("one", "two", 3), false)));
+    ASSERT_TRUE(write_file(pictures / "two.bmp", bmp_file(picture_holding("three", "four", 4))));
+    ASSERT_TRUE(write_file(pictures / "notes.txt", text_bytes("Ceci n'est pas une image.\n")));
+    bool chosen = false;
+    {
+        Actor user([&] { chosen = choose_file(open_title, several(pictures, c.chosen)); });
+        click(IDC_FROM_FILE);
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(pictures.files(), c.files);
+    EXPECT_TRUE(work.files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PictureSet, ::testing::ValuesIn(set_cases),
+                         [](const ::testing::TestParamInfo<SetCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ImageSources, CancellingTheOpenFileDialogChangesNothing)
 {
     SetDlgItemTextA(dialog, IDC_STATUS, "before");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,69 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     EXPECT_GT(shown, earlier + 0.3);
     EXPECT_LT(flipped, shown - 0.3) << "the picture shows upside down";
 
+    quit_program();
+}
+
+// The file-name box's text that picks several files of `folder` at once:
+// FOLDER\"a" "b", which the driver splits at the last separator.
+std::string several(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string typed;
+    for (const std::string& name : names)
+        typed += (typed.empty() ? "\"" : " \"") + name + "\"";
+    return folder + "\\" + typed;
+}
+
+// The two parts of a split file, chosen together, second part first: the
+// file comes back whole beside them.
+TEST_F(FileExtraction, JoinsASplitFileFromPicturesChosenTogether)
+{
+    start_program();
+    const std::string pictures = fresh_folder(scenario_name() + "-pictures");
+    for (const char* name : {"poem0.png", "poem1.png"})
+        ASSERT_TRUE(write_file(pictures + "\\" + name,
+                               read_file_or_empty(source_file(std::string("samples/") + name))));
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title,
+                                      several(pictures, {"poem1.png", "poem0.png"})));
+    const std::string status = "1 fichier(s) extraits depuis 2 images";
+    EXPECT_EQ(program.wait_for_status(status), status);
+    EXPECT_EQ(read_file_or_empty(pictures + "\\poem.txt"),
+              read_file_or_empty(source_file("samples/sources/poem.txt")));
+    EXPECT_TRUE(files_in(folder).empty()) << "nothing is written where the program started";
+    quit_program();
+}
+
+// A file the Linux tool split over many pictures, all chosen at once in
+// reverse order.
+TEST_F(FileExtraction, JoinsAFileTheToolSplitOverManyPictures)
+{
+    const char* tool = std::getenv("GRAVULON_NATIVE_TOOL");
+    if (!tool || !file_exists(wine_path(tool)))
+        GTEST_SKIP() << "the Linux tool is not built (GRAVULON_NATIVE_TOOL)";
+    const std::string work = unix_scratch("many-parts");
+    const std::string done = work + ".done";
+    DeleteFileA(wine_path(done).c_str());
+    ASSERT_TRUE(run_host("rm -rf " + quoted(work) + " && mkdir -p " + quoted(work) + " && cd " +
+                             quoted(work) + " && seq 1 3500 > big.txt && " + quoted(tool) +
+                             " hide -q --max-width 64 --max-height 16 -d pics big.txt && echo > " +
+                             quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " +
+                             quoted(done),
+                         done))
+        << "the Linux tool made no pictures";
+    const std::string pictures = wine_path(work + "/pics");
+    std::vector<std::string> names = files_in(pictures);
+    ASSERT_GE(names.size(), 5u);
+    std::reverse(names.begin(), names.end());
+
+    start_program();
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, several(pictures, names)));
+    const std::string status =
+        "1 fichier(s) extraits depuis " + std::to_string(names.size()) + " images";
+    EXPECT_EQ(program.wait_for_status(status), status);
+    EXPECT_EQ(read_file_or_empty(pictures + "\\big.txt"),
+              read_file_or_empty(wine_path(work + "/big.txt")));
     quit_program();
 }
 
