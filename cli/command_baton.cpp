@@ -2,8 +2,8 @@
 
 #include "cli/status_text.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 #include "riddle/baton_file.h"
-#include "riddle/baton_messages.h"
 #include "shared/file_handle.h"
 
 #include <cerrno>
@@ -28,6 +28,18 @@ std::string shown(const char* cp1252)
         }
     }
     return cp1252_to_utf8(text);
+}
+
+// Why a baton file was refused, in the user's language: in French the
+// riddle's own texts.
+const char* refusal_text(int result)
+{
+    switch (result) {
+    case -1: return tr("This program only supports baton files of the year 2012");
+    case -3: return tr("You tried to hack the file, unfortunately it failed...");
+    case -4: return tr("This file is not a ZED KR404 baton file...");
+    default: return tr("The baton file cannot be read");
+    }
 }
 
 void print_record(unsigned number, const BatonRecord& r)
@@ -59,18 +71,18 @@ int run_baton(int argc, char** argv)
         return exit_ok;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        print_error("baton takes one file; try 'gravulon baton --help'");
+        print_error(filled(tr("baton takes one file; try '%s baton --help'"), {tool_name}));
         return exit_usage;
     }
     FileHandle stream(std::fopen(argv[1], "rb"));
     if (!stream) {
-        print_error(std::string("cannot open ") + argv[1] + ": " + std::strerror(errno));
+        print_error(filled(tr("cannot open %s: %s"), {argv[1], std::strerror(errno)}));
         return exit_usage;
     }
     BatonFile file{};
     const int result = baton_file_read(stream.get(), &file);
     if (result != 0) {
-        print_status(baton_refusal_text(result));
+        print_line(refusal_text(result));
         return exit_failed;
     }
     std::printf("nickname: %s\n", shown(file.nickname).c_str());

@@ -115,7 +115,7 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         print_error(missing_parts_line(gap));
     if (count == 0 && report.names_refused.empty())
         for (const std::string& hint : nothing_found_hints(picture, had_password))
-            print_error("hint: " + hint);
+            print_error(filled(tr("hint: %s"), {hint}));
     return count > 0 && report.all_written() ? exit_ok : exit_failed;
 }
 

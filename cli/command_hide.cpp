@@ -64,12 +64,7 @@ void print_log_shown(const char* text, size_t length, void*)
     std::fwrite(shown.data(), 1, shown.size(), stdout);
 }
 
-int usage_error(const std::string& message)
-{
-    print_error(message);
-    std::fprintf(stderr, "Try 'gravulon hide --help'.\n");
-    return exit_usage;
-}
+int usage_error(const std::string& message) { return ::usage_error("hide", message); }
 
 std::optional<int> read_number(const ParsedArguments& args, const char* name, uint32_t least,
                                uint32_t& out)
@@ -79,8 +74,8 @@ std::optional<int> read_number(const ParsedArguments& args, const char* name, ui
         return std::nullopt;
     const auto value = parse_u32(*text);
     if (!value || *value < least)
-        return usage_error(std::string("--") + name + " must be a whole number of at least " +
-                           std::to_string(least) + ", not '" + *text + "'");
+        return usage_error(filled(tr("%s must be a whole number of at least %s, not '%s'"),
+                                  {std::string("--") + name, std::to_string(least), *text}));
     out = *value;
     return std::nullopt;
 }
@@ -89,7 +84,8 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
 {
     if (args.has("cover") && (args.has("max-width") || args.has("max-height") ||
                               args.has("threshold") || args.has("force")))
-        return usage_error("--cover takes no --max-width, --max-height, --threshold or --force");
+        return usage_error(
+            tr("--cover takes no --max-width, --max-height, --threshold or --force"));
     if (auto stop = read_number(args, "max-width", 27, options.max_width))
         return stop;
     if (auto stop = read_number(args, "max-height", 2, options.max_height))
@@ -97,7 +93,7 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
     if (auto stop = read_number(args, "threshold", hide_min_threshold, options.threshold))
         return stop;
     if (uint64_t{options.max_width} * options.max_height * 3 > max_picture_bytes)
-        return usage_error("--max-width x --max-height x 3 must stay within 1 GiB");
+        return usage_error(tr("--max-width x --max-height x 3 must stay within 1 GiB"));
     return std::nullopt;
 }
 
@@ -115,10 +111,10 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
         return exit_ok;
     }
     if (args.positional.size() != 1)
-        return usage_error("hide needs exactly one file");
+        return usage_error(tr("hide needs exactly one file"));
     if (const std::string* format = args.value("format")) {
         if (*format != "png" && *format != "bmp")
-            return usage_error("--format is png or bmp, not '" + *format + "'");
+            return usage_error(filled(tr("--format is png or bmp, not '%s'"), {*format}));
         options.format = *format == "bmp" ? PictureFormat::bmp : PictureFormat::png;
     }
     if (auto stop = read_limits(args, options))
@@ -136,9 +132,9 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     // keeps what fits the header's 42 bytes.
     options.input_name = options.check == HideCheck::none ? name_to_store(full_name) : full_name;
     if (options.input_name != full_name)
-        print_error(shown_text(full_name) + ": longer than the " +
-                    std::to_string(rect_file_name_size) + " bytes a picture stores: stored as " +
-                    shown_text(options.input_name));
+        print_error(filled(tr("%s: longer than the %s bytes a picture stores: stored as %s"),
+                           {shown_text(full_name), std::to_string(rect_file_name_size),
+                            shown_text(options.input_name)}));
     options.force = args.has("force");
     options.quiet = args.has("quiet");
     options.overwrite = args.has("overwrite");
@@ -154,7 +150,7 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
     const std::string* output = args.value("output");
     const std::string name = output ? *output : options.input_name;
     if (name.empty())
-        return usage_error("the pictures need a name: give --output NAME");
+        return usage_error(tr("the pictures need a name: give --output NAME"));
     if (const std::string* dir = args.value("output-dir")) {
         std::string error;
         if (!make_directory(*dir, error)) {
@@ -184,10 +180,12 @@ int report_pictures(PictureLog& log, size_t committed)
     bool failed = false;
     for (const WrittenPicture& p : log.pictures) {
         if (p.name_taken) {
-            print_error(p.path + ": exists, not replaced; give --overwrite to replace it");
+            print_error(
+                filled(tr("%s: exists, not replaced; give --overwrite to replace it"), {p.path}));
             failed = true;
         } else if (!p.written) {
-            print_error(p.path + ": cannot write the picture: " + std::strerror(p.error));
+            print_error(
+                filled(tr("%s: cannot write the picture: %s"), {p.path, std::strerror(p.error)}));
             failed = true;
         }
     }
@@ -199,9 +197,9 @@ int report_pictures(PictureLog& log, size_t committed)
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
             // Written under its temporary name, but something that cannot be
             // replaced (a folder) holds the final name.
-            print_error(p.path +
-                        ": cannot write the picture: the name is taken by something "
-                        "that is not a file");
+            print_error(filled(tr("%s: cannot write the picture: the name is taken by "
+                                  "something that is not a file"),
+                               {p.path}));
             failed = true;
         }
     }
@@ -210,13 +208,19 @@ int report_pictures(PictureLog& log, size_t committed)
     if (committed < log.pictures.size()) {
         // Every picture was written, but one could not be renamed into
         // place: the ones not yet renamed were removed, part 0 among them.
-        print_error(log.pictures.front().path + ": cannot give the pictures their names: only " +
-                    std::to_string(committed) + " of the " + std::to_string(log.pictures.size()) +
-                    " are in place" + (log.pictures.size() > 1 ? ", without part 0" : "") +
-                    "; run hide again");
+        const std::string shown[] = {log.pictures.front().path, std::to_string(committed),
+                                     std::to_string(log.pictures.size())};
+        print_error(
+            log.pictures.size() > 1
+                ? filled(tr("%s: cannot give the pictures their names: only %s of the %s "
+                            "are in place, without part 0; run hide again"),
+                         {shown[0], shown[1], shown[2]})
+                : filled(tr("%s: cannot give the picture its name; run hide again"), {shown[0]}));
         return exit_failed;
     }
-    std::fprintf(stderr, "%zu picture(s) written\n", log.pictures.size());
+    const size_t count = log.pictures.size();
+    print_line(filled(tr_plural("%s picture written", "%s pictures written", count),
+                      {std::to_string(count)}));
     return exit_ok;
 }
 
@@ -230,9 +234,10 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
                     options.max_height, options.threshold, options.force,
                     check_block_size_for(options.input_name.c_str(), options.check));
     if (parts > found_rect_capacity) {
-        print_error(options.file + ": needs " + std::to_string(parts) +
-                    " pictures, more than the " + std::to_string(found_rect_capacity) +
-                    " one extraction can find: raise --max-width, --max-height or --threshold");
+        print_error(
+            filled(tr("%s: needs %s pictures, more than the %s one extraction can find: "
+                      "raise --max-width, --max-height or --threshold"),
+                   {options.file, std::to_string(parts), std::to_string(found_rect_capacity)}));
         return exit_failed;
     }
     PictureLog log;
@@ -247,16 +252,18 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
                   options.check);
     std::fflush(stdout);
     if (result == -3 && options.force) {
-        print_error(options.file + ": does not fit one " + std::to_string(options.max_width) + "x" +
-                    std::to_string(options.max_height) +
-                    " picture (--force stores it whole): raise --max-width or --max-height");
+        print_error(filled(
+            tr("%s: does not fit one %sx%s picture (--force stores it whole): "
+               "raise --max-width or --max-height"),
+            {options.file, std::to_string(options.max_width), std::to_string(options.max_height)}));
         return exit_failed;
     }
     if (result < 0) {
-        print_error(options.file + ": cannot be split into " + std::to_string(options.max_width) +
-                    "x" + std::to_string(options.max_height) +
-                    " pictures (a part does not fit, or it needs more than 65536 parts): raise "
-                    "--max-width or --max-height");
+        print_error(filled(
+            tr("%s: cannot be split into %sx%s pictures (a part does not fit, or "
+               "it needs more than 65536 parts): raise --max-width or "
+               "--max-height"),
+            {options.file, std::to_string(options.max_width), std::to_string(options.max_height)}));
         return exit_failed;
     }
     return report_pictures(log, static_cast<size_t>(result));
@@ -276,15 +283,16 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
         options.input_name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
         cover_layout_max, options.password ? options.password->c_str() : nullptr, options.check);
     if (!rect) {
-        print_error(options.file + ": too large to hide");
+        print_error(filled(tr("%s: too large to hide"), {options.file}));
         return exit_failed;
     }
     const uint64_t needed =
         uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
     if (hide_payload(rect.get(), carrier, cover.width, cover.height) < 0) {
-        print_error(options.file + ": does not fit in the cover " + *options.cover + " (" +
-                    std::to_string(cover.width) + "x" + std::to_string(cover.height) +
-                    " pixels): it needs one of at least " + std::to_string(needed) + " bytes");
+        print_error(filled(tr("%s: does not fit in the cover %s (%sx%s pixels): it needs one of "
+                              "at least %s bytes"),
+                           {options.file, *options.cover, std::to_string(cover.width),
+                            std::to_string(cover.height), std::to_string(needed)}));
         return exit_failed;
     }
     const std::string name = options.output_base + format_extension(options.format);
@@ -375,7 +383,7 @@ int run_hide(int argc, char** argv)
         return exit_usage;
     }
     if (bytes.size() == 0) {
-        print_error(options.file + ": empty, there is nothing to hide");
+        print_error(filled(tr("%s: empty, there is nothing to hide"), {options.file}));
         return exit_failed;
     }
     // Held from the check of the pictures' names to their last rename, so
@@ -383,8 +391,8 @@ int run_hide(int argc, char** argv)
     FolderLock lock;
     const std::string folder = folder_part(options.output_base);
     if (!lock.lock(folder)) {
-        print_error((folder.empty() ? std::string(".") : folder) +
-                    ": cannot lock the folder: " + std::strerror(errno));
+        print_error(filled(tr("%s: cannot lock the folder: %s"),
+                           {folder.empty() ? std::string(".") : folder, std::strerror(errno)}));
         return exit_failed;
     }
     return options.cover ? hide_in_cover(options, bytes) : hide_in_pictures(options, bytes);

@@ -5,6 +5,7 @@
 #include "cli/picture_commands.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 #include "engine/check_verdict.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
         run.any_rect = true;
         return;
     }
-    print_error(shown_text(picture.source) + ": no rect found");
+    print_error(filled(tr("%s: no rect found"), {shown_text(picture.source)}));
     for (const std::string& hint : nothing_found_hints(picture, run.had_password))
-        print_error("hint: " + hint);
+        print_error(filled(tr("hint: %s"), {hint}));
 }
 
 }  // namespace

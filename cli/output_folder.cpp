@@ -1,6 +1,7 @@
 #include "cli/output_folder.h"
 
 #include "cli/terminal_text.h"
+#include "cli/translation.h"
 
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,7 @@ bool make_directory(const std::string& path, std::string& error)
         return true;
     std::filesystem::create_directories(directory, ec);
     if (ec) {
-        error = path + ": cannot create the directory: " + ec.message();
+        error = filled(tr("%s: cannot create the directory: %s"), {path, ec.message()});
         return false;
     }
     return true;
@@ -41,17 +42,19 @@ std::string refused_name_line(const RefusedName& r)
     const std::string& path = r.path;
     switch (r.problem) {
     case WriteProblem::exists:
-        return path + ": exists, not replaced; give --overwrite to replace it";
+        return filled(tr("%s: exists, not replaced; give --overwrite to replace it"), {path});
     case WriteProblem::patch_target:
-        return path + ": exists, not patched; give --overwrite to patch it";
+        return filled(tr("%s: exists, not patched; give --overwrite to patch it"), {path});
     case WriteProblem::link_target:
-        return path + ": a symbolic link, not followed: the patch is not applied";
-    case WriteProblem::cannot_write: return path + ": cannot write: " + std::strerror(r.error);
+        return filled(tr("%s: a symbolic link, not followed: the patch is not applied"), {path});
+    case WriteProblem::cannot_write:
+        return filled(tr("%s: cannot write: %s"), {path, std::strerror(r.error)});
     case WriteProblem::no_room:
-        return path + ": needs " + std::to_string(r.needed) + " bytes, the folder has " +
-               std::to_string(r.available) + " free";
+        return filled(tr("%s: needs %s bytes, the folder has %s free"),
+                      {path, std::to_string(r.needed), std::to_string(r.available)});
     case WriteProblem::not_a_file:
-        return path + ": cannot write: the name is taken by something that is not a file";
+        return filled(tr("%s: cannot write: the name is taken by something that is not a file"),
+                      {path});
     }
-    return path + ": not written";
+    return filled(tr("%s: not written"), {path});
 }

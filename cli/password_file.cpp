@@ -2,6 +2,7 @@
 
 #include "cli/terminal_echo.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,7 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
     const bool from_stdin = path == "-";
     FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = path + ": cannot read the password file: " + std::strerror(errno);
+        error = filled(tr("%s: cannot read the password file: %s"), {path, std::strerror(errno)});
         return std::nullopt;
     }
     std::string password;
@@ -41,15 +42,15 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
     if (!from_stdin)
         std::fclose(f);
     if (failed) {
-        error = path + ": cannot read the password file";
+        error = filled(tr("%s: cannot read the password file"), {path});
         return std::nullopt;
     }
     if (password.empty()) {
-        error = path + ": the password file holds no password on its first line";
+        error = filled(tr("%s: the password file holds no password on its first line"), {path});
         return std::nullopt;
     }
     if (password.find('\0') != std::string::npos) {
-        error = path + ": the password holds a zero byte";
+        error = filled(tr("%s: the password holds a zero byte"), {path});
         return std::nullopt;
     }
     return password;

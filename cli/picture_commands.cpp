@@ -4,6 +4,7 @@
 #include "cli/password_file.h"
 #include "cli/picture_input.h"
 #include "cli/tool_output.h"
+#include "cli/translation.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,8 +34,8 @@ std::optional<int> read_jobs(const char* command, const ParsedArguments& args,
         return std::nullopt;
     const auto jobs = parse_u32(*text);
     if (!jobs || *jobs == 0)
-        return usage_error(command,
-                           "--jobs must be a whole number of at least 1, not '" + *text + "'");
+        return usage_error(
+            command, filled(tr("--jobs must be a whole number of at least 1, not '%s'"), {*text}));
     options.threads = *jobs;
     return std::nullopt;
 }
@@ -53,7 +54,7 @@ std::optional<int> read_picture_options(const char* command, const ParsedArgumen
                                         PictureOptions& options)
 {
     if (args.positional.empty())
-        return usage_error(command, std::string(command) + " needs at least one picture");
+        return usage_error(command, filled(tr("%s needs at least one picture"), {command}));
     options.pictures = args.positional;
     options.join = args.has("join");
     const auto from_stdin =
@@ -61,8 +62,7 @@ std::optional<int> read_picture_options(const char* command, const ParsedArgumen
     const std::string* password_file = args.value("password-file");
     if (from_stdin > 1 || (from_stdin == 1 && password_file && is_standard_input(*password_file)))
         return usage_error(command,
-                           "standard input gives one thing: one picture, or the "
-                           "password");
+                           tr("standard input gives one thing: one picture, or the password"));
     if (auto stop = read_jobs(command, args, options))
         return stop;
     return read_password_option(args, options.password);

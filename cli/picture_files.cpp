@@ -132,7 +132,7 @@ namespace {
 
 std::string pixels_text(const soil_standin::ClaimedSize& size)
 {
-    return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+    return filled(tr("%s x %s pixels"), {std::to_string(size.width), std::to_string(size.height)});
 }
 
 // Refuses, before any decoding, a header that claims more pixels than the
@@ -145,13 +145,13 @@ bool claimed_size_acceptable(const std::vector<uint8_t>& bytes, std::string& rea
         return true;  // the decoder refuses what its probe does not know
     const uint64_t pixels = uint64_t{size.width} * size.height;
     if (pixels > max_decoded_pixels) {
-        reason = "the picture claims " + pixels_text(size) + ", more than the " +
-                 std::to_string(max_decoded_pixels) + " pixels the tool decodes";
+        reason = filled(tr("the picture claims %s, more than the %s pixels the tool decodes"),
+                        {pixels_text(size), std::to_string(max_decoded_pixels)});
         return false;
     }
     if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > bytes.size()) {
-        reason = "the picture claims " + pixels_text(size) + ", more than its " +
-                 std::to_string(bytes.size()) + " bytes can hold";
+        reason = filled(tr("the picture claims %s, more than its %s bytes can hold"),
+                        {pixels_text(size), std::to_string(bytes.size())});
         return false;
     }
     return true;

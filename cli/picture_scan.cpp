@@ -2,6 +2,7 @@
 
 #include "cli/ordered_work.h"
 #include "cli/picture_input.h"
+#include "cli/translation.h"
 #include "engine/log.h"
 
 #include <new>
@@ -97,7 +98,7 @@ std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& pat
             scan_decoded(joined, *scanned);
         }
     } catch (const std::bad_alloc&) {
-        scanned->error = source + ": not enough memory to read it";
+        scanned->error = filled(tr("%s: not enough memory to read it"), {source});
         scanned->rects = FoundRectList();
     }
     return scanned;

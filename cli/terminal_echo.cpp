@@ -1,5 +1,7 @@
 #include "cli/terminal_echo.h"
 
+#include "cli/translation.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ EchoOff::EchoOff()
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0)
         return;
     saved_.reset(new SavedTerminal{settings});
-    std::fputs("Password: ", stderr);
+    std::fputs(tr("Password: "), stderr);
 }
 
 EchoOff::~EchoOff()

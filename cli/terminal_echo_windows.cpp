@@ -1,5 +1,7 @@
 #include "cli/terminal_echo.h"
 
+#include "cli/translation.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -18,7 +20,7 @@ EchoOff::EchoOff()
     if (!SetConsoleMode(input, mode & ~DWORD{ENABLE_ECHO_INPUT}))
         return;
     saved_.reset(new SavedTerminal{mode});
-    std::fputs("Password: ", stderr);
+    std::fputs(tr("Password: "), stderr);
 }
 
 EchoOff::~EchoOff()

@@ -62,7 +62,7 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
     ASSERT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(names_in(at("pics")),
               (std::vector<std::string>{"data.bin0.png", "data.bin1.png", "data.bin2.png"}));
-    EXPECT_EQ(hide.err, "3 picture(s) written\n");
+    EXPECT_EQ(hide.err, "3 pictures written\n");
 
     // Standard output is exactly the hiding engine's log for the same call.
     {
@@ -102,9 +102,11 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
     EXPECT_EQ(extract.err,
               "1 fichier(s) extraits depuis data.bin0.png\n"
               "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
-              "gravulon: data.bin: part 0 missing, nothing of it was written\n"
+              "gravulon: data.bin : partie 0 manquante, rien n'en a \xC3\xA9t\xC3\xA9 \xC3\xA9"
+              "crit\n"
               "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
-              "gravulon: data.bin: parts 0, 1 missing, nothing of it was written\n");
+              "gravulon: data.bin : parties 0, 1 manquantes, rien n'en a \xC3\xA9t\xC3\xA9 \xC3\xA9"
+              "crit\n");
     EXPECT_NE(extract.out.find("Skip data.bin part 1\n"), std::string::npos);
 }
 
@@ -122,8 +124,8 @@ TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)
     EXPECT_EQ(without.status, 1);
     EXPECT_EQ(without.err,
               "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
-              "gravulon: hint: notes.txt.png holds 1 enciphered rect(s): give the "
-              "password with --password-file FILE\n");
+              "gravulon: conseil : notes.txt.png contient 1 rect(s) crypt\xC3\xA9(s) : donnez le "
+              "mot de passe avec --password-file FICHIER\n");
     EXPECT_FALSE(fs::exists(at("a/notes.txt")));
 
     const ToolRun with =

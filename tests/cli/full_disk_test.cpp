@@ -82,7 +82,7 @@ TEST_F(FullDisk, HideThatCannotWriteEveryPictureLeavesNothing)
             run(std::string("hide ") + size + "--output-dir '" + disk_.path() + "' big.bin");
         EXPECT_EQ(r.status, 1) << size;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("picture(s) written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(" written\n"), std::string::npos) << r.err;
         EXPECT_TRUE(names_in(disk_.path()).empty()) << size;
     }
 }

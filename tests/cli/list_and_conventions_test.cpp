@@ -193,7 +193,7 @@ TEST_F(Tool, QuietLeavesOutTheLogOfEveryCommand)
     const ToolRun hide = run("hide -q a.txt");
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.out, "");
-    EXPECT_EQ(hide.err, "1 picture(s) written\n");
+    EXPECT_EQ(hide.err, "1 picture written\n");
     const ToolRun loud = run("extract -d out a.txt.png");
     EXPECT_NE(loud.out, "");
     const ToolRun quiet = run("extract -q -d out2 a.txt.png");

@@ -21,15 +21,13 @@ using page_pictures::load;
 using page_pictures::paste;
 using page_pictures::write_png;
 
-const std::string nothing_found =
-    "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n";
+const std::string nothing_found = "No files found (or they are enciphered)\n";
 
 class Tool : public ::testing::Test {
 protected:
     ToolRun run(const std::string& args, const std::string& input = "")
     {
-        // The result lines as the desktop program words them.
-        return run_tool(dir_.path().string(), args, input, french);
+        return run_tool(dir_.path().string(), args, input);
     }
     // A white page showing notes.txt's picture at (37, 21), as a browser at
     // 100 % would.
@@ -55,15 +53,15 @@ TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
         const char* err;
     } const cases[] = {
         {"data.txt0.png data.txt2.png",
-         "1 fichier(s) extraits depuis data.txt0.png+data.txt2.png\n"
+         "1 file extracted from data.txt0.png+data.txt2.png\n"
          "gravulon: data.txt: part 1 missing, the file written stops before part 1 and is "
          "incomplete\n"},
         {"data.txt0.png data.txt3.png data.txt1.png",
-         "1 fichier(s) extraits depuis data.txt0.png+data.txt3.png+data.txt1.png\n"
+         "1 file extracted from data.txt0.png+data.txt3.png+data.txt1.png\n"
          "gravulon: data.txt: part 2 missing, the file written stops before part 2 and is "
          "incomplete\n"},
         {"data.txt3.png data.txt1.png",
-         "Aucuns fichiers trouv\xC3\xA9 =( ou alors ils sont crypt\xC3\xA9s\n"
+         "No files found (or they are enciphered)\n"
          "gravulon: data.txt: parts 0, 2 missing, nothing of it was written\n"},
     };
     for (const Case& c : cases) {
@@ -141,7 +139,7 @@ TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
                              " % pixel for pixel: scaled back to " +
                              std::to_string((big.width - 1 % factor) / factor) + "x" +
                              std::to_string((big.height - 2 % factor) / factor) +
-                             " to find its files\n1 fichier(s) extraits depuis big.png\n");
+                             " to find its files\n1 file extracted from big.png\n");
         EXPECT_EQ(slurp(at("out/notes.txt")), slurp(at("notes.txt")));
         // list gives the rect's place in the picture as given.
         const ToolRun listed = run("list big.png");
@@ -157,7 +155,7 @@ TEST_F(Tool, AFileOfTenBytesHiddenAloneIsFoundAlone)
     write_text(at("ten.txt"), "0123456789");
     const ToolRun hide = run("hide ten.txt");
     EXPECT_EQ(hide.status, 0) << hide.err;
-    EXPECT_EQ(hide.err, "1 picture(s) written\n");
+    EXPECT_EQ(hide.err, "1 picture written\n");
     const RgbPicture picture = load(at("ten.txt.png"));
     EXPECT_EQ(picture.width, 31u);
     EXPECT_EQ(picture.height, 3u);
@@ -189,7 +187,7 @@ TEST_F(Tool, ControlBytesOfANameNeverReachTheTerminalOrAFileName)
     EXPECT_NE(extract.out.find("bell\\x07esc\\x1B[31m.txt written as bell_esc_[31m.txt\n"),
               std::string::npos)
         << extract.out;
-    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis bell\\x07esc\\x1B[31m.txt.png\n");
+    EXPECT_EQ(extract.err, "1 file extracted from bell\\x07esc\\x1B[31m.txt.png\n");
     EXPECT_EQ(slurp(at("out/bell_esc_[31m.txt")), slurp(at(name)));
     EXPECT_NE(list.out.find(": bell\\x07esc\\x1B[31m.txt, 100 bytes"), std::string::npos)
         << list.out;
@@ -203,7 +201,7 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
     ASSERT_EQ(run("hide -q notes.txt").status, 0);
     fs::copy_file(at("notes.txt.png"), fs::u8path(at("r\xC3\xA9sum\xC3\xA9.png")));
     const ToolRun shown = run("extract -q -d out 'r\xC3\xA9sum\xC3\xA9.png'");
-    EXPECT_EQ(shown.err, "1 fichier(s) extraits depuis r\xC3\xA9sum\xC3\xA9.png\n");
+    EXPECT_EQ(shown.err, "1 file extracted from r\xC3\xA9sum\xC3\xA9.png\n");
 
     std::string long_name;
     for (int i = 0; i < 30; ++i)
@@ -219,7 +217,7 @@ TEST_F(Tool, NamesInUtf8AreShownOnceEncodedAndCutBetweenCharacters)
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(hide.err, "gravulon: " + long_name +
                             ": longer than the 42 bytes a picture stores: stored as " + stored +
-                            "\n1 picture(s) written\n");
+                            "\n1 picture written\n");
     const ToolRun extract = run("extract -q -d long-out long.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_EQ(slurp(at("long-out/") + stored), "a file with a long name");
@@ -235,7 +233,7 @@ TEST_F(Tool, AWindows1252NameIsWrittenAsTheUtf8NameItShows)
     ASSERT_EQ(run("hide -q --output cv '" + cp1252 + "'").status, 0);
     const ToolRun extract = run("extract -d out cv.png");
     EXPECT_EQ(extract.status, 0) << extract.err;
-    EXPECT_EQ(extract.err, "1 fichier(s) extraits depuis cv.png\n");
+    EXPECT_EQ(extract.err, "1 file extracted from cv.png\n");
     EXPECT_EQ(names_ending_with(at("out"), ".txt"), std::vector<std::string>{utf8});
     EXPECT_EQ(slurp(at("out/") + utf8), slurp(at(cp1252)));
 

@@ -163,12 +163,13 @@ same "$work/piped/secret.txt" "$sources/secret.txt"
 # console): a prompt, and the typed password not shown. It is typed once the
 # prompt stands, so that an echo would show.
 typed=$work/typed-password
-# The console's text without its cursor and colour escapes.
+# The console's text without its cursor and colour escapes (Wine's console
+# draws a space as a cursor move, so the words run together).
 console_text() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typed" >"$typed.text" 2>/dev/null || true; }
 (
   for _ in $(seq 300); do
     console_text
-    grep -q 'Password:' "$typed.text" && break
+    grep -q 'Mot.*passe' "$typed.text" && break
     sleep 0.1
   done
   printf 'Gravulon rocks\r'
@@ -177,7 +178,7 @@ console_text() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typed" >"$typed.text" 2>/de
   >/dev/null 2>&1 || true
 same "$work/typed/secret.txt" "$sources/secret.txt"
 console_text
-grep -q 'Password:' "$typed.text" || fail "no password prompt at the console"
+grep -q 'Mot.*passe' "$typed.text" || fail "no password prompt at the console"
 grep -q 'Gravulon rocks' "$typed.text" && fail "the typed password is shown"
 
 # Accented names: a picture, a folder and a stored name, each one UTF-8 on
