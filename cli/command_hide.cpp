@@ -86,7 +86,7 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
                               args.has("threshold") || args.has("force")))
         return usage_error(
             tr("--cover takes no --max-width, --max-height, --threshold or --force"));
-    if (auto stop = read_number(args, "max-width", 27, options.max_width))
+    if (auto stop = read_number(args, "max-width", min_rect_width, options.max_width))
         return stop;
     if (auto stop = read_number(args, "max-height", 2, options.max_height))
         return stop;

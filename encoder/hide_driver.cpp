@@ -222,7 +222,7 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
               uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
               const char* password, const PictureWriter& writer, HideCheck check)
 {
-    if (max_height <= 1 || max_width <= 26 || !bytes || !input_name ||
+    if (max_height <= 1 || max_width < min_rect_width || !bytes || !input_name ||
         threshold < hide_min_threshold || size == 0)
         return -3;
     flags &= FORCE;

@@ -107,7 +107,7 @@ std::unique_ptr<FoundRect> build_rect_with_block(const char* name, const char* f
                                                  uint32_t block_size)
 {
     if (uint64_t{size} > uint64_t{max_width} * 3 * max_height || !name || !field ||
-        max_width <= 26 || !bytes || size == 0)
+        max_width < min_rect_width || !bytes || size == 0)
         return nullptr;
     const PayloadLayout payload = analyse_payload_layout(bytes, size, flags, start);
     // The applier takes no patch of 2 stored bytes or fewer (a usable one
