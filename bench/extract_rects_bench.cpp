@@ -63,8 +63,6 @@ const TestPicture& picture(int which)
 
 const char* const picture_names[] = {"white", "noise", "noise_20_rects"};
 
-void discard_log(const char*, size_t, void*) {}
-
 void BM_memchr(benchmark::State& state)
 {
     const TestPicture& p = picture(static_cast<int>(state.range(0)));

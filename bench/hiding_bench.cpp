@@ -68,7 +68,7 @@ struct Place {
     {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        set_log_sink(&discard_log, nullptr);
     }
     ~Place() { fs::remove_all(dir); }
 };

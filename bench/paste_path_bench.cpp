@@ -41,12 +41,10 @@ Fixture& fixture()
     return f;
 }
 
-void quiet_log(const char*, size_t, void*) {}
-
 void BM_ExtractRectsAlone(benchmark::State& state)
 {
     Fixture& f = fixture();
-    set_log_sink(quiet_log, nullptr);
+    set_log_sink(discard_log, nullptr);
     for (auto _ : state) {
         const int count = extract_rects(f.picture.rgb.data(), 3840, 2160, nullptr,
                                         folder_at(f.folder.c_str(), true));
@@ -57,7 +55,7 @@ void BM_ExtractRectsAlone(benchmark::State& state)
 void BM_ConvertExtractReport(benchmark::State& state)
 {
     Fixture& f = fixture();
-    set_log_sink(quiet_log, nullptr);
+    set_log_sink(discard_log, nullptr);
     for (auto _ : state) {
         std::vector<uint8_t> rgb(f.bgrx.size() / 4 * 3);
         convert_bgrx_to_rgb(f.bgrx.data(), rgb.data(), rgb.size() / 3);

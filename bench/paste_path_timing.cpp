@@ -55,8 +55,6 @@ Timing time_ms(Step step)
     return {times[times.size() / 2], times.front()};
 }
 
-void quiet_log(const char*, size_t, void*) {}
-
 bool put_on_clipboard(HWND owner, const TestPicture& p)
 {
     const size_t pixels = size_t(p.width) * size_t(p.height);
@@ -98,7 +96,7 @@ int main()
     const std::string scratch = std::string(temp) + "gravulon_paste_timing";
     CreateDirectoryA(scratch.c_str(), nullptr);
     SetCurrentDirectoryA(scratch.c_str());
-    set_log_sink(quiet_log, nullptr);
+    set_log_sink(discard_log, nullptr);
 
     const TestPicture picture = paste_capture();
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,

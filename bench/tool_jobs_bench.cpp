@@ -73,7 +73,7 @@ struct Pages {
     std::string arguments;  // the pages, for the command line
     Pages()
     {
-        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        set_log_sink(&discard_log, nullptr);
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (int k = 0; k < page_count; ++k) {
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     // "--write-pages DIR": only writes the pages there, to time or profile
     // the tool by hand.
     if (argc == 3 && std::string(argv[1]) == "--write-pages") {
-        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        set_log_sink(&discard_log, nullptr);
         for (int k = 0; k < page_count; ++k)
             write_page(k, fs::path(argv[2]) / ("page" + std::to_string(k) + ".png"));
         return 0;

@@ -35,8 +35,6 @@ struct ExtractOptions {
     bool to_stdout = false;
 };
 
-void discard_log(const char*, size_t, void*) {}
-
 void log_to_stderr(const char* text, size_t length, void*) { std::fwrite(text, 1, length, stderr); }
 
 // Where the log goes: standard output, or standard error when the file

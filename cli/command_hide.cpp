@@ -224,6 +224,15 @@ int report_pictures(PictureLog& log, size_t committed)
     return exit_ok;
 }
 
+// What both ways of hiding record of the pictures they write, and how.
+PictureLog picture_log_for(const HideOptions& options)
+{
+    PictureLog log;
+    log.format = options.format;
+    log.replace_existing = options.overwrite;
+    return log;
+}
+
 int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
 {
     // One extraction finds at most found_rect_capacity rects, and the parts
@@ -240,9 +249,7 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
                    {options.file, std::to_string(parts), std::to_string(found_rect_capacity)}));
         return exit_failed;
     }
-    PictureLog log;
-    log.format = options.format;
-    log.replace_existing = options.overwrite;
+    PictureLog log = picture_log_for(options);
     PaddingWriter padding{picture_file_writer(log), {}};
     const int result =
         hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
@@ -297,9 +304,7 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     const std::string name = options.output_base + format_extension(options.format);
     log_message("Writing %s ...\n", name.c_str());
-    PictureLog log;
-    log.format = options.format;
-    log.replace_existing = options.overwrite;
+    PictureLog log = picture_log_for(options);
     PaddingWriter padding{picture_file_writer(log), {}};
     const int written = write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
@@ -371,7 +376,7 @@ int run_hide(int argc, char** argv)
     if (const auto stop = read_options(argc, argv, options))
         return *stop;
     if (options.quiet)
-        set_log_sink([](const char*, size_t, void*) {}, nullptr);
+        set_log_sink(&discard_log, nullptr);
     else
         set_log_sink(&print_log_shown, nullptr);
     InputFile bytes;

@@ -17,6 +17,8 @@ void set_log_sink(LogSink sink, void* context)
     current_context = context;
 }
 
+void discard_log(const char*, size_t, void*) {}
+
 void log_message(const char* format, ...)
 {
     va_list args;

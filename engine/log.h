@@ -19,3 +19,6 @@ void log_message(const char* format, ...) GRAVULON_PRINTF(1, 2);
 using LogSink = void (*)(const char* text, size_t length, void* context);
 // For the calling thread only; nullptr restores standard output.
 void set_log_sink(LogSink sink, void* context);
+
+// The sink of a quiet run: drops every message.
+void discard_log(const char* text, size_t length, void* context);

@@ -27,8 +27,6 @@ namespace {
 
 constexpr uint32_t max_pixels = 65536;
 
-void discard_log(const char*, size_t, void*) {}
-
 // A 32-bit stub size lets a few bytes of picture ask for 4 GiB of zeros on
 // disk, which the format allows. Files stop growing just past the largest
 // target an IPS patch can make (offset 0xFFFFFF + 0xFFFF bytes), as on a full

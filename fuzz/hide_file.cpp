@@ -34,8 +34,6 @@ const char* const file_name = "payload.bin";
 const char* const test_password = "s3cret pass";
 constexpr uint64_t max_joined_pixels = 4u << 20;
 
-void discard_log(const char*, size_t, void*) {}
-
 struct Picture {
     uint32_t width = 0;
     uint32_t height = 0;

@@ -22,8 +22,6 @@
 
 namespace {
 
-void discard_log(const char*, size_t, void*) {}
-
 const char* const target_name = "target.bin";
 constexpr size_t largest_target = 256 * 1024;
 
