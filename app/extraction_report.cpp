@@ -1,10 +1,14 @@
 #include "app/extraction_report.h"
 
 #include "app/main_dialog.h"
+#include "shared/check_outcome_texts.h"
 #include "shared/resource_ids.h"
-#include "shared/text_routines.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 const char* const out_of_memory_status = "M\xE9moire insuffisante pour cette image !";
 
@@ -35,26 +39,57 @@ const char* file_name_part(const char* path)
 
 namespace {
 
-// The status line for no file at all: why, as far as the password tells.
-void report_nothing_found(HWND dialog, bool with_password)
+// Each file the extraction did not give whole, in the program's words: those
+// its check refused, parted files with parts missing (a file the check
+// already named is not named twice), files the folder did not take.
+std::vector<std::string> problems_of(const ExtractionReport& report)
 {
-    set_status(dialog, with_password ? "Echec : Aucuns fichiers trouv\xE9 =("
-                                     : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s");
+    std::vector<std::string> problems;
+    for (const RefusedFile& file : report.refused_by_check) {
+        switch (file.reason) {
+        case CheckRefusal::wrong_password:
+            problems.push_back(wrong_password_text(file.name));
+            break;
+        case CheckRefusal::damaged: problems.push_back(damaged_text(file.name)); break;
+        case CheckRefusal::parts_missing:
+            problems.push_back(parts_missing_text(file.name, file.missing_parts));
+            break;
+        case CheckRefusal::versions_mixed:
+            problems.push_back(versions_mixed_text(file.name, file.versions.size()));
+            break;
+        }
+    }
+    for (const MissingParts& missing : report.parts_missing) {
+        const bool named =
+            std::any_of(report.refused_by_check.begin(), report.refused_by_check.end(),
+                        [&](const RefusedFile& file) { return file.name == missing.name; });
+        if (!named)
+            problems.push_back(parts_missing_text(missing.name, missing.parts));
+    }
+    for (const RefusedName& refused : report.names_refused)
+        problems.push_back(cannot_write_text(file_name_part(refused.path.c_str())));
+    return problems;
 }
 
-// The status line made of `pieces` in order, up to the first nullptr.
-void report_pieces(HWND dialog, const char* const* pieces, size_t count)
+// The status line: the count of files extracted from `source`, or why none
+// were, with the first file not given whole beside it.
+void show_report(HWND dialog, const ExtractionReport& report, bool with_password,
+                 const std::string& source)
 {
-    // text_append frees and returns nullptr when memory runs out: stop there,
-    // so that a later piece never starts a text of its own.
-    char* text = nullptr;
-    for (size_t i = 0; i < count && pieces[i]; ++i) {
-        text = text_append(text, pieces[i]);
-        if (!text)
-            break;
+    // No exception may leave the dialog procedure this runs in.
+    try {
+        const std::vector<std::string> problems = problems_of(report);
+        std::string count_text;
+        if (report.count() > 0)
+            count_text = std::to_string(report.count()) + " fichier(s) extraits depuis " + source;
+        else if (problems.empty())
+            count_text = with_password
+                             ? "Echec : Aucuns fichiers trouv\xE9 =("
+                             : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s";
+        set_status(dialog, with_problems(count_text, problems).c_str());
+    } catch (const std::bad_alloc&) {
+        set_status(dialog, out_of_memory_status);
     }
-    HeapBuffer<char> result(text);
-    set_status(dialog, result ? result.get() : out_of_memory_status);
 }
 
 }  // namespace
@@ -62,32 +97,12 @@ void report_pieces(HWND dialog, const char* const* pieces, size_t count)
 void report_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
                        const char* file_path)
 {
-    const uint32_t count = report.count();
-    if (count == 0) {
-        report_nothing_found(dialog, with_password);
-        return;
-    }
-    char count_text[33];
-    int_to_text(static_cast<int32_t>(count), count_text, 10);
-    const char* pieces[] = {
-        count_text,
-        file_path ? " fichier(s) extraits depuis " : " fichier(s) extraits depuis le presse papier",
-        file_path ? file_name_part(file_path) : nullptr};
-    report_pieces(dialog, pieces, 3);
+    show_report(dialog, report, with_password,
+                file_path ? file_name_part(file_path) : "le presse papier");
 }
 
 void report_set_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
                            int picture_count)
 {
-    const uint32_t count = report.count();
-    if (count == 0) {
-        report_nothing_found(dialog, with_password);
-        return;
-    }
-    char count_text[33];
-    char pictures_text[33];
-    int_to_text(static_cast<int32_t>(count), count_text, 10);
-    int_to_text(picture_count, pictures_text, 10);
-    const char* pieces[] = {count_text, " fichier(s) extraits depuis ", pictures_text, " images"};
-    report_pieces(dialog, pieces, 4);
+    show_report(dialog, report, with_password, std::to_string(picture_count) + " images");
 }

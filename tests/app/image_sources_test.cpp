@@ -2,6 +2,7 @@
 // the real open-file dialog (filled in from a second thread), bitmaps put on
 // the real clipboard; the status texts in order, byte for byte, and the files
 // written where they belong.
+#include "app/extraction_report.h"
 #include "app/main_dialog.h"
 #include "engine/key_stream.h"
 #include "shared/resource_ids.h"
@@ -356,6 +357,100 @@ TEST_P(PictureSet, ExtractsThePicturesChosenTogetherAsOneSet)
 
 INSTANTIATE_TEST_SUITE_P(Choices, PictureSet, ::testing::ValuesIn(set_cases),
                          [](const ::testing::TestParamInfo<SetCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- what the status line says of a report ----
+
+RefusedFile refused(const char* name, CheckRefusal reason, std::vector<uint32_t> parts = {})
+{
+    RefusedFile file;
+    file.name = name;
+    file.reason = reason;
+    file.missing_parts = std::move(parts);
+    if (reason == CheckRefusal::versions_mixed)
+        file.versions = {0x1111, 0x2222};
+    return file;
+}
+
+struct ReportCase {
+    const char* name;
+    std::vector<std::string> written;
+    std::vector<RefusedFile> refused_by_check;
+    std::vector<MissingParts> parts_missing;
+    std::vector<std::string> refused_paths;  // names the folder did not take
+    const char* password;
+    std::string status;  // for a picture file "pic.png"
+};
+
+const ReportCase report_cases[] = {
+    {"WrongPasswordBesideTheCount",
+     {"a.txt", "b.txt"},
+     {refused("secret.txt", CheckRefusal::wrong_password)},
+     {},
+     {},
+     "k",
+     "2 fichier(s) extraits depuis pic.png - Mot de passe incorrect pour secret.txt"},
+    {"DamagedAlone",
+     {},
+     {refused("secret.txt", CheckRefusal::damaged)},
+     {},
+     {},
+     "",
+     "secret.txt est ab\xEEm\xE9 : l'image a \xE9t\xE9 modifi\xE9"
+     "e"},
+    {"PartsMissingNamedOnceWhenTheCheckSaysSo",
+     {},
+     {refused("poem.txt", CheckRefusal::parts_missing, {2, 3})},
+     {{"poem.txt", {2, 3}, false}},
+     {},
+     "",
+     "poem.txt : il manque les parties 2, 3"},
+    {"PartsMissingOfAnUncheckedFile",
+     {"poem.txt"},
+     {},
+     {{"poem.txt", {1}, true}},
+     {},
+     "",
+     "1 fichier(s) extraits depuis pic.png - poem.txt : il manque la partie 1"},
+    {"VersionsMixedThenHowManyMore",
+     {},
+     {refused("doc.bin", CheckRefusal::versions_mixed), refused("x.txt", CheckRefusal::damaged)},
+     {},
+     {"C:\\out\\notes.txt"},
+     "",
+     "doc.bin : parties de 2 versions diff\xE9rentes (+2)"},
+    {"CannotWrite",
+     {},
+     {},
+     {},
+     {"C:\\out\\notes.txt"},
+     "",
+     "Impossible d'\xE9"
+     "crire notes.txt"},
+    {"NothingAtAll", {}, {}, {}, {}, "k", none_with_password},
+};
+
+class StatusOfAReport : public ImageSources, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(StatusOfAReport, NamesTheFilesNotGivenWholeBesideTheCount)
+{
+    const ReportCase& c = GetParam();
+    ExtractionReport report;
+    report.files_written = c.written;
+    report.refused_by_check = c.refused_by_check;
+    report.parts_missing = c.parts_missing;
+    for (const std::string& path : c.refused_paths) {
+        RefusedName name;
+        name.path = path;
+        report.names_refused.push_back(name);
+    }
+    report_extraction(dialog, report, *c.password != '\0', "C:\\pics\\pic.png");
+    EXPECT_EQ(status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, StatusOfAReport, ::testing::ValuesIn(report_cases),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) {
                              return std::string(info.param.name);
                          });
 

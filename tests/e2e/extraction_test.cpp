@@ -112,6 +112,24 @@ TEST_F(FileExtraction, JoinsASplitFileFromPicturesChosenTogether)
     quit_program();
 }
 
+// The second part alone: the status names the part missing, and no file
+// stands under the name.
+TEST_F(FileExtraction, SaysWhichPartIsMissingWhenOneIsNotChosen)
+{
+    start_program();
+    const std::string pictures = fresh_folder(scenario_name() + "-pictures");
+    ASSERT_TRUE(
+        write_file(pictures + "\\poem1.png", read_file_or_empty(source_file("samples/poem1.png"))));
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, pictures + "\\poem1.png"));
+    const std::string status = "poem.txt : il manque la partie 0";
+    EXPECT_EQ(program.wait_for_status(status), status);
+    EXPECT_EQ(files_in(pictures), std::vector<std::string>{"poem1.png"});
+    Sleep(300);
+    save_screenshot(root_window_screenshot(), "part-missing");
+    quit_program();
+}
+
 // A file the Linux tool split over many pictures, all chosen at once in
 // reverse order.
 TEST_F(FileExtraction, JoinsAFileTheToolSplitOverManyPictures)
