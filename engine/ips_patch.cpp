@@ -101,11 +101,8 @@ void apply_records(const uint8_t* payload, uint64_t pos, uint64_t end, std::vect
 EngineResult patch_target(const FoundRect& rect, PlacedFile& placed, const std::string& shown)
 {
     std::vector<uint8_t> target;
-    FileHandle target_file = open_binary(placed.path().c_str(), "rb");
-    const bool read = target_file && read_whole_file(target_file.get(), target);
-    target_file.reset();
-    if (!read)
-        return placed.fail(errno ? errno : EIO);
+    if (const EngineResult refused = placed.read_existing(target); refused != EngineResult::ok)
+        return refused;
     log_message("%s found patching...\n", shown.c_str());
     const RectHeader& h = rect.header;
     const uint64_t end = static_cast<uint64_t>(h.data_offset) + h.file_size;

@@ -75,6 +75,24 @@ EngineResult PlacedFile::reserve(uint64_t more)
     return folder_has_room(*folder_, path_, more) ? EngineResult::ok : EngineResult::no_room;
 }
 
+EngineResult PlacedFile::read_existing(std::vector<uint8_t>& bytes)
+{
+    errno = 0;
+    FileHandle file = open_existing_regular_file(path_);
+    if (!file) {
+        const int error = errno != 0 ? errno : EIO;
+        if (error == ELOOP || error == EINVAL || error == EISDIR) {
+            tell_problem(*folder_, WriteProblem::not_a_file, path_);
+            return EngineResult::cannot_write;
+        }
+        return cannot_write(error);
+    }
+    errno = 0;
+    if (!read_whole_file(file.get(), bytes))
+        return cannot_write(errno != 0 ? errno : EIO);
+    return EngineResult::ok;
+}
+
 EngineResult PlacedFile::fail(int error)
 {
     staged_.discard();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class WriteProblem {
     exists,        // a file (or link) of that name is there; not replaced
@@ -83,6 +84,11 @@ public:
     EngineResult stage(uint64_t bytes_needed);
     // Checks that the folder has room for `more` bytes (told as no_room).
     EngineResult reserve(uint64_t more);
+    // Reads the entry the claim found into `bytes` (earlier parts, an IPS
+    // patch's target): only a regular file, never through a link, and
+    // without waiting on a FIFO or a device (told as not_a_file); a read
+    // that fails is told as cannot_write.
+    EngineResult read_existing(std::vector<uint8_t>& bytes);
     // A failure of the caller's own while filling the file, told as
     // cannot_write with `error` (errno).
     EngineResult fail(int error);

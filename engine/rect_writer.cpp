@@ -71,9 +71,8 @@ EngineResult begin_file(const FoundRect& rect, const OutputFolder& folder, Outpu
         return refused;
     std::vector<uint8_t> earlier;
     if (appends_to_earlier_parts(rect.header) && placed.existed()) {
-        FileHandle old = open_binary(placed.path().c_str(), "rb");
-        if (!old || !read_whole_file(old.get(), earlier))
-            return logged(placed.fail(errno ? errno : EIO), file.shown);
+        if (const EngineResult refused = placed.read_existing(earlier); refused != EngineResult::ok)
+            return logged(refused, file.shown);
     }
     if (const EngineResult refused = placed.stage(earlier.size() + bytes_to_write(rect.header));
         refused != EngineResult::ok)
