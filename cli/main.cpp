@@ -65,15 +65,15 @@ int main(int argc, char** argv)
     const char* first = argv[1];
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         print_help(stdout);
-        return exit_ok;
+        return finish_standard_output(exit_ok);
     }
     if (std::strcmp(first, "--version") == 0) {
         std::printf("%s %s\n", tool_name, GRAVULON_VERSION);
-        return exit_ok;
+        return finish_standard_output(exit_ok);
     }
     for (const Command& c : commands) {
         if (std::strcmp(first, c.name) == 0)
-            return c.run(argc - 1, argv + 1);
+            return finish_standard_output(c.run(argc - 1, argv + 1));
     }
     print_error(filled(tr("unknown command '%s'; try '%s --help'"), {first, tool_name}));
     return exit_usage;

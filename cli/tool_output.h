@@ -20,6 +20,11 @@ void print_status(const std::string& cp1252_text);
 void print_error(const std::string& message);
 // Writes one UTF-8 line on standard error, control bytes written out.
 void print_line(const std::string& utf8_text);
+// A command's last step: flushes and closes standard output. When what
+// was written to it could not all be written (a full disk, a closed
+// descriptor), says "write error: ..." and gives exit_usage instead of
+// `status`.
+int finish_standard_output(int status);
 // Writes the error line, then "Try 'gravulon COMMAND --help'." in the user's
 // language; gives exit_usage.
 int usage_error(const char* command, const std::string& message);
