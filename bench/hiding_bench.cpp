@@ -83,14 +83,17 @@ int hide_once(PictureLog& log)
 {
     log.format = PictureFormat::bmp;
     const std::string base = (place().dir / "big.bin").string();
-    return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
-                     threshold, nullptr, picture_file_writer(log), HideCheck::stored);
+    return static_cast<int>(hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side,
+                                      max_side, 0, threshold, nullptr, picture_file_writer(log),
+                                      HideCheck::stored)
+                                .count);
 }
 
 // A BMP writer that converts the rows into one reused buffer and writes the
 // file with a single fwrite: the same bytes as stbi_write_bmp (checked in
 // main), which calls fwrite for every pixel.
-int write_bmp_by_rows(void*, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
+int write_bmp_by_rows(void*, const PictureSink& sink, uint32_t width, uint32_t height,
+                      const uint8_t* rgb)
 {
     static std::vector<uint8_t> file;
     const uint32_t stride = bmp_files::row_stride(width);
@@ -107,19 +110,16 @@ int write_bmp_by_rows(void*, const char* path, uint32_t width, uint32_t height, 
         }
         std::fill(out + width * 3, out + stride, uint8_t{0});
     }
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return 0;
-    const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    return (std::fclose(f) == 0 && ok) ? 1 : 0;
+    return std::fwrite(file.data(), 1, file.size(), sink.file) == file.size() ? 0 : EIO;
 }
 
 int hide_once_row_wise()
 {
     const std::string base = (place().dir / "fast.bin").string();
-    return hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side, max_side, 0,
-                     threshold, nullptr, PictureWriter{&write_bmp_by_rows, nullptr},
-                     HideCheck::stored);
+    return static_cast<int>(hide_file(base.c_str(), "big.bin", input().data(), file_size, max_side,
+                                      max_side, 0, threshold, nullptr,
+                                      PictureWriter{&write_bmp_by_rows, nullptr}, HideCheck::stored)
+                                .count);
 }
 
 struct PictureSet {

@@ -171,39 +171,56 @@ std::string folder_part(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// What the engine told of the pictures it refused or could not write, as
+// the tool's lines.
+struct PictureProblems {
+    std::vector<std::string> lines;
+
+    static void collect(void* context, const WriteProblemReport& r)
+    {
+        auto& lines = static_cast<PictureProblems*>(context)->lines;
+        const std::string path = r.path;
+        switch (r.problem) {
+        case WriteProblem::exists:
+            lines.push_back(
+                filled(tr("%s: exists, not replaced; give --overwrite to replace it"), {path}));
+            break;
+        case WriteProblem::not_a_file:
+            lines.push_back(filled(tr("%s: cannot write the picture: the name is taken by "
+                                      "something that is not a file"),
+                                   {path}));
+            break;
+        case WriteProblem::no_room:
+        case WriteProblem::cannot_write:
+        case WriteProblem::patch_target:
+        case WriteProblem::link_target:
+            lines.push_back(
+                filled(tr("%s: cannot write the picture: %s"), {path, std::strerror(r.error)}));
+            break;
+        }
+    }
+};
+
+// The folder that places hide's pictures: replacing with --overwrite, and
+// telling `problems`.
+OutputFolder picture_folder(bool overwrite, PictureProblems& problems)
+{
+    OutputFolder folder;
+    folder.replace_existing = overwrite;
+    folder.tell = &PictureProblems::collect;
+    folder.context = &problems;
+    return folder;
+}
+
 // Tells of every picture that could not be written. The hiding engine
 // renames a set of pictures into place only when all of them were written,
 // so a failed run has left nothing to remove, and pictures of the same names
 // from before are as they were.
-int report_pictures(PictureLog& log, size_t committed)
+int report_pictures(const PictureLog& log, const PictureProblems& problems, size_t committed)
 {
-    bool failed = false;
-    for (const WrittenPicture& p : log.pictures) {
-        if (p.name_taken) {
-            print_error(
-                filled(tr("%s: exists, not replaced; give --overwrite to replace it"), {p.path}));
-            failed = true;
-        } else if (!p.written) {
-            print_error(
-                filled(tr("%s: cannot write the picture: %s"), {p.path, std::strerror(p.error)}));
-            failed = true;
-        }
-    }
-    if (failed)
-        return exit_failed;
-    for (const WrittenPicture& p : log.pictures) {
-        std::error_code ec;
-        const auto status = std::filesystem::symlink_status(std::filesystem::u8path(p.path), ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            // Written under its temporary name, but something that cannot be
-            // replaced (a folder) holds the final name.
-            print_error(filled(tr("%s: cannot write the picture: the name is taken by "
-                                  "something that is not a file"),
-                               {p.path}));
-            failed = true;
-        }
-    }
-    if (failed)
+    for (const std::string& line : problems.lines)
+        print_error(line);
+    if (!problems.lines.empty())
         return exit_failed;
     if (committed < log.pictures.size()) {
         // Every picture was written, but one could not be renamed into
@@ -224,13 +241,15 @@ int report_pictures(PictureLog& log, size_t committed)
     return exit_ok;
 }
 
-// What both ways of hiding record of the pictures they write, and how.
-PictureLog picture_log_for(const HideOptions& options)
+// What both ways of hiding record of the pictures they write, and how: the
+// writer of `log`, placing its pictures in `folder`.
+PictureWriter picture_writer_for(const HideOptions& options, PictureLog& log,
+                                 const OutputFolder& folder)
 {
-    PictureLog log;
     log.format = options.format;
-    log.replace_existing = options.overwrite;
-    return log;
+    PictureWriter writer = picture_file_writer(log);
+    writer.folder = &folder;
+    return writer;
 }
 
 int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
@@ -249,23 +268,25 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
                    {options.file, std::to_string(parts), std::to_string(found_rect_capacity)}));
         return exit_failed;
     }
-    PictureLog log = picture_log_for(options);
-    PaddingWriter padding{picture_file_writer(log), {}};
-    const int result =
+    PictureLog log;
+    PictureProblems problems;
+    const OutputFolder folder = picture_folder(options.overwrite, problems);
+    PaddingWriter padding{picture_writer_for(options, log, folder), {}};
+    const CountedResult result =
         hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
                   static_cast<uint32_t>(bytes.size()), options.max_width, options.max_height,
                   options.force ? FORCE : 0, options.threshold,
                   options.password ? options.password->c_str() : nullptr, padding_writer(padding),
                   options.check);
     std::fflush(stdout);
-    if (result == -3 && options.force) {
+    if (result.result == EngineResult::not_qualified && options.force) {
         print_error(filled(
             tr("%s: does not fit one %sx%s picture (--force stores it whole): "
                "raise --max-width or --max-height"),
             {options.file, std::to_string(options.max_width), std::to_string(options.max_height)}));
         return exit_failed;
     }
-    if (result < 0) {
+    if (!result.ok()) {
         print_error(filled(
             tr("%s: cannot be split into %sx%s pictures (a part does not fit, or "
                "it needs more than 65536 parts): raise --max-width or "
@@ -273,7 +294,7 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
             {options.file, std::to_string(options.max_width), std::to_string(options.max_height)}));
         return exit_failed;
     }
-    return report_pictures(log, static_cast<size_t>(result));
+    return report_pictures(log, problems, result.count);
 }
 
 int hide_in_cover(const HideOptions& options, const InputFile& bytes)
@@ -295,7 +316,7 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     const uint64_t needed =
         uint64_t{rect->header.data_offset} + 2 * uint64_t{rect->header.file_size} + 1;
-    if (hide_payload(rect.get(), carrier, cover.width, cover.height) < 0) {
+    if (!hide_payload(rect.get(), carrier, cover.width, cover.height).ok()) {
         print_error(filled(tr("%s: does not fit in the cover %s (%sx%s pixels): it needs one of "
                               "at least %s bytes"),
                            {options.file, *options.cover, std::to_string(cover.width),
@@ -304,11 +325,14 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     const std::string name = options.output_base + format_extension(options.format);
     log_message("Writing %s ...\n", name.c_str());
-    PictureLog log = picture_log_for(options);
-    PaddingWriter padding{picture_file_writer(log), {}};
-    const int written = write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
+    PictureLog log;
+    PictureProblems problems;
+    const OutputFolder folder = picture_folder(options.overwrite, problems);
+    PaddingWriter padding{picture_writer_for(options, log, folder), {}};
+    const EngineResult written =
+        write_rect_picture(rect.get(), name.c_str(), padding_writer(padding));
     std::fflush(stdout);
-    return report_pictures(log, written == 1 ? 1 : 0);
+    return report_pictures(log, problems, written == EngineResult::ok ? 1 : 0);
 }
 
 }  // namespace

@@ -8,19 +8,19 @@ namespace {
 
 constexpr size_t longest_kept_extension = 16;
 
-int write_padded(void* context, const char* path, uint32_t width, uint32_t height,
+int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
                  const uint8_t* rgb)
 {
     auto& state = *static_cast<PaddingWriter*>(context);
     if (width >= findable_min_width && height >= findable_min_height)
-        return state.next.write(state.next.context, path, width, height, rgb);
+        return state.next.write(state.next.context, sink, width, height, rgb);
     const uint32_t w = std::max(width, findable_min_width);
     const uint32_t h = std::max(height, findable_min_height);
     state.canvas.assign(size_t{w} * h * 3, 0xFF);
     for (uint32_t y = 0; y < height; ++y)
         std::copy_n(rgb + size_t{y} * width * 3, size_t{width} * 3,
                     state.canvas.data() + size_t{y} * w * 3);
-    return state.next.write(state.next.context, path, w, h, state.canvas.data());
+    return state.next.write(state.next.context, sink, w, h, state.canvas.data());
 }
 
 bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -29,7 +29,7 @@ bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0)
 
 PictureWriter padding_writer(PaddingWriter& state)
 {
-    return {&write_padded, &state, state.next.extension};
+    return {&write_padded, &state, state.next.extension, state.next.folder};
 }
 
 std::string name_to_store(const std::string& name)

@@ -89,32 +89,19 @@ int write_bmp(std::FILE* file, uint32_t width, uint32_t height, const uint8_t* r
     return written ? 0 : (errno != 0 ? errno : EIO);
 }
 
-int write_logged(void* context, const char* path, uint32_t width, uint32_t height,
+// Encodes a picture into the engine's staged file and records it.
+int write_logged(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
                  const uint8_t* rgb)
 {
     auto& log = *static_cast<PictureLog*>(context);
     WrittenPicture picture;
-    const std::string temporary = path;
-    picture.path = temporary.substr(0, temporary.size() - std::strlen(picture_temporary_suffix));
+    picture.path = sink.path;
     picture.width = width;
     picture.height = height;
-    std::error_code ec;
-    const auto taken =
-        std::filesystem::symlink_status(std::filesystem::u8path(picture.path), ec).type();
-    if (!log.replace_existing && taken != std::filesystem::file_type::not_found &&
-        taken != std::filesystem::file_type::none) {
-        picture.name_taken = true;
-        picture.error = EEXIST;
-        log.pictures.push_back(picture);
-        return 0;
-    }
-    // A temporary file left by a run that was killed gives way (a link of
-    // that name is removed, not followed).
-    std::remove(path);
-    picture.error = write_picture_file(path, log.format, width, height, rgb);
+    picture.error = write_picture_to(sink.file, log.format, width, height, rgb);
     picture.written = picture.error == 0;
     log.pictures.push_back(picture);
-    return picture.written ? 1 : 0;
+    return picture.error;
 }
 
 }  // namespace
@@ -233,6 +220,17 @@ const char* format_extension(PictureFormat format)
     return format == PictureFormat::bmp ? ".bmp" : ".png";
 }
 
+int write_picture_to(std::FILE* file, PictureFormat format, uint32_t width, uint32_t height,
+                     const uint8_t* rgb)
+{
+    try {
+        return format == PictureFormat::bmp ? write_bmp(file, width, height, rgb)
+                                            : write_png(file, width, height, rgb);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
 int write_picture_file(const char* path, PictureFormat format, uint32_t width, uint32_t height,
                        const uint8_t* rgb)
 {
@@ -240,13 +238,7 @@ int write_picture_file(const char* path, PictureFormat format, uint32_t width, u
     FileHandle file = create_new_file(path);
     if (!file)
         return errno != 0 ? errno : EIO;
-    int error = 0;
-    try {
-        error = format == PictureFormat::bmp ? write_bmp(file.get(), width, height, rgb)
-                                             : write_png(file.get(), width, height, rgb);
-    } catch (const std::bad_alloc&) {
-        error = ENOMEM;
-    }
+    int error = write_picture_to(file.get(), format, width, height, rgb);
     errno = 0;
     if (std::fclose(file.release()) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;

@@ -7,6 +7,7 @@
 #include "encoder/picture_writer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -59,21 +60,18 @@ struct WrittenPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     bool written = false;
-    bool name_taken = false;  // refused: something already had that name
-    int error = 0;            // errno when it was not written
+    int error = 0;  // errno when it was not written
 };
 
 // The formats hide writes: PNG (the default), or the 24-bit BMP the
 // program's stbi_write_bmp writes, byte for byte.
 enum class PictureFormat { png, bmp };
 
-// Collects what the tool's writer did, so that the tool can report failed
-// pictures and remove a partial set.
+// Collects what the tool's writer encoded, so that the tool can report
+// failed pictures. Whether a taken name is replaced is the engine's
+// decision (PictureWriter::folder).
 struct PictureLog {
     PictureFormat format = PictureFormat::png;
-    // Without it a picture whose name is taken (a file, a link, anything) is
-    // not written, so that no run replaces what was there before.
-    bool replace_existing = false;
     std::vector<WrittenPicture> pictures;
 };
 
@@ -85,6 +83,10 @@ const char* format_extension(PictureFormat format);
 // link of that name is never written through: the name must be free.
 int write_picture_file(const char* path, PictureFormat format, uint32_t width, uint32_t height,
                        const uint8_t* rgb);
+// The same into an open stream (the engine's staged picture), not closed:
+// 0, or errno.
+int write_picture_to(std::FILE* file, PictureFormat format, uint32_t width, uint32_t height,
+                     const uint8_t* rgb);
 
 // A PictureWriter in `log.format` that records each picture in `log`.
 PictureWriter picture_file_writer(PictureLog& log);

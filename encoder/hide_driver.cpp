@@ -92,21 +92,24 @@ void log_part_end(const char* input_name, uint32_t run, uint32_t run_start, bool
         log_message("%s: final part (part %u)\n", input_name, part);
 }
 
-int hide_forced(const char* base, const char* input_name, const HideNames& names,
-                const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
-                const PictureWriter& writer)
+CountedResult hide_forced(const char* base, const char* input_name, const HideNames& names,
+                          const uint8_t* bytes, uint32_t size, uint32_t max_width,
+                          uint32_t max_height, const PictureWriter& writer)
 {
     auto rect =
         build_rect_with_block(input_name, names.field.c_str(), bytes, size, max_width, max_height,
                               FORCE, PayloadStart::file_start, names.block_size);
     if (!rect)
-        return -3;
+        return {EngineResult::not_qualified};
     const FileCheck file = file_check_for(bytes, size, size, FORCE, 1, names.block_name);
     if (!seal_rect(*rect, names, file))
-        return -3;
+        return {EngineResult::not_qualified};
     const std::string name = std::string(base) + picture_extension(writer);
     log_message("Writing %s ...\n", name.c_str());
-    return write_rect_picture(rect.get(), name.c_str(), writer);
+    // A picture that cannot be written is no failure of the hiding: it
+    // counts 0, as in a set.
+    const bool written = write_rect_picture(rect.get(), name.c_str(), writer) == EngineResult::ok;
+    return {EngineResult::ok, written ? 1u : 0u};
 }
 
 // Where every part of the file ends; empty when the file needs more parts
@@ -122,44 +125,6 @@ std::vector<PartEnd> part_ends(const uint8_t* bytes, uint32_t size, bool ips, ui
         pos = ends.back().index + 1;
     }
     return ends;
-}
-
-void discard_pictures(const std::vector<std::string>& staged)
-{
-    for (const std::string& path : staged)
-        discard_staged_picture(path.c_str());
-}
-
-// Moves every staged picture over its name, once all of them could be
-// written and every name can take its picture; otherwise none: pictures of
-// the same names from an earlier run stay as they were. The count committed.
-int commit_pictures(const std::vector<std::string>& staged, bool all_staged)
-{
-    bool replaceable = all_staged;
-    for (const std::string& path : staged)
-        replaceable = replaceable && picture_name_replaceable(path.c_str());
-    if (!replaceable) {
-        discard_pictures(staged);
-        return 0;
-    }
-    // Part 0 of an older set goes first and the new part 0 comes last: a run
-    // stopped in between (killed, or a rename failing) leaves parts without
-    // a part 0, which no extraction assembles, never old and new parts that
-    // would make a wrong file.
-    if (staged.size() > 1)
-        std::remove(staged[0].c_str());
-    std::vector<std::string> order(staged.begin() + (staged.size() > 1 ? 1 : 0), staged.end());
-    if (staged.size() > 1)
-        order.push_back(staged[0]);
-    // A rename that fails stops the commit (its picture is removed), and so
-    // are the pictures not yet renamed: the count tells the caller that the
-    // set is not whole.
-    size_t committed = 0;
-    while (committed < order.size() && commit_staged_picture(order[committed].c_str()))
-        ++committed;
-    for (size_t i = committed + 1; i < order.size(); ++i)
-        discard_staged_picture(order[i].c_str());
-    return static_cast<int>(committed);
 }
 
 }  // namespace
@@ -218,13 +183,14 @@ std::unique_ptr<FoundRect> build_cover_rect(const char* input_name, const uint8_
     return rect;
 }
 
-int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
-              uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
-              const char* password, const PictureWriter& writer, HideCheck check)
+CountedResult hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
+                        uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
+                        uint32_t threshold, const char* password, const PictureWriter& writer,
+                        HideCheck check)
 {
     if (max_height <= 1 || max_width < min_rect_width || !bytes || !input_name ||
         threshold < hide_min_threshold || size == 0)
-        return -3;
+        return {EngineResult::not_qualified};
     flags &= FORCE;
     const char* base = output_name ? output_name : input_name;
     const HideNames names = hide_names(input_name, check);
@@ -235,12 +201,11 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
     const uint64_t limit = part_room(max_width, max_height, names.block_size);
     const std::vector<PartEnd> ends = part_ends(bytes, size, ips, threshold, limit);
     if (ends.empty())
-        return -4;
+        return {EngineResult::does_not_fit};
     const FileCheck file = file_check_for(bytes, size, ends[0].index + 1, flags,
                                           static_cast<uint32_t>(ends.size()), names.block_name);
     const uint16_t part_flags = ends.size() > 1 ? PARTED_FILE : 0;
-    std::vector<std::string> staged;
-    bool all_staged = true;
+    StagedPictureSet pictures(writer);
     uint32_t pos = 0;
     for (uint32_t part = 0; part < ends.size(); ++part) {
         const PartEnd& end = ends[part];
@@ -249,20 +214,15 @@ int hide_file(const char* output_name, const char* input_name, const uint8_t* by
                      part);
         auto rect = build_part_rect(input_name, names, bytes + pos, i + 1 - pos, max_width,
                                     max_height, part_flags, part);
-        if (!rect) {
-            discard_pictures(staged);
-            return -4;
-        }
+        if (!rect)
+            return {EngineResult::does_not_fit};
         rect->header.params |= part;
         encipher_for_password(*rect, input_name, password);
         seal_rect(*rect, names, file);
         const std::string name = picture_name(base, part_flags, part, writer);
         log_message("Writing %s ...\n", name.c_str());
-        if (stage_rect_picture(rect.get(), name.c_str(), writer) == 1)
-            staged.push_back(name);
-        else
-            all_staged = false;
+        pictures.stage(rect.get(), name);
         pos = i + 1;
     }
-    return commit_pictures(staged, all_staged);
+    return {EngineResult::ok, pictures.commit()};
 }

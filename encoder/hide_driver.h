@@ -21,9 +21,10 @@ constexpr uint32_t hide_min_threshold = 80;
 // expect, with the name's first 42 bytes as given.
 enum class HideCheck { stored, none };
 
-// Number of pictures written; -3 when the arguments do not qualify (or under
-// FORCE the file does not fit the maxima); -4 when a part does not fit (or the
-// file would need more parts than the part number can count). The pictures
+// ok with the number of pictures written as its count; not_qualified when
+// the arguments do not qualify (or under FORCE the file does not fit the
+// maxima); does_not_fit when a part does not fit (or the file would need
+// more parts than the part number can count). The pictures
 // of a parted file appear together or not at all: each is written under a
 // temporary name, and only when every one was written are they renamed over
 // their names; a refused or failed run leaves no partial set behind, and
@@ -31,9 +32,10 @@ enum class HideCheck { stored, none };
 // be nullptr (the input name is used); it may carry a directory.
 // `input_name` is the file's name in UTF-8, as the log shows it; `check`
 // says how the rects store it.
-int hide_file(const char* output_name, const char* input_name, const uint8_t* bytes, uint32_t size,
-              uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
-              const char* password, const PictureWriter& writer, HideCheck check);
+CountedResult hide_file(const char* output_name, const char* input_name, const uint8_t* bytes,
+                        uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
+                        uint32_t threshold, const char* password, const PictureWriter& writer,
+                        HideCheck check);
 
 // The bytes of check block each rect of `input_name` carries (0 for none),
 // for count_parts.

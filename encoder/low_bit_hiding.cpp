@@ -6,7 +6,7 @@ namespace {
 
 // The fewest low bits per carrier byte that hold the payload behind the
 // header (8 / bits carrier bytes per payload byte), or 0 when none does.
-int bits_that_fit(uint64_t room, uint64_t offset, uint64_t size)
+uint32_t bits_that_fit(uint64_t room, uint64_t offset, uint64_t size)
 {
     if (room > offset + 8 * size)
         return 1;
@@ -35,28 +35,29 @@ void spread_payload(const uint8_t* payload, uint32_t size, uint8_t* carrier, int
 
 }  // namespace
 
-int hide_payload(FoundRect* rect, std::vector<uint8_t>& carrier, uint32_t carrier_width,
-                 uint32_t carrier_height)
+CountedResult hide_payload(FoundRect* rect, std::vector<uint8_t>& carrier, uint32_t carrier_width,
+                           uint32_t carrier_height)
 {
     if (!rect || carrier.empty())
-        return -1;
+        return {EngineResult::missing_input};
     if (rect->header.flags & (PARTED_FILE | HIDED))
-        return -3;
+        return {EngineResult::not_qualified};
     const uint64_t room = uint64_t{carrier_width} * 3 * carrier_height;
     const uint32_t offset = rect->header.data_offset;
     const uint32_t size = rect->header.file_size;
     if (carrier.size() != room || offset < rect_header_size ||
         uint64_t{offset} + size > rect->bytes.size())
-        return -3;
-    const int bits = bits_that_fit(room, offset, size);
+        return {EngineResult::not_qualified};
+    const uint32_t bits = bits_that_fit(room, offset, size);
     if (bits == 0)
-        return -4;
+        return {EngineResult::does_not_fit};
 
     // A check block between the header and the payload stays plain bytes, as
     // the header does: readers find it without unhiding anything.
     std::copy(rect->bytes.begin() + rect_header_size, rect->bytes.begin() + offset,
               carrier.begin() + rect_header_size);
-    spread_payload(rect->bytes.data() + offset, size, carrier.data() + offset, bits);
+    spread_payload(rect->bytes.data() + offset, size, carrier.data() + offset,
+                   static_cast<int>(bits));
     rect->bytes = std::move(carrier);
     carrier.clear();
     rect->header.params = (rect->header.params & 0xFFFF0000u) | static_cast<uint32_t>(bits);
@@ -64,5 +65,5 @@ int hide_payload(FoundRect* rect, std::vector<uint8_t>& carrier, uint32_t carrie
     rect->header.rect_width = carrier_width;
     rect->header.rect_height = carrier_height;
     write_back_header(*rect);
-    return bits;
+    return {EngineResult::ok, bits};
 }

@@ -1,8 +1,8 @@
 #include "encoder/picture_writer.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 #include <string>
 
 namespace {
@@ -13,49 +13,91 @@ bool holds_its_pixels(const FoundRect& rect)
     return needed > 0 && rect.bytes.size() == needed;
 }
 
-// The name a picture is written under until it is complete.
-std::string temporary_path(const char* path)
+// The folder pictures are placed in: their names are whole paths.
+OutputFolder picture_folder(const PictureWriter& writer)
 {
-    return std::string(path) + picture_temporary_suffix;
+    OutputFolder folder = writer.folder ? *writer.folder : current_folder();
+    folder.path = ".";
+    folder.file_system_name = nullptr;
+    return folder;
+}
+
+// Claims `path`, stages it and has the writer encode the rect into it.
+EngineResult stage_picture(const FoundRect* rect, const std::string& path,
+                           const PictureWriter& writer, const OutputFolder& folder,
+                           PlacedFile& placed)
+{
+    if (!rect || rect->bytes.empty() || !writer.write || !holds_its_pixels(*rect))
+        return EngineResult::missing_input;
+    if (const EngineResult refused = placed.claim(folder, path); refused != EngineResult::ok)
+        return refused;
+    if (const EngineResult refused = placed.stage(0); refused != EngineResult::ok)
+        return refused;
+    const PictureSink sink{placed.staged().stream(), path.c_str()};
+    const int error = writer.write(writer.context, sink, rect->header.rect_width,
+                                   rect->header.rect_height, rect->bytes.data());
+    if (error != 0)
+        return placed.fail(error);
+    return EngineResult::ok;
 }
 
 }  // namespace
 
-int stage_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
+EngineResult write_rect_picture(const FoundRect* rect, const char* path,
+                                const PictureWriter& writer)
 {
-    if (!path || !rect || rect->bytes.empty() || !writer.write || !holds_its_pixels(*rect))
-        return -1;
-    const std::string temporary = temporary_path(path);
-    if (writer.write(writer.context, temporary.c_str(), rect->header.rect_width,
-                     rect->header.rect_height, rect->bytes.data()) != 1) {
-        std::remove(temporary.c_str());
+    if (!path)
+        return EngineResult::missing_input;
+    StagedPictureSet set(writer);
+    const EngineResult staged = set.stage(rect, path);
+    if (staged != EngineResult::ok)
+        return staged;
+    return set.commit() == 1 ? EngineResult::ok : EngineResult::cannot_write;
+}
+
+EngineResult StagedPictureSet::stage(const FoundRect* rect, const std::string& path)
+{
+    if (placed_.empty())
+        folder_ = picture_folder(writer_);
+    placed_.push_back(std::make_unique<PlacedFile>());
+    const EngineResult result = stage_picture(rect, path, writer_, folder_, *placed_.back());
+    if (result == EngineResult::ok) {
+        paths_.push_back(path);
+    } else {
+        placed_.pop_back();
+        whole_ = false;
+    }
+    return result;
+}
+
+uint32_t StagedPictureSet::commit()
+{
+    bool givable = whole_;
+    for (const auto& placed : placed_) {
+        if (whole_ && !placed->name_can_be_given()) {
+            tell_problem(folder_, WriteProblem::not_a_file, placed->path());
+            givable = false;
+        }
+    }
+    if (!givable) {
+        placed_.clear();
         return 0;
     }
-    return 1;
-}
-
-bool commit_staged_picture(const char* path)
-{
-    const std::string temporary = temporary_path(path);
-    if (rename_replacing(temporary, path))
-        return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
-void discard_staged_picture(const char* path) { std::remove(temporary_path(path).c_str()); }
-
-bool picture_name_replaceable(const char* path)
-{
-    std::error_code ec;
-    const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path), ec).type();
-    return type != std::filesystem::file_type::directory;
-}
-
-int write_rect_picture(const FoundRect* rect, const char* path, const PictureWriter& writer)
-{
-    const int staged = stage_rect_picture(rect, path, writer);
-    if (staged != 1)
-        return staged;
-    return commit_staged_picture(path) ? 1 : 0;
+    // Part 0 of an older set goes first and the new part 0 comes last: a run
+    // stopped in between (killed, or a rename failing) leaves parts without
+    // a part 0, which no extraction assembles, never old and new parts that
+    // would make a wrong file.
+    if (placed_.size() > 1) {
+        std::remove(placed_[0]->path().c_str());
+        std::rotate(placed_.begin(), placed_.begin() + 1, placed_.end());
+    }
+    // A rename that fails stops the commit (its picture is removed), and so
+    // are the pictures not yet renamed: the count, not `tell`, says that the
+    // set is not whole.
+    folder_.tell = nullptr;
+    uint32_t committed = 0;
+    while (committed < placed_.size() && placed_[committed]->commit() == EngineResult::ok)
+        ++committed;
+    placed_.clear();
+    return committed;
 }

@@ -28,12 +28,14 @@ bool write_zeros(std::FILE* file, uint64_t count)
 
 bool close_file(FileHandle& file) { return std::fclose(file.release()) == 0; }
 
-long file_length(std::FILE* file)
+std::optional<uint64_t> file_length(std::FILE* file)
 {
     const long position = std::ftell(file);
     if (position < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
+        return std::nullopt;
     const long length = std::ftell(file);
     std::fseek(file, position, SEEK_SET);
-    return length;
+    if (length < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(length);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 // Opens `name` in `mode` ("rb", "wb" or "ab"); empty on failure.
@@ -20,5 +21,5 @@ bool write_zeros(std::FILE* file, uint64_t count);
 bool close_file(FileHandle& file);
 
 // The open file's length in bytes, found by seeking to its end; its position
-// is restored. -1 when the length cannot be had.
-long file_length(std::FILE* file);
+// is restored. None when the length cannot be had.
+std::optional<uint64_t> file_length(std::FILE* file);

@@ -128,9 +128,7 @@ bool PlacedFile::name_can_be_given() const
 {
     std::error_code ec;
     const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path_), ec).type();
-    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
-        return true;
-    return replace_ && type != std::filesystem::file_type::directory;
+    return type != std::filesystem::file_type::directory;
 }
 
 EngineResult PlacedFile::cannot_write(int error)

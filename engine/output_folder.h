@@ -100,8 +100,8 @@ public:
     // no entry had it when it was claimed, as the unfinished file it is;
     // otherwise it is removed and the entry there stays.
     EngineResult commit_unfinished();
-    // Whether commit can give the name: nothing has it, or a file or a link
-    // does and the claim allowed replacing it (a folder is never replaced).
+    // False when a folder has the name: commit could never give it (a file
+    // or a link gives way, or commit says it exists).
     bool name_can_be_given() const;
     void discard() { staged_.discard(); }
 

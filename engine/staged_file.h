@@ -38,6 +38,10 @@ public:
     // failed.
     bool write(const uint8_t* data, size_t size);
     bool write_zeros(uint64_t count);
+    // The temporary file's stream, for an encoder that writes through stdio
+    // itself (a picture); nullptr when not open. The stream stays the staged
+    // file's: never closed by the caller, who reports its own write errors.
+    std::FILE* stream() const { return temporary_.file.get(); }
 
     // Closes the file and gives it its final path. With `replace` an entry
     // of that name is replaced; without, it is left and commit fails with

@@ -21,6 +21,7 @@
 #include "fuzz/private_directory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ struct Picture {
 
 // The writer keeps the pixels raw, behind their width and height (4 bytes
 // each, little-endian): the property is about the rects, not an image format.
-int write_raw(void*, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
+int write_raw(void*, const PictureSink& sink, uint32_t width, uint32_t height, const uint8_t* rgb)
 {
     Bytes bytes(8);
     for (int i = 0; i < 4; ++i) {
@@ -50,8 +51,7 @@ int write_raw(void*, const char* path, uint32_t width, uint32_t height, const ui
         bytes[4 + i] = static_cast<uint8_t>(height >> (8 * i));
     }
     bytes.insert(bytes.end(), rgb, rgb + size_t{width} * height * 3);
-    fuzz_files::write_file(path, bytes.data(), bytes.size());
-    return 1;
+    return std::fwrite(bytes.data(), 1, bytes.size(), sink.file) == bytes.size() ? 0 : EIO;
 }
 
 Picture read_raw(const fs::path& path)
@@ -76,7 +76,7 @@ std::vector<fs::path> pictures_in(const fs::path& dir)
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() >= 6 && name.compare(name.size() - 6, 6, picture_temporary_suffix) == 0)
+        if (name.find(staged_file_suffix) != std::string::npos)
             __builtin_trap();
         found.push_back(entry.path());
     }
@@ -199,11 +199,14 @@ int hide_in_cover(const fs::path& pics, const Bytes& file, int bits, const char*
     Bytes cover(size_t{width} * height * 3);
     for (size_t i = 0; i < cover.size(); ++i)
         cover[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
-    const int got = hide_payload(rect.get(), cover, width, height);
-    if (got < 1 || got > bits)
+    const CountedResult got = hide_payload(rect.get(), cover, width, height);
+    if (!got.ok() || got.count > static_cast<uint32_t>(bits))
         __builtin_trap();
     const std::string path = (pics / "cover.png").string();
-    return write_rect_picture(rect.get(), path.c_str(), PictureWriter{&write_raw, nullptr});
+    return write_rect_picture(rect.get(), path.c_str(), PictureWriter{&write_raw, nullptr}) ==
+                   EngineResult::ok
+               ? 1
+               : 0;
 }
 
 void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
@@ -229,13 +232,16 @@ void round_trip(const fs::path& dir, const uint8_t* data, size_t size)
         return;
     }
     const std::string base = (pics / "payload.bin").string();
-    const int result =
+    const CountedResult hid =
         hide_file(base.c_str(), file_name, file.data(), static_cast<uint32_t>(file.size()),
                   max_width, max_height, forced ? FORCE : 0, threshold, password,
                   PictureWriter{&write_raw, nullptr}, check);
+    const int result = static_cast<int>(hid.count);
     const std::vector<fs::path> pictures = pictures_in(pics);
     if (result < 1) {
-        if ((result != -3 && result != -4) || !pictures.empty())
+        if ((hid.result != EngineResult::not_qualified &&
+             hid.result != EngineResult::does_not_fit) ||
+            !pictures.empty())
             __builtin_trap();  // a refusal leaves no picture behind
         return;
     }

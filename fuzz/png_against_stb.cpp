@@ -23,8 +23,8 @@ void compare(const std::vector<uint8_t>& file, int force)
     if (fast.outcome != png_decoder::PngOutcome::decoded)
         return;
     int width = 0, height = 0, channels = 0;
-    unsigned char* reference = stbi_load_from_memory(file.data(), int(file.size()), &width,
-                                                     &height, &channels, force);
+    unsigned char* reference =
+        stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, force);
     if (reference != nullptr) {
         const size_t bytes = size_t(width) * size_t(height) * size_t(fast.layout);
         if (uint32_t(width) != fast.width || uint32_t(height) != fast.height ||

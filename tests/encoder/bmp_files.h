@@ -7,7 +7,9 @@
 #include "encoder/picture_writer.h"
 #include "tests/support/file_bytes.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,9 +66,11 @@ inline std::vector<uint8_t> encode(uint32_t width, uint32_t height, const uint8_
     return out;
 }
 
-inline int write(void*, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
+inline int write(void*, const PictureSink& sink, uint32_t width, uint32_t height,
+                 const uint8_t* rgb)
 {
-    return write_file(path, encode(width, height, rgb)) ? 1 : 0;
+    const std::vector<uint8_t> bytes = encode(width, height, rgb);
+    return std::fwrite(bytes.data(), 1, bytes.size(), sink.file) == bytes.size() ? 0 : EIO;
 }
 
 }  // namespace bmp_files

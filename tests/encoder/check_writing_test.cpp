@@ -56,18 +56,18 @@ TEST(StoredName, TheFieldKeepsWhatReadersWithoutTheBlockCanUse)
 }
 
 // The pixels hide_file hands its writer, by picture (the file itself is left
-// empty, for the rename that commits it).
-int capture(void* context, const char* path, uint32_t width, uint32_t height, const uint8_t* rgb)
+// empty).
+int capture(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
+            const uint8_t* rgb)
 {
     auto& pictures = *static_cast<std::map<std::string, Bytes>*>(context);
-    pictures[path].assign(rgb, rgb + size_t{width} * height * 3);
-    std::ofstream(path, std::ios::binary);
-    return 1;
+    pictures[sink.path].assign(rgb, rgb + size_t{width} * height * 3);
+    return 0;
 }
 
 struct Hidden {
     int result = 0;
-    std::map<std::string, Bytes> pictures;  // each a whole rect, header first, by temporary name
+    std::map<std::string, Bytes> pictures;  // each a whole rect, header first, by name
 };
 
 Hidden hide(const Bytes& file, const std::string& name, uint32_t max_width, uint32_t max_height,
@@ -76,9 +76,11 @@ Hidden hide(const Bytes& file, const std::string& name, uint32_t max_width, uint
     Hidden h;
     const TempDirectory dir;
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
-    h.result = hide_file(dir.file("out").c_str(), name.c_str(), file.data(),
-                         static_cast<uint32_t>(file.size()), max_width, max_height, 0, 80, password,
-                         PictureWriter{&capture, &h.pictures}, check);
+    h.result =
+        static_cast<int>(hide_file(dir.file("out").c_str(), name.c_str(), file.data(),
+                                   static_cast<uint32_t>(file.size()), max_width, max_height, 0, 80,
+                                   password, PictureWriter{&capture, &h.pictures}, check)
+                             .count);
     set_log_sink(nullptr, nullptr);
     return h;
 }
@@ -159,7 +161,7 @@ TEST(CheckedHide, ACoversBlockStaysPlainBehindTheHeader)
     ASSERT_EQ(offset, 80 + check_block_size(0));
     const Bytes block(rect->bytes.begin() + 80, rect->bytes.begin() + offset);
     Bytes cover(40 * 20 * 3, 0xA5);
-    ASSERT_EQ(hide_payload(rect.get(), cover, 40, 20), 1);
+    ASSERT_EQ(hide_payload(rect.get(), cover, 40, 20).count, 1u);
     EXPECT_EQ(Bytes(rect->bytes.begin() + 80, rect->bytes.begin() + offset), block);
     EXPECT_EQ(read_check_block(*rect).read, CheckBlockRead::valid);
     EXPECT_EQ(rect->bytes[offset] & 0xFE, 0xA4);  // the payload in the low bits behind it

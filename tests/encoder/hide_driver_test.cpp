@@ -40,12 +40,20 @@ std::string in_place(const std::string& name)
     return current_place ? current_place->file(name) : name;
 }
 
+// A result as the numbers the tables give: the count, or the result's code.
+int number_of(const CountedResult& r)
+{
+    return r.ok() ? static_cast<int>(r.count) : result_code(r.result);
+}
+
 int hide(const Bytes& b, uint32_t max_width, uint32_t max_height, uint16_t flags = 0,
          const char* password = nullptr, const char* output = nullptr, uint32_t threshold = 80)
 {
     const std::string base = in_place(output ? output : "in.bin");
-    return hide_file(base.c_str(), "in.bin", b.data(), static_cast<uint32_t>(b.size()), max_width,
-                     max_height, flags, threshold, password, bmp_writer(), HideCheck::none);
+    const CountedResult r =
+        hide_file(base.c_str(), "in.bin", b.data(), static_cast<uint32_t>(b.size()), max_width,
+                  max_height, flags, threshold, password, bmp_writer(), HideCheck::none);
+    return number_of(r);
 }
 
 RectHeader header_of(const std::string& name)
@@ -269,26 +277,26 @@ TEST(HideFile, RefusesArguments)
     EXPECT_EQ(hide(file, 26, 100), -3);
     EXPECT_EQ(hide(file, 100, 100, 0, nullptr, nullptr, 79), -3);
     EXPECT_EQ(hide_file(nullptr, "x", nullptr, 10, 100, 100, 0, 80, nullptr, bmp_writer(),
-                        HideCheck::none),
-              -3);
+                        HideCheck::none)
+                  .result,
+              EngineResult::not_qualified);
     EXPECT_EQ(hide_file(nullptr, nullptr, file.data(), 10, 100, 100, 0, 80, nullptr, bmp_writer(),
-                        HideCheck::none),
-              -3);
+                        HideCheck::none)
+                  .result,
+              EngineResult::not_qualified);
     EXPECT_EQ(hide_file(nullptr, "x", file.data(), 0, 100, 100, 0, 80, nullptr, bmp_writer(),
-                        HideCheck::none),
-              -3);
+                        HideCheck::none)
+                  .result,
+              EngineResult::not_qualified);
     EXPECT_EQ(capture.text(), "");
 }
 
-int failing_writer(void* context, const char* path, uint32_t, uint32_t, const uint8_t*)
+int failing_writer(void* context, const PictureSink& sink, uint32_t, uint32_t, const uint8_t*)
 {
     // Leaves a half-written file behind, as a writer that fails midway would.
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fputs("BM", f);
-        std::fclose(f);
-    }
+    std::fputs("BM", sink.file);
     ++*static_cast<int*>(context);
-    return 0;
+    return EIO;
 }
 
 TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
@@ -299,8 +307,9 @@ TEST(WriteRectPicture, FailedWriteLeavesNothingAndCountsZero)
     const PictureWriter writer{&failing_writer, &calls};
     const Bytes file = counting(200);
     EXPECT_EQ(hide_file(in_place("in.bin").c_str(), "in.bin", file.data(), 200, 28, 2, 0, 80,
-                        nullptr, writer, HideCheck::none),
-              0);
+                        nullptr, writer, HideCheck::none)
+                  .count,
+              0u);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(files_here().empty());
 }
@@ -321,19 +330,20 @@ TEST(WriteRectPicture, ReplacesAnExistingPictureWhole)
 TEST(WriteRectPicture, RefusesMissingArguments)
 {
     FoundRect empty;
-    EXPECT_EQ(write_rect_picture(nullptr, "x.png", bmp_writer()), -1);
-    EXPECT_EQ(write_rect_picture(&empty, "x.png", bmp_writer()), -1);
+    EXPECT_EQ(write_rect_picture(nullptr, "x.png", bmp_writer()), EngineResult::missing_input);
+    EXPECT_EQ(write_rect_picture(&empty, "x.png", bmp_writer()), EngineResult::missing_input);
     LogCapture capture;
     const Bytes file = counting(20);
     const auto rect = build_rect("x", file.data(), 20, 100, 100, 0);
-    EXPECT_EQ(write_rect_picture(rect.get(), nullptr, bmp_writer()), -1);
-    EXPECT_EQ(write_rect_picture(rect.get(), "x.png", PictureWriter{nullptr, nullptr}), -1);
+    EXPECT_EQ(write_rect_picture(rect.get(), nullptr, bmp_writer()), EngineResult::missing_input);
+    EXPECT_EQ(write_rect_picture(rect.get(), "x.png", PictureWriter{nullptr, nullptr}),
+              EngineResult::missing_input);
 }
 
-int counting_writer(void* context, const char*, uint32_t, uint32_t, const uint8_t*)
+int counting_writer(void* context, const PictureSink&, uint32_t, uint32_t, const uint8_t*)
 {
     ++*static_cast<int*>(context);
-    return 0;
+    return EIO;
 }
 
 TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
@@ -345,8 +355,9 @@ TEST(HideFile, MorePartsThanThePartNumberCountsIsRefused)
     // 86 bytes a part at 28 x 2: 65,537 parts.
     const Bytes file = counting(86 * 65536 + 1);
     EXPECT_EQ(hide_file(nullptr, "in.bin", file.data(), static_cast<uint32_t>(file.size()), 28, 2,
-                        0, 80, nullptr, writer, HideCheck::none),
-              -4);
+                        0, 80, nullptr, writer, HideCheck::none)
+                  .result,
+              EngineResult::does_not_fit);
     set_log_sink(nullptr, nullptr);
     // The parts are counted before any picture is made.
     EXPECT_EQ(calls, 0);
@@ -392,7 +403,7 @@ TEST(HidePayload, ChoosesTheFewestBitsThatFit)
         ASSERT_TRUE(rect);
         const Bytes original_cover = cover(c.width, c.height);
         Bytes carrier = original_cover;
-        EXPECT_EQ(hide_payload(rect.get(), carrier, c.width, c.height), c.result);
+        EXPECT_EQ(number_of(hide_payload(rect.get(), carrier, c.width, c.height)), c.result);
         if (c.result < 0) {
             EXPECT_EQ(carrier, original_cover);
             EXPECT_EQ(rect->header.flags, VERSION_1);
@@ -422,21 +433,21 @@ TEST(HidePayload, RefusesPartsHiddenRectsAndBadCarriers)
     auto rect = build_rect("h.bin", payload.data(), 100, 1000, 1000, 0);
     ASSERT_TRUE(rect);
     Bytes carrier = cover(100, 100);
-    EXPECT_EQ(hide_payload(nullptr, carrier, 100, 100), -1);
+    EXPECT_EQ(number_of(hide_payload(nullptr, carrier, 100, 100)), -1);
     Bytes none;
-    EXPECT_EQ(hide_payload(rect.get(), none, 100, 100), -1);
-    EXPECT_EQ(hide_payload(rect.get(), carrier, 100, 99), -3);
+    EXPECT_EQ(number_of(hide_payload(rect.get(), none, 100, 100)), -1);
+    EXPECT_EQ(number_of(hide_payload(rect.get(), carrier, 100, 99)), -3);
 
     const FoundRect before = *rect;
     rect->header.flags |= PARTED_FILE;
-    EXPECT_EQ(hide_payload(rect.get(), carrier, 100, 100), -3);
+    EXPECT_EQ(number_of(hide_payload(rect.get(), carrier, 100, 100)), -3);
     EXPECT_EQ(rect->bytes, before.bytes);
     EXPECT_EQ(carrier, cover(100, 100));
 
     rect->header.flags = VERSION_1;
-    EXPECT_EQ(hide_payload(rect.get(), carrier, 100, 100), 1);
+    EXPECT_EQ(number_of(hide_payload(rect.get(), carrier, 100, 100)), 1);
     Bytes again = cover(100, 100);
-    EXPECT_EQ(hide_payload(rect.get(), again, 100, 100), -3);
+    EXPECT_EQ(number_of(hide_payload(rect.get(), again, 100, 100)), -3);
 }
 
 TEST(Encipher, SkipsRectsAlreadyEncipheredOrHidden)

@@ -265,10 +265,12 @@ int hide_in_cover(const FileCase& c, int bits, const char* password, HideCheck c
     const uint32_t width = 40;
     const uint32_t height = std::max<uint32_t>(3, static_cast<uint32_t>((needed + 119) / 120));
     Bytes cover = cover_for(width, height);
-    const int got = hide_payload(rect.get(), cover, width, height);
-    if (got <= 0)
-        return got;
-    return write_rect_picture(rect.get(), path.c_str(), bmp_writer()) == 1 ? got : -200;
+    const CountedResult got = hide_payload(rect.get(), cover, width, height);
+    if (!got.ok())
+        return result_code(got.result);
+    return write_rect_picture(rect.get(), path.c_str(), bmp_writer()) == EngineResult::ok
+               ? static_cast<int>(got.count)
+               : -200;
 }
 
 // The folder of the running test: pictures go to its pics/, extracted files
@@ -336,9 +338,10 @@ std::optional<Hidden> hide_case(const FileCase& c, Setting setting, HideCheck ch
         return Hidden{&c, {out + ".png"}};
     }
     const bool forced = setting == Setting::force;
-    const int result =
+    const CountedResult hid =
         hide_file(out.c_str(), c.name.c_str(), c.bytes.data(), size, c.max_width, c.max_height,
                   forced ? FORCE : 0, c.threshold, hide_password(setting), bmp_writer(), check);
+    const int result = hid.ok() ? static_cast<int>(hid.count) : result_code(hid.result);
     const uint64_t room = 80 + check_block_size_for(c.name.c_str(), check);
     const bool fits_whole = uint64_t{size} + room <= uint64_t{c.max_width} * c.max_height * 3;
     if (forced && !fits_whole) {
@@ -499,8 +502,9 @@ TEST(RoundTripLimit, AFileOfMorePartsThanOneExtractionFindsComesBackCut)
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     ASSERT_EQ(hide_file(in_place("pics/cut.bin").c_str(), "cut.bin", file.data(),
                         static_cast<uint32_t>(file.size()), 28, 2, 0, 80, nullptr, bmp_writer(),
-                        HideCheck::none),
-              256);
+                        HideCheck::none)
+                  .count,
+              256u);
     std::vector<RgbPicture> pictures;
     for (int part = 0; part < 256; ++part)
         pictures.push_back(*read_bmp(in_place("pics/cut.bin" + std::to_string(part) + ".png")));

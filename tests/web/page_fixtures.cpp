@@ -39,18 +39,15 @@ struct CapturedPictures {
     std::map<std::string, TestPicture> by_path;
 };
 
-int capture_picture(void* context, const char* path, uint32_t width, uint32_t height,
+int capture_picture(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
                     const uint8_t* rgb)
 {
     auto& captured = *static_cast<CapturedPictures*>(context);
-    std::string final_path = path;
-    final_path.resize(final_path.size() - std::strlen(picture_temporary_suffix));
-    TestPicture& picture = captured.by_path[final_path];
+    TestPicture& picture = captured.by_path[sink.path];
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.rgb.assign(rgb, rgb + size_t{width} * height * 3);
-    std::ofstream(path, std::ios::binary);
-    return 1;
+    return 0;
 }
 
 // The one picture hide_file makes of `file` (none of them is split).
@@ -59,10 +56,11 @@ TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
     CapturedPictures captured;
     const PictureWriter writer{capture_picture, &captured};
     const std::string output = (scratch / "rect").string();
-    const int pictures =
+    const int pictures = static_cast<int>(
         hide_file(output.c_str(), file.stored_name.c_str(), file.bytes.data(),
                   static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
-                  file.enciphered ? password_cp1252 : nullptr, writer, HideCheck::none);
+                  file.enciphered ? password_cp1252 : nullptr, writer, HideCheck::none)
+            .count);
     if (pictures != 1 || captured.by_path.size() != 1) {
         std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n", file.shown_name.c_str(),
                      pictures);
