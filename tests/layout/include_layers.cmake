@@ -2,21 +2,9 @@
 # source includes a header from a folder its layer may not use (arrows point
 # down only: see the README's Layout), or when a CMakeLists.txt defers a
 # call, which only a folder added before the one it needs would want.
-set(allowed_shared shared)
-set(allowed_platform/png_decoder platform/png_decoder)
-set(allowed_platform/soil platform/soil platform/png_decoder shared)
-set(allowed_platform/bassmod platform/bassmod shared)
-set(allowed_platform/win32 platform/win32 shared)
-set(allowed_engine engine shared)
-set(allowed_encoder encoder engine shared)
-set(allowed_riddle riddle engine shared)
-set(allowed_display display platform shared)
-set(allowed_app app display riddle encoder engine platform shared)
-set(allowed_cli cli encoder engine riddle platform shared)
-set(allowed_web web encoder engine riddle platform shared)
-set(layers shared platform/png_decoder platform/soil platform/bassmod platform/win32 engine encoder riddle display
-    app cli web)
-
+# The folders each layer may use: cmake/LayerRules.cmake, which the build
+# checks its links against too.
+include(${SOURCE_DIR}/cmake/LayerRules.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake)
 
 set(wrong "")
