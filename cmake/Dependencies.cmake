@@ -30,3 +30,11 @@ if(NOT TARGET xxhash::xxhash)
   set_target_properties(xxhash::xxhash PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/third_party/xxhash)
 endif()
+
+# The reference replayers that the tests and the benchmarks compare ours with
+# (libopenmpt-dev, libxmp-dev), natively only: never linked into what ships.
+if(NOT CMAKE_CROSSCOMPILING AND NOT GRAVULON_FUZZ)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET GLOBAL libopenmpt)
+  pkg_check_modules(XMP REQUIRED IMPORTED_TARGET GLOBAL libxmp)
+endif()
