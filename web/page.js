@@ -25,6 +25,7 @@ const statusLine = document.getElementById('status');
 const logView = document.getElementById('log');
 const fileList = document.getElementById('files');
 const saveAll = document.getElementById('save-all');
+const archiveLink = document.getElementById('archive');
 
 // The extracted files of the last action, by name: a later picture's file of
 // the same name takes the place of the earlier one, as it would on disk.
@@ -110,10 +111,21 @@ function keptBytes() {
   return bytes;
 }
 
+// The archive link stands for the files listed when it was made: it goes
+// as soon as they change.
+function dropArchive() {
+  if (archiveLink.hidden)
+    return;
+  URL.revokeObjectURL(archiveLink.href);
+  archiveLink.removeAttribute('href');
+  archiveLink.hidden = true;
+}
+
 function clearResults() {
   for (const file of extracted.values())
     URL.revokeObjectURL(file.url);
   extracted.clear();
+  dropArchive();
   fileList.replaceChildren();
   logView.textContent = '';
   saveAll.disabled = true;
@@ -138,6 +150,8 @@ function showFiles() {
 }
 
 function keepFiles(files) {
+  if (files.length > 0)
+    dropArchive();
   for (const file of files) {
     const name = fromCp1252(file.name);
     const previous = extracted.get(name);
@@ -284,18 +298,17 @@ function onDrop(event) {
     enqueue(() => extractFromFiles(pictures));
 }
 
+// Makes the archive of the listed files and offers it as a link of its own,
+// which stays for a second download until the files change.
 function onSaveAll() {
   const archive = zipArchive(Array.from(extracted.values()));
   if (archive === null)
     return;
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(archive);
-  link.download = archiveName;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The download has its own copy once it started.
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  dropArchive();
+  archiveLink.href = URL.createObjectURL(archive);
+  archiveLink.textContent = archiveName + ' (' + archive.size.toLocaleString('fr-FR') + ' octets)';
+  archiveLink.hidden = false;
+  archiveLink.click();
 }
 
 startEngine();

@@ -2,18 +2,20 @@
 // and takes the next picture once the engine can be had.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { makeFixtures, openSession, settledStatus } from './page_session.mjs';
+import { makeFixtures, settledStatus, startSite } from './page_session.mjs';
 
 let fixtures;
+let site;
 let session;
 
 before(async () => {
   fixtures = makeFixtures();
-  session = await openSession();
+  site = await startSite();
+  session = await site.open();
 });
 
 after(async () => {
-  await session?.close();
+  await site?.close();
   fixtures?.remove();
 });
 

@@ -1,27 +1,36 @@
 // The page as its users meet it, in headless Chromium: a page of three rects
 // (one enciphered) chosen, pasted and dropped; hostile pictures that must
 // give their status and leave the page working; and not one request to any
-// address but the page's own.
+// address but the page's own. Each test on a fresh page.
 import assert from 'node:assert/strict';
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, beforeEach, test } from 'node:test';
 import {
-  clearStatus, copyToClipboard, downloadAll, downloadLinks, dropOnPage, makeFixtures, openSession, pasteOnPage,
-  settledStatus, status, top, zipEntries,
+  clearStatus, copyToClipboard, dropOnPage, linkedFiles, loadedEngineWorker, makeFixtures, pasteOnPage,
+  savedArchive, settledStatus, startSite, status, top, zipEntries,
 } from './page_session.mjs';
 
 let fixtures;
+let site;
 let session;
 
 before(async () => {
   fixtures = makeFixtures();
-  session = await openSession();
+  site = await startSite();
 });
 
 after(async () => {
-  await session?.close();
+  await site?.close();
   fixtures?.remove();
+});
+
+beforeEach(async () => {
+  session = await site.open();
+});
+
+afterEach(async () => {
+  await session?.close();
 });
 
 function picture(name) {
@@ -39,21 +48,16 @@ async function choose(...names) {
 }
 
 // Every file of the page is listed once, under its own name, and comes
-// back byte for byte from the archive of them all, and from its own link
-// unless `archiveOnly`.
-async function assertPageFiles(archiveOnly = false) {
+// back byte for byte from its own link and from the archive of them all.
+async function assertPageFiles() {
   const expected = fixtures.manifest.files;
-  const names = await session.page.$$eval('#files a', (links) => links.map((a) => a.download));
-  assert.deepEqual(names.sort(), expected.map((file) => file.name).sort());
-  if (!archiveOnly) {
-    const links = await downloadLinks(session.page);
-    for (const file of expected) {
-      const got = links.find((link) => link.link === file.name);
-      assert.equal(got.name, file.name);
-      assert.ok(got.bytes.equals(file.bytes), `${file.name} differs`);
-    }
+  const links = await linkedFiles(session.page);
+  assert.deepEqual(links.map((link) => link.name).sort(), expected.map((file) => file.name).sort());
+  for (const file of expected) {
+    const got = links.find((link) => link.name === file.name);
+    assert.ok(got.bytes !== null && got.bytes.equals(file.bytes), `${file.name} differs`);
   }
-  const archive = await downloadAll(session.page);
+  const archive = await savedArchive(session.page);
   assert.equal(archive.name, 'gravulon.zip');
   const entries = zipEntries(archive.bytes);
   assert.deepEqual(entries.map((entry) => entry.name).sort(), expected.map((file) => file.name).sort());
@@ -92,7 +96,7 @@ test('the page in every lossless format the decoders read gives the same files',
   await typePassword(fixtures.manifest.password);
   for (const name of ['page.tga', 'page.dds', 'page-alpha.png', 'page.bmp']) {
     assert.equal(await choose(name), `3 fichier(s) extraits depuis ${name}`);
-    await assertPageFiles(true);
+    await assertPageFiles();
   }
 });
 
@@ -170,8 +174,8 @@ test('hostile pictures give their status and the next good picture still works',
 
 test('an engine that gives up ends only its worker: the next picture gets a fresh one', async () => {
   // The engine aborts as it does when its memory cannot grow.
-  const workers = session.page.workers();
-  await workers[workers.length - 1].evaluate(() => {
+  const worker = await loadedEngineWorker(session.page);
+  await worker.evaluate(() => {
     Module._page_decode_picture = () => abort('memory cannot grow');
   });
   await typePassword(fixtures.manifest.password);
@@ -191,6 +195,9 @@ test('several pictures dropped at once are taken in turn', async () => {
 });
 
 test('the page asks nothing of any other address, and its policy forbids it', async () => {
+  await typePassword(fixtures.manifest.password);
+  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+  await assertPageFiles();
   const origin = new URL(session.address).origin;
   const outside = session.requests.filter((url) => !url.startsWith(origin + '/') &&
                                                    !url.startsWith('blob:' + origin + '/'));

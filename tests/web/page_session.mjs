@@ -1,7 +1,11 @@
 // What the page tests share: the pictures made by gravulon_page_fixtures, the
 // page served by scripts/web-server.mjs on 127.0.0.1, and Chromium (the one on
-// PATH, or CHROMIUM) driven headless by playwright-core, with every request it
-// makes recorded.
+// PATH, or CHROMIUM) driven headless by playwright-core. Each test opens a
+// fresh page in a context of its own, with every request it makes recorded.
+//
+// A test reads what the page offers, not what the browser does with it: the
+// name and the bytes of each download link (the blob each link's address was
+// made from, recorded as the page makes it), never a browser download.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -60,7 +64,40 @@ function startServer(plain) {
   });
 }
 
-export async function openSession({ plain = false } = {}) {
+// Runs in the page before its own scripts: keeps the blob behind each
+// address the page makes, until the page revokes it, so that a test reads a
+// link's bytes as the browser would serve them (the page's policy forbids a
+// fetch of a blob address). A revoked address is a dead link.
+function recordLinkedBlobs() {
+  const blobs = new Map();
+  const create = URL.createObjectURL;
+  const revoke = URL.revokeObjectURL;
+  URL.createObjectURL = (object) => {
+    const address = create.call(URL, object);
+    blobs.set(address, object);
+    return address;
+  };
+  URL.revokeObjectURL = (address) => {
+    blobs.delete(address);
+    revoke.call(URL, address);
+  };
+  Object.defineProperty(window, 'linkedBytes', {
+    value: async (address) => {
+      const blob = blobs.get(address);
+      if (blob === undefined)
+        return null;
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let text = '';
+      for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+      return btoa(text);
+    },
+  });
+}
+
+// One server and one browser for a test file; `open()` gives each test a
+// fresh page of its own.
+export async function startSite({ plain = false } = {}) {
   const { server, address } = await startServer(plain);
   // Chromium refuses to start as root with its sandbox; users are not root.
   const asRoot = process.getuid?.() === 0;
@@ -70,16 +107,20 @@ export async function openSession({ plain = false } = {}) {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
-  const context = await browser.newContext({ acceptDownloads: true });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: address });
-  const requests = [];
-  context.on('request', (request) => requests.push(request.url()));
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  await page.goto(address);
   return {
-    address, browser, context, page, requests, problems,
+    address, browser,
+    async open() {
+      const context = await browser.newContext({ acceptDownloads: false });
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: address });
+      await context.addInitScript(recordLinkedBlobs);
+      const requests = [];
+      context.on('request', (request) => requests.push(request.url()));
+      const page = await context.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(String(error)));
+      await page.goto(address);
+      return { address, context, page, requests, problems, close: () => context.close() };
+    },
     async close() {
       await browser.close();
       server.kill();
@@ -101,24 +142,31 @@ export async function clearStatus(page) {
   await page.evaluate(() => { document.getElementById('status').textContent = ''; });
 }
 
-// The links of #files, each {name, bytes} as a user who clicks it gets it.
-export async function downloadLinks(page) {
-  const names = await page.$$eval('#files a', (links) => links.map((a) => a.download));
-  const files = [];
-  for (let i = 0; i < names.length; ++i) {
-    const [download] = await Promise.all([
-      page.waitForEvent('download'),
-      page.locator('#files a').nth(i).click(),
-    ]);
-    files.push({ name: download.suggestedFilename(), link: names[i],
-                 bytes: readFileSync(await download.path()) });
-  }
-  return files;
+async function linkBytes(page, selector) {
+  const links = await page.$$eval(selector, (anchors) => Promise.all(anchors.map(async (a) => ({
+    name: a.download, base64: await window.linkedBytes(a.href),
+  }))));
+  return links.map((link) => ({
+    name: link.name, bytes: link.base64 === null ? null : Buffer.from(link.base64, 'base64'),
+  }));
 }
 
-export async function downloadAll(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-all')]);
-  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+// The links of #files in their order, each {name, bytes} as a user who
+// clicks it gets it (bytes null: the link leads nowhere).
+export async function linkedFiles(page) {
+  return linkBytes(page, '#files a');
+}
+
+// Presses "Tout enregistrer" and gives the archive the page links to then.
+export async function savedArchive(page) {
+  const before = await page.getAttribute('#archive', 'href');
+  await page.click('#save-all');
+  await page.waitForFunction((old) => {
+    const link = document.getElementById('archive');
+    return !link.hidden && link.href !== '' && link.href !== old;
+  }, before === null ? '' : new URL(before, page.url()).href);
+  const [archive] = await linkBytes(page, '#archive');
+  return archive;
 }
 
 // The entries of a zip archive of stored files: {name, bytes}, read through
@@ -187,4 +235,19 @@ export async function copyToClipboard(page, bytes) {
   }, Array.from(bytes));
   if (outcome !== 'copied')
     throw new Error('the clipboard refused the picture: ' + outcome);
+}
+
+// The page's engine worker, once its engine is loaded.
+export async function loadedEngineWorker(page) {
+  const worker = page.workers()[0] ?? await page.waitForEvent('worker');
+  await worker.evaluate(() => new Promise((resolve) => {
+    const loaded = () => {
+      if (Module.calledRun)
+        resolve();
+      else
+        setTimeout(loaded, 10);
+    };
+    loaded();
+  }));
+  return worker;
 }

@@ -5,17 +5,19 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { downloadAll, openSession, settledStatus, top, zipEntries } from './page_session.mjs';
+import { savedArchive, settledStatus, startSite, top, zipEntries } from './page_session.mjs';
 
 const samples = join(top, 'samples');
+let site;
 let session;
 
 before(async () => {
-  session = await openSession();
+  site = await startSite();
+  session = await site.open();
 });
 
 after(async () => {
-  await session?.close();
+  await site?.close();
 });
 
 test('each sample picture gives its file, whole', async () => {
@@ -32,7 +34,7 @@ test('each sample picture gives its file, whole', async () => {
     await session.page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await session.page.setInputFiles('#pictures', join(samples, c.picture));
     assert.equal(await settledStatus(session.page), `1 fichier(s) extraits depuis ${c.picture}`);
-    const entries = zipEntries((await downloadAll(session.page)).bytes);
+    const entries = zipEntries((await savedArchive(session.page)).bytes);
     assert.deepEqual(entries.map((entry) => entry.name), [c.file], c.picture);
     const bytes = entries[0].bytes;
     if (c.ips)  // saved as it is: the patch's own magic and end marker
