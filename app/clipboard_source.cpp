@@ -14,17 +14,12 @@
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
 #include "platform/win32/handle_owners.h"
+#include "shared/status_texts.h"
 
 #include <climits>
 #include <cstring>
 
 namespace {
-
-const char* const retrieval_failed_status =
-    "Echec de la r\xE9"
-    "cuperation des donn\xE9"
-    "es du presse papier";
-const char* const no_access_status = "L'acc\xE9s au presse papier est impossible !";
 
 struct OpenClipboardGuard {
     ~OpenClipboardGuard() { CloseClipboard(); }
@@ -56,9 +51,7 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
     ClipboardPicture picture;
     MemoryDc memory(CreateCompatibleDC(nullptr));
     if (!memory) {
-        set_status(dialog,
-                   "Conversion des donn\xE9"
-                   "es du presse papier impossible !");
+        set_status(dialog, status_texts::clipboard_not_convertible);
         return picture;
     }
     const SelectionGuard selected(memory.get(), bitmap);
@@ -68,20 +61,21 @@ ClipboardPicture read_clipboard_picture(HWND dialog, HBITMAP bitmap, const BITMA
     HeapBuffer<uint8_t> pixels(
         static_cast<uint8_t*>(pixel_bytes ? std::malloc(pixel_bytes) : nullptr));
     if (!pixels) {
-        set_status(dialog, pixel_bytes ? out_of_memory_status : retrieval_failed_status);
+        set_status(dialog,
+                   pixel_bytes ? status_texts::out_of_memory : status_texts::clipboard_unreadable);
         return picture;
     }
     if (GetDIBits(memory.get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.get(),
                   reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
-        set_status(dialog, retrieval_failed_status);
+        set_status(dialog, status_texts::clipboard_unreadable);
         return picture;
     }
     picture.rgb.reset(static_cast<uint8_t*>(std::malloc(rgb_bytes)));
     if (!picture.rgb) {
-        set_status(dialog, out_of_memory_status);
+        set_status(dialog, status_texts::out_of_memory);
         return picture;
     }
-    set_status(dialog, "Convertion des pixels...");
+    set_status(dialog, status_texts::converting_pixels);
     convert_bgrx_to_rgb(pixels.get(), picture.rgb.get(),
                         static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
     picture.width = info.bmWidth;
@@ -94,7 +88,7 @@ ClipboardPicture read_bitmap_picture(HWND dialog)
     HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     BITMAP info;
     if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) {
-        set_status(dialog, no_access_status);
+        set_status(dialog, status_texts::clipboard_no_access);
         return ClipboardPicture();
     }
     return read_clipboard_picture(dialog, bitmap, info);
@@ -107,7 +101,7 @@ ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
     ClipboardPicture picture;
     HANDLE data = GetClipboardData(png_format);
     if (!data) {
-        set_status(dialog, no_access_status);
+        set_status(dialog, status_texts::clipboard_no_access);
         return picture;
     }
     const SIZE_T size = GlobalSize(data);
@@ -115,16 +109,16 @@ ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
     if (!bytes || size == 0 || size > INT_MAX) {
         if (bytes)
             GlobalUnlock(data);
-        set_status(dialog, retrieval_failed_status);
+        set_status(dialog, status_texts::clipboard_unreadable);
         return picture;
     }
-    set_status(dialog, "Convertion des pixels...");
+    set_status(dialog, status_texts::converting_pixels);
     int width = 0, height = 0, channels = 0;
     picture.rgb.reset(SOIL_load_image_from_memory(bytes, static_cast<int>(size), &width, &height,
                                                   &channels, SOIL_LOAD_RGB));
     GlobalUnlock(data);
     if (!picture.rgb) {
-        set_status(dialog, retrieval_failed_status);
+        set_status(dialog, status_texts::clipboard_unreadable);
         return picture;
     }
     picture.width = width;
@@ -134,22 +128,22 @@ ClipboardPicture read_png_picture(HWND dialog, UINT png_format)
 
 void extract_picture(HWND dialog, const ClipboardPicture& picture)
 {
-    set_status(dialog, "Extraction depuis le presse papier...");
+    set_status(dialog, status_texts::extracting_clipboard);
     const unsigned texture =
         SOIL_create_OGL_texture(picture.rgb.get(), picture.width, picture.height, 3,
                                 display_picture_texture(), picture_texture_flags);
     display_set_picture(picture.width, picture.height, texture);
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {
-        set_status(dialog, out_of_memory_status);
+        set_status(dialog, status_texts::out_of_memory);
         return;
     }
     // The open-file dialog may have moved the current folder since start-up.
     if (!enter_start_folder()) {
-        set_status(dialog, "Le dossier de d\xE9part n'existe plus !");
+        set_status(dialog, status_texts::start_folder_gone);
         return;
     }
-    set_status(dialog, "Attention extraction !");
+    set_status(dialog, status_texts::extraction_starts);
     log_output_folder();
     const ExtractionReport report = extract_rects_report(
         picture.rgb.get(), static_cast<uint32_t>(picture.width),
@@ -164,11 +158,11 @@ void extract_from_clipboard(HWND dialog)
     const UINT png_format = RegisterClipboardFormatA("PNG");
     const bool has_bitmap = IsClipboardFormatAvailable(CF_BITMAP);
     if (!has_bitmap && (png_format == 0 || !IsClipboardFormatAvailable(png_format))) {
-        set_status(dialog, "Il n'y a pas d'image dans le presse papier !!!");
+        set_status(dialog, status_texts::no_clipboard_picture);
         return;
     }
     if (!OpenClipboard(dialog)) {
-        set_status(dialog, no_access_status);
+        set_status(dialog, status_texts::clipboard_no_access);
         return;
     }
     OpenClipboardGuard close_at_end;

@@ -3,14 +3,13 @@
 #include "app/main_dialog.h"
 #include "shared/check_outcome_texts.h"
 #include "shared/resource_ids.h"
+#include "shared/status_texts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
-
-const char* const out_of_memory_status = "M\xE9moire insuffisante pour cette image !";
 
 PasswordField read_password(HWND dialog)
 {
@@ -71,24 +70,22 @@ std::vector<std::string> problems_of(const ExtractionReport& report)
     return problems;
 }
 
-// The status line: the count of files extracted from `source`, or why none
-// were, with the first file not given whole beside it.
-void show_report(HWND dialog, const ExtractionReport& report, bool with_password,
-                 const std::string& source)
+// The status line: `result` (the shared result line: the count of files
+// extracted, or why none were, a heap text this takes over), with the first
+// file not given whole beside it; when no file came out, that file alone.
+void show_report(HWND dialog, const ExtractionReport& report, char* result)
 {
+    const HeapBuffer<char> line(result);
     // No exception may leave the dialog procedure this runs in.
     try {
+        if (!line)
+            throw std::bad_alloc();
         const std::vector<std::string> problems = problems_of(report);
-        std::string count_text;
-        if (report.count() > 0)
-            count_text = std::to_string(report.count()) + " fichier(s) extraits depuis " + source;
-        else if (problems.empty())
-            count_text = with_password
-                             ? "Echec : Aucuns fichiers trouv\xE9 =("
-                             : "Aucuns fichiers trouv\xE9 =( ou alors ils sont crypt\xE9s";
+        const std::string count_text =
+            report.count() > 0 || problems.empty() ? line.get() : std::string();
         set_status(dialog, with_problems(count_text, problems).c_str());
     } catch (const std::bad_alloc&) {
-        set_status(dialog, out_of_memory_status);
+        set_status(dialog, status_texts::out_of_memory);
     }
 }
 
@@ -97,12 +94,15 @@ void show_report(HWND dialog, const ExtractionReport& report, bool with_password
 void report_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
                        const char* file_path)
 {
-    show_report(dialog, report, with_password,
-                file_path ? file_name_part(file_path) : "le presse papier");
+    show_report(dialog, report,
+                extraction_status_text(static_cast<int>(report.count()), with_password,
+                                       file_path ? file_name_part(file_path) : nullptr));
 }
 
 void report_set_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
                            int picture_count)
 {
-    show_report(dialog, report, with_password, std::to_string(picture_count) + " images");
+    show_report(
+        dialog, report,
+        extraction_set_status_text(static_cast<int>(report.count()), with_password, picture_count));
 }

@@ -17,9 +17,6 @@ struct FreeDeleter {
 template <typename T>
 using HeapBuffer = std::unique_ptr<T, FreeDeleter>;
 
-// Status text when a buffer of a command cannot be had.
-extern const char* const out_of_memory_status;
-
 struct PasswordField {
     HeapBuffer<char> text;  // the whole field, or empty when the field is empty
     bool out_of_memory = false;

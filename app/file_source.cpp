@@ -11,6 +11,7 @@
 #include "display/picture_texture.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
+#include "shared/status_texts.h"
 
 #include <cstring>
 #include <new>
@@ -61,11 +62,11 @@ bool scan_picture(HWND dialog, const std::string& path, bool shown, FoundRectLis
     HeapBuffer<unsigned char> rgb(
         SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB));
     if (!rgb) {
-        set_status(dialog, "Ce fichier n'est pas un fichier image support\xE9");
+        set_status(dialog, status_texts::not_a_picture);
         return false;
     }
     if (channels <= 2) {
-        set_status(dialog, "Echec : Ce fichier ne contient pas de couleurs");
+        set_status(dialog, status_texts::no_colours);
         return false;
     }
     if (shown) {
@@ -78,7 +79,7 @@ bool scan_picture(HWND dialog, const std::string& path, bool shown, FoundRectLis
     try {
         scan_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), found);
     } catch (const std::bad_alloc&) {
-        set_status(dialog, out_of_memory_status);
+        set_status(dialog, status_texts::out_of_memory);
         return false;
     }
     rects.take_all(found);
@@ -92,21 +93,21 @@ void extract_from_file(HWND dialog)
     const std::vector<std::string> paths = ask_for_pictures(dialog);
     if (paths.empty())
         return;
-    set_status(dialog, "Lecture du fichier...");
+    set_status(dialog, status_texts::reading_file);
     FoundRectList rects;
     for (size_t i = 0; i < paths.size(); ++i)
         if (!scan_picture(dialog, paths[i], i == 0, rects))
             return;
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {
-        set_status(dialog, out_of_memory_status);
+        set_status(dialog, status_texts::out_of_memory);
         return;
     }
     if (!enter_picture_folder(paths[0].c_str())) {
-        set_status(dialog, "Le dossier de l'image est inaccessible !");
+        set_status(dialog, status_texts::picture_folder_unreachable);
         return;
     }
-    set_status(dialog, "Lecture de l'image");
+    set_status(dialog, status_texts::reading_picture);
     log_output_folder();
     const ExtractionReport report =
         extract_found_rects(rects, password.text.get(), current_folder());

@@ -1,10 +1,10 @@
 #include "cli/command_baton.h"
 
-#include "cli/status_text.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
 #include "riddle/baton_file.h"
 #include "shared/file_handle.h"
+#include "shared/text_encoding.h"
 
 #include <cerrno>
 #include <cstring>

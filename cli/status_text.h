@@ -1,21 +1,9 @@
-// The status texts the desktop program shows after reading a picture,
-// Windows-1252 as the program holds them, and their UTF-8 form for a
-// terminal.
+// The result line the tool writes after each picture, and the name part of
+// a picture's path it shows there. The desktop program's own texts are in
+// shared/status_texts.h; in French the catalogue gives the same words.
 #pragma once
 
 #include <string>
-
-namespace status_text {
-extern const char* const not_a_picture;   // SOIL could not read the file
-extern const char* const no_colours;      // a grey picture, with or without alpha
-extern const char* const extracted_from;  // after the count, before the picture's name
-extern const char* const none_with_password;
-extern const char* const none_without_password;
-}  // namespace status_text
-
-// Windows-1252 bytes to UTF-8; the five bytes the code page leaves undefined
-// become U+FFFD.
-std::string cp1252_to_utf8(const std::string& text);
 
 // The name part of a path: what follows its last '\' or '/' (position 0 is
 // never looked at), or the whole path.

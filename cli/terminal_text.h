@@ -5,12 +5,9 @@
 // program's code page, so that nothing is ever encoded twice.
 #pragma once
 
+#include "shared/text_encoding.h"
+
 #include <string>
-
-bool is_valid_utf8(const std::string& bytes);
-
-// UTF-8 kept as it is, anything else converted from Windows-1252.
-std::string as_utf8(const std::string& bytes);
 
 // Control bytes as \xNN, then UTF-8 kept as it is, anything else converted
 // from Windows-1252.

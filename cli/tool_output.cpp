@@ -1,6 +1,5 @@
 #include "cli/tool_output.h"
 
-#include "cli/status_text.h"
 #include "cli/translation.h"
 #include "engine/shown_name.h"
 
@@ -13,11 +12,6 @@ const char* const tool_name = "gravulon-cli";
 #else
 const char* const tool_name = "gravulon";
 #endif
-
-void print_status(const std::string& cp1252_text)
-{
-    std::fprintf(stderr, "%s\n", cp1252_to_utf8(cp1252_text).c_str());
-}
 
 void print_error(const std::string& message)
 {

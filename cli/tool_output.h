@@ -13,8 +13,6 @@ constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;  // the work could not be done (nothing found, refused)
 constexpr int exit_usage = 2;   // bad arguments, or an input that cannot be read
 
-// Writes a Windows-1252 status text as one UTF-8 line on standard error.
-void print_status(const std::string& cp1252_text);
 // Writes tool_name + ": " + message as one line on standard error. Control bytes
 // (of names from the command line or a picture) are written out as \xNN.
 void print_error(const std::string& message);

@@ -4,6 +4,8 @@
 // bytes in every locale.
 #include "cli/message_catalogue.h"
 #include "cli/translation.h"
+#include "shared/status_texts.h"
+#include "shared/text_encoding.h"
 #include "tests/cli/run_tool.h"
 #include "tests/support/temp_directory.h"
 
@@ -130,6 +132,22 @@ TEST(MessageCatalogue, FindsMessagesAndPluralFormsInTheBuiltCatalogue)
                  "%s fichier(s) extraits depuis %s");
     EXPECT_EQ(catalogue.find("not a message of the tool"), nullptr);
     EXPECT_EQ(catalogue.find("%s file extracted from %s", 7), nullptr);
+
+    // In French the result lines are the desktop program's texts, held once
+    // in the shared table.
+    using namespace status_texts;
+    const std::string extracted = std::string("%s") + extracted_from + "%s";
+    const std::pair<const char*, std::string> program_texts[] = {
+        {"This file is not a supported picture file", not_a_picture},
+        {"Failed: this file has no colours", no_colours},
+        {"Failed: no files found", none_with_password},
+        {"No files found (or they are enciphered)", none_without_password},
+    };
+    for (const auto& [english, french] : program_texts)
+        EXPECT_STREQ(catalogue.find(english), cp1252_to_utf8(french).c_str()) << english;
+    for (unsigned form : {0u, 1u})
+        EXPECT_STREQ(catalogue.find("%s file extracted from %s", form),
+                     cp1252_to_utf8(extracted).c_str());
 
     // A catalogue cut short, or one whose tables point outside it, is refused.
     EXPECT_FALSE(catalogue.read(bytes, 20));

@@ -5,7 +5,7 @@
 //   gravulon_sample_art cover OUT.png
 //   gravulon_sample_art capture OUT.png PICTURE1 PICTURE2
 #include "cli/picture_files.h"
-#include "cli/status_text.h"
+#include "shared/text_encoding.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
