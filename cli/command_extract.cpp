@@ -30,6 +30,7 @@ struct ExtractOptions {
     std::string output_dir = ".";
     bool quiet = false;
     bool overwrite = false;
+    bool keep_damaged = false;  // write files their check refuses as NAME.damaged
     // --stdout: the one file goes to standard output, the log to standard
     // error, and the engine writes into a private folder first.
     bool to_stdout = false;
@@ -47,8 +48,8 @@ std::FILE* log_stream(const ExtractOptions& options)
 // Fills `options`; gives an exit status when the run must stop here.
 std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
 {
-    const ParsedArguments args =
-        parse_picture_command(argc, argv, {"output-dir"}, {"quiet", "overwrite", "stdout"});
+    const ParsedArguments args = parse_picture_command(
+        argc, argv, {"output-dir"}, {"quiet", "overwrite", "stdout", "keep-damaged"});
     if (!args.error.empty())
         return usage_error(command, args.error);
     if (args.has("help")) {
@@ -59,6 +60,7 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
         return stop;
     options.quiet = args.has("quiet");
     options.overwrite = args.has("overwrite");
+    options.keep_damaged = args.has("keep-damaged");
     options.to_stdout = args.has("stdout");
     if (options.to_stdout && (args.has("output-dir") || options.overwrite))
         return usage_error(command, tr("--stdout takes no --output-dir or --overwrite"));
@@ -82,9 +84,10 @@ ExtractionReport extract_into(ScannedPicture& picture, const ExtractOptions& opt
         set_log_sink(&discard_log, nullptr);
     else if (options.to_stdout)
         set_log_sink(&log_to_stderr, nullptr);
+    OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
+    folder.keep_damaged = options.keep_damaged;
     ExtractionReport report =
-        extract_found_rects(picture.rects, password ? password->c_str() : nullptr,
-                            tool_folder(options.output_dir, options.overwrite));
+        extract_found_rects(picture.rects, password ? password->c_str() : nullptr, folder);
     set_log_sink(nullptr, nullptr);
     std::fflush(stdout);
     return report;
@@ -111,7 +114,9 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
     print_line(extraction_status(count, had_password, picture.source));
     for (const MissingParts& gap : report.parts_missing)
         print_error(missing_parts_line(gap));
-    if (count == 0 && report.names_refused.empty())
+    for (const RefusedFile& refused : report.refused_by_check)
+        print_error(refused_file_line(refused));
+    if (count == 0 && report.names_refused.empty() && report.refused_by_check.empty())
         for (const std::string& hint : nothing_found_hints(picture, had_password))
             print_error(filled(tr("hint: %s"), {hint}));
     return count > 0 && report.all_written() ? exit_ok : exit_failed;
@@ -169,7 +174,7 @@ void print_extract_help(FILE* out)
     std::fprintf(
         out,
         "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join] [--overwrite]\n"
-        "                        PICTURE...\n"
+        "                        [--keep-damaged] PICTURE...\n"
         "       gravulon extract --stdout [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"
         "Takes every file out of each picture (BMP, PNG, TGA, DDS, JPEG, ...; '-' reads\n"
@@ -193,15 +198,23 @@ void print_extract_help(FILE* out)
         "                        hold more than one file are refused, naming them\n"
         "  --overwrite           replace files already there (a symbolic link is\n"
         "                        replaced, never followed) and apply IPS patches to them\n"
+        "  --keep-damaged        write a file its check refuses (damaged, wrong\n"
+        "                        password, parts missing) as NAME.damaged\n"
         "  -q, --quiet           no extraction log on standard output\n"
         "  -h, --help            this text\n"
         "\n"
+        "A picture that carries a check block (every picture hide makes) has each file\n"
+        "checked before it takes its name: a damaged picture, a wrong password or a\n"
+        "missing part is told and the file is not written; a file already there is\n"
+        "never replaced by it.\n"
+        "\n"
         "Standard output carries the extraction log; standard error the result of each\n"
         "picture, as the desktop program shows it, a line for each parted file with a\n"
-        "part missing, and hints when a picture gave nothing.\n"
+        "part missing or file refused by its check, and hints when a picture gave\n"
+        "nothing.\n"
         "Exit status: 0 every picture gave its files whole, 1 one gave none, a parted\n"
-        "file misses a part or a file was left unwritten, 2 usage error or a picture\n"
-        "that cannot be read.\n");
+        "file misses a part, a file was refused by its check or left unwritten, 2 usage\n"
+        "error or a picture that cannot be read.\n");
 }
 
 int run_extract(int argc, char** argv)

@@ -37,6 +37,33 @@ std::string missing_parts_line(const MissingParts& gap)
                   {shown_text(gap.name), numbers_text(missing), std::to_string(missing.front())});
 }
 
+std::string refused_file_line(const RefusedFile& refused)
+{
+    const std::string name =
+        shown_text(refused.checked_name.empty() ? refused.name : refused.checked_name);
+    std::string line;
+    switch (refused.reason) {
+    case CheckRefusal::damaged:
+        line = filled(tr("%s: damaged: the picture's pixels were changed, by JPEG or scaling for "
+                         "example"),
+                      {name});
+        break;
+    case CheckRefusal::wrong_password: line = filled(tr("%s: wrong password"), {name}); break;
+    case CheckRefusal::parts_missing:
+        line =
+            refused.missing_parts.size() == 1
+                ? filled(tr("%s: part %s missing"), {name, numbers_text(refused.missing_parts)})
+                : filled(tr("%s: parts %s missing"), {name, numbers_text(refused.missing_parts)});
+        break;
+    case CheckRefusal::versions_mixed:
+        line = filled(tr("%s: parts of different versions of the file"), {name});
+        break;
+    }
+    if (!refused.kept_as.empty())
+        return filled(tr("%s; written as %s"), {line, shown_text(refused.kept_as)});
+    return filled(tr("%s; not written (--keep-damaged writes it as NAME.damaged)"), {line});
+}
+
 std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_password)
 {
     std::vector<std::string> hints;

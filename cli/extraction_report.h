@@ -13,6 +13,10 @@
 // The line (without "gravulon: ") for a parted file with a part missing.
 std::string missing_parts_line(const MissingParts& gap);
 
+// One line (without "gravulon: ") for a file its check refused: which, why,
+// and whether it was kept as NAME.damaged.
+std::string refused_file_line(const RefusedFile& refused);
+
 // The hints for a picture that gave no file, one line each, without
 // "gravulon: ".
 std::vector<std::string> nothing_found_hints(const ScannedPicture& picture, bool had_password);

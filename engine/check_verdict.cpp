@@ -32,6 +32,12 @@ std::optional<std::string> checked_name(const RectCheck& check)
     return check.block.name;
 }
 
+void name_from_check_block(FoundRect& rect)
+{
+    const auto name = checked_name(rect_check(rect));
+    rect.names.checked = name ? output_name_for(*name) : std::string();
+}
+
 FileVerdict::FileVerdict(const RectCheck& first)
     : checked_(first.read == CheckBlockRead::valid), block_(first.block)
 {

@@ -41,6 +41,10 @@ CheckOutcome check_stored_payload(const FoundRect& rect, const RectCheck& check)
 // written under.
 std::optional<std::string> checked_name(const RectCheck& check);
 
+// Sets rect.names.checked from the UTF-8 name of the rect's check block
+// (through output_name_for), or clears it: the scanner calls it once per rect.
+void name_from_check_block(FoundRect& rect);
+
 // The file check of one file, over the bytes the writer writes for each of
 // its rects in order (known header, payload, stub), after deciphering.
 class FileVerdict {

@@ -1,13 +1,16 @@
 #include "engine/extract_rects.h"
 
+#include "engine/check_verdict.h"
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
 #include "engine/rect_scanner.h"
 #include "engine/rect_writer.h"
+#include "engine/shown_name.h"
 
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,11 +58,20 @@ bool assembled_as_part(const RectHeader& h)
     return (h.flags & PARTED_FILE) && (h.flags & VERSION_1) && !(h.flags & (FORCE | HIDED | PATCH));
 }
 
+// The parts of one parted file the list holds, and the check its parts
+// carry (the first valid block among them).
+struct PartsFound {
+    std::set<uint32_t> numbers;
+    RectCheck check;
+};
+
 // The parted files of the list with a part missing, in the order the scan
-// found their names.
-std::vector<MissingParts> missing_parts(const FoundRectList& rects)
+// found their names. A file whose parts carry a check block counts its parts
+// by the block, the last ones too, and is refused by its check: nothing is
+// written under its name. Others are parts missing as before.
+void report_missing_parts(const FoundRectList& rects, ExtractionReport& report)
 {
-    std::map<std::string, std::set<uint32_t>> parts;  // stored name -> part numbers
+    std::map<std::string, PartsFound> parts;  // stored name -> what was found
     std::vector<std::string> order;
     for (uint32_t i = 0; i < rects.size(); ++i) {
         const FoundRect& rect = rects[i];
@@ -68,19 +80,41 @@ std::vector<MissingParts> missing_parts(const FoundRectList& rects)
         auto [at, added] = parts.try_emplace(rect.names.stored);
         if (added)
             order.push_back(rect.names.stored);
-        at->second.insert(part_number(rect));
+        at->second.numbers.insert(part_number(rect));
+        if (at->second.check.read != CheckBlockRead::valid)
+            at->second.check = rect_check(rect);
     }
-    std::vector<MissingParts> gaps;
     for (const std::string& name : order) {
-        const std::set<uint32_t>& found = parts[name];
-        MissingParts gap{name, {}, found.count(0) != 0};
-        for (uint32_t k = 0; k < *found.rbegin(); ++k)
-            if (!found.count(k))
-                gap.parts.push_back(k);
-        if (!gap.parts.empty())
-            gaps.push_back(gap);
+        const PartsFound& found = parts[name];
+        const bool checked = found.check.read == CheckBlockRead::valid;
+        const uint32_t count =
+            std::max(*found.numbers.rbegin() + 1, checked ? found.check.block.part_count : 0u);
+        std::vector<uint32_t> missing;
+        for (uint32_t k = 0; k < count; ++k)
+            if (!found.numbers.count(k))
+                missing.push_back(k);
+        if (missing.empty())
+            continue;
+        if (!checked) {
+            report.parts_missing.push_back({name, missing, found.numbers.count(0) != 0});
+            continue;
+        }
+        RefusedFile refused;
+        refused.name = name;
+        refused.reason = CheckRefusal::parts_missing;
+        refused.missing_parts = missing;
+        refused.checked_name = found.check.block.name;
+        report.refused_by_check.push_back(refused);
     }
-    return gaps;
+}
+
+// The numbers as the log and the messages list them: "1, 2, 6".
+std::string number_list(const std::vector<uint32_t>& numbers)
+{
+    std::string list;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        list += (i ? ", " : "") + std::to_string(numbers[i]);
+    return list;
 }
 
 // The password step of one rect or part; false when the rect needs a
@@ -125,24 +159,187 @@ void written(Run& run, const RectNames& names)
     run.report.files_written.push_back(names.written);
 }
 
-// Writes parts 0, 1, ... of the first rect's file in order, up to the first
-// missing one.
-void assemble_parted_file(Run& run, const FoundRect& first)
+// A folder that takes UTF-8 names writes the file under its check block's
+// name; the log says so when that is not the stored name.
+void use_checked_name(const Run& run, RectNames& names)
 {
-    const RectNames& names = first.names;
+    if (!run.folder.utf8_names || names.checked.empty())
+        return;
+    names.written = names.checked;
+    names.written_shown = shown_name(names.checked);
+    names.replaces_bytes = names.written != names.stored;
+}
+
+// The file of `names` refused by its check: logged and reported. With
+// keep_damaged its rects are to be written as NAME.damaged, given to
+// `kept`; true then. `report` is the entry to fill (a new one when null).
+bool refuse(Run& run, const RectNames& names, const RectCheck& check, CheckRefusal reason,
+            RefusedFile* entry = nullptr)
+{
     const std::string& name = names.shown;
+    switch (reason) {
+    case CheckRefusal::damaged:
+        log_message("%s is damaged: the picture's pixels were changed, not written\n",
+                    name.c_str());
+        break;
+    case CheckRefusal::wrong_password:
+        log_message("%s: wrong password, not written\n", name.c_str());
+        break;
+    case CheckRefusal::parts_missing:
+        log_message("%s: parts %s missing, not written\n", name.c_str(),
+                    entry ? number_list(entry->missing_parts).c_str() : "");
+        break;
+    case CheckRefusal::versions_mixed: break;
+    }
+    if (!entry) {
+        run.report.refused_by_check.push_back({});
+        entry = &run.report.refused_by_check.back();
+        entry->name = names.stored;
+        entry->reason = reason;
+        entry->checked_name = check.block.name;
+    }
+    if (!run.folder.keep_damaged)
+        return false;
+    entry->kept_as = names.written + ".damaged";
+    return true;
+}
+
+// The names of a file written as `kept` (NAME.damaged) after its check
+// refused it.
+void keep_as_damaged(RectNames& names, const std::string& kept)
+{
+    names.written = kept;
+    names.written_shown = shown_name(kept);
+    names.replaces_bytes = true;
+}
+
+// The outcome of a file check as the report names a refusal.
+CheckRefusal refusal_of(CheckOutcome outcome)
+{
+    return outcome == CheckOutcome::wrong_password ? CheckRefusal::wrong_password
+                                                   : CheckRefusal::damaged;
+}
+
+RefusedFile* refused_entry(Run& run, const std::string& stored)
+{
+    for (RefusedFile& r : run.report.refused_by_check)
+        if (r.name == stored)
+            return &r;
+    return nullptr;
+}
+
+// The parts 0 ... count - 1 of `stored` the list holds, up to the first
+// missing one.
+std::vector<FoundRect*> parts_in_order(Run& run, const std::string& stored, uint32_t count)
+{
+    std::vector<FoundRect*> parts;
+    for (uint32_t part = 0; part < count && part <= 0xFFFF; ++part) {
+        const uint32_t c = find_part(run, stored, static_cast<uint16_t>(part));
+        if (c == run.rects.size())
+            break;
+        parts.push_back(&run.rects[c]);
+    }
+    return parts;
+}
+
+// The first valid check block among the parts of `stored`.
+RectCheck parted_check(const Run& run, const std::string& stored)
+{
+    for (uint32_t c = 0; c < run.rects.size(); ++c) {
+        const FoundRect& q = run.rects[c];
+        if ((q.header.flags & PARTED_FILE) && q.names.stored == stored) {
+            RectCheck check = rect_check(q);
+            if (check.read == CheckBlockRead::valid)
+                return check;
+        }
+    }
+    return {};
+}
+
+// Deciphers the parts and checks the file they make against the block; the
+// kept name when it was refused and is kept, "" when it holds, nullopt when
+// nothing is to be written.
+std::optional<std::string> check_deciphered_parts(Run& run, const std::vector<FoundRect*>& parts,
+                                                  const RectNames& names, const RectCheck& check)
+{
+    FileVerdict verdict(check);
+    bool enciphered = false;
+    for (FoundRect* q : parts) {
+        enciphered = enciphered || (q->header.flags & CRYPTED);
+        if (!(q->header.flags & VERSION_1) || !decipher(run, *q, names.shown))
+            return std::nullopt;
+        verdict.add(*q);
+    }
+    const CheckOutcome outcome = verdict.outcome(enciphered);
+    if (outcome == CheckOutcome::ok)
+        return std::string();
+    if (!refuse(run, names, check, refusal_of(outcome)))
+        return std::nullopt;
+    return run.report.refused_by_check.back().kept_as;
+}
+
+// Checks a parted file whose parts carry a check block before any part is
+// written: every part there, every stored payload intact, the deciphered
+// file the one hidden. Names its parts for writing (the block's UTF-8 name,
+// or NAME.damaged for a refused file kept) and gives how many parts to
+// write; 0 when nothing is to be written.
+uint32_t check_parted_file(Run& run, const FoundRect& first, const RectCheck& check)
+{
+    RectNames names = first.names;
+    use_checked_name(run, names);
+    const std::vector<FoundRect*> parts = parts_in_order(run, names.stored, check.block.part_count);
+    std::string kept;
+    if (RefusedFile* missing = refused_entry(run, names.stored)) {
+        if (!refuse(run, names, check, CheckRefusal::parts_missing, missing))
+            return 0;
+        kept = missing->kept_as;
+    }
+    for (FoundRect* q : parts) {
+        if (!kept.empty() || check_stored_payload(*q, rect_check(*q)) != CheckOutcome::damaged)
+            continue;
+        if (!refuse(run, names, check, CheckRefusal::damaged))
+            return 0;
+        kept = run.report.refused_by_check.back().kept_as;
+    }
+    if (kept.empty()) {
+        const std::optional<std::string> verdict = check_deciphered_parts(run, parts, names, check);
+        if (!verdict)
+            return 0;
+        kept = *verdict;
+    }
+    if (!kept.empty())
+        keep_as_damaged(names, kept);
+    for (FoundRect* q : parts)
+        q->names = names;
+    return static_cast<uint32_t>(parts.size());
+}
+
+// Writes parts 0, 1, ... of the first rect's file in order, up to the first
+// missing one (a checked file: its own parts only, when they hold).
+void assemble_parted_file(Run& run, FoundRect& first)
+{
+    const std::string& name = first.names.shown;
     if (part_number(first) != 0) {
         log_message("Skip %s part %u\n", name.c_str(), part_number(first));
         return;
     }
     log_message("Found %s as parted file search for other parts...\n", name.c_str());
+    uint32_t part_limit = 0x10000;
+    const RectCheck check = parted_check(run, first.names.stored);
+    if (check.read == CheckBlockRead::valid) {
+        part_limit = check_parted_file(run, first, check);
+        if (part_limit == 0)
+            return;
+    }
+    const RectNames names = first.names;
+    const bool kept = refused_entry(run, names.stored) != nullptr;
     log_name_used(names);
     // The parts go into one file that takes its name after the last part;
     // one that stops early is kept only where it harms no file (the earlier
     // parts stay, as appending left them).
     OutputFile file;
-    for (uint16_t part = 0;; ++part) {
-        const uint32_t c = find_part(run, names.stored, part);
+    for (uint32_t part = 0; part < part_limit; ++part) {
+        const uint32_t c = find_part(run, names.stored, static_cast<uint16_t>(part));
         if (c == run.rects.size())
             break;
         FoundRect& q = run.rects[c];
@@ -165,13 +362,57 @@ void assemble_parted_file(Run& run, const FoundRect& first)
             return;
         }
         log_message("%s part %u succefull extracted\n", name.c_str(), part);
-        if (part == 0xFFFF)
-            break;
     }
     if (finish_output_file(file, true) != EngineResult::ok)
         return;
     log_message("%s extracted with success...\n", name.c_str());
-    written(run, names);
+    if (!kept)
+        written(run, names);
+}
+
+// refuse for a single rect: a refused IPS patch is neither applied nor kept.
+bool refuse_single(Run& run, const RectNames& names, const RectCheck& check, CheckRefusal reason,
+                   uint16_t flags)
+{
+    if (refuse(run, names, check, reason) && !(flags & PATCH))
+        return true;
+    run.report.refused_by_check.back().kept_as.clear();
+    return false;
+}
+
+// Deciphers a single rect (not under FORCE) and checks it against its block,
+// if it has one: the payload as stored, then the file. Names it for writing
+// (the block's UTF-8 name, or NAME.damaged for a refused file kept): "" to
+// write it as it is, the kept name, or nullopt when nothing is to be written.
+std::optional<std::string> check_single_rect(Run& run, FoundRect& rect)
+{
+    const RectCheck check = rect_check(rect);
+    const uint16_t flags = rect.header.flags;
+    RectNames names = rect.names;
+    use_checked_name(run, names);
+    std::string kept;
+    if (check_stored_payload(rect, check) == CheckOutcome::damaged) {
+        if (!refuse_single(run, names, check, CheckRefusal::damaged, flags))
+            return std::nullopt;
+        kept = run.report.refused_by_check.back().kept_as;
+    }
+    const bool enciphered = (flags & CRYPTED) && !(flags & FORCE);
+    if (!(flags & FORCE) && !decipher(run, rect, names.shown))
+        return std::nullopt;
+    if (kept.empty() && check.read == CheckBlockRead::valid) {
+        FileVerdict verdict(check);
+        verdict.add(rect);
+        const CheckOutcome outcome = verdict.outcome(enciphered);
+        if (outcome != CheckOutcome::ok) {
+            if (!refuse_single(run, names, check, refusal_of(outcome), flags))
+                return std::nullopt;
+            kept = run.report.refused_by_check.back().kept_as;
+        }
+    }
+    if (!kept.empty())
+        keep_as_damaged(names, kept);
+    rect.names = names;
+    return kept;
 }
 
 void process_rect(Run& run, FoundRect& rect)
@@ -192,18 +433,18 @@ void process_rect(Run& run, FoundRect& rect)
                     static_cast<int>(bits.count));
     }
     const uint16_t flags = rect.header.flags;
-    if (!(flags & FORCE)) {
-        if (flags & PARTED_FILE) {
-            assemble_parted_file(run, rect);
-            return;
-        }
-        if (!decipher(run, rect, name))
-            return;
+    if (!(flags & FORCE) && (flags & PARTED_FILE)) {
+        assemble_parted_file(run, rect);
+        return;
     }
+    const std::optional<std::string> kept = check_single_rect(run, rect);
+    if (!kept)
+        return;
     log_name_used(rect.names);
     if (write_found_rect(rect, run.folder) == EngineResult::ok) {
         log_message("%s succefull extracted\n", name.c_str());
-        written(run, rect.names);
+        if (kept->empty())
+            written(run, rect.names);
     }
 }
 
@@ -218,7 +459,7 @@ ExtractionReport extract_found_rects(FoundRectList& rects, const char* password,
     // The callers are window procedures: no exception may leave. Memory that
     // runs out for a name or a log line ends the run with what was extracted.
     try {
-        run.report.parts_missing = missing_parts(rects);
+        report_missing_parts(rects, run.report);
         if (run.password)
             run.masked.assign(std::strlen(run.password), '*');
         for (uint32_t i = 0; i < rects.size(); ++i)

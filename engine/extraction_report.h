@@ -43,6 +43,10 @@ struct RefusedFile {
     CheckRefusal reason = CheckRefusal::damaged;
     std::vector<uint32_t> missing_parts;  // parts_missing: the numbers, ascending
     std::vector<uint64_t> versions;       // versions_mixed: the whole-file checksums found
+    std::string checked_name;  // the UTF-8 name of its check block; empty when it has none
+    // The output name it was written under as a damaged file (NAME.damaged,
+    // with OutputFolder::keep_damaged); empty when it was not written.
+    std::string kept_as;
 };
 
 struct ExtractionReport {

@@ -61,7 +61,12 @@ std::string output_name_of_part(std::string name)
 
 std::string output_file_name(const RectHeader& header)
 {
-    return output_name_of_part(stored_file_part(rect_file_name(header)));
+    return output_name_for(rect_file_name(header));
+}
+
+std::string output_name_for(const std::string& name)
+{
+    return output_name_of_part(stored_file_part(name));
 }
 
 RectNames rect_names(const RectHeader& header)

@@ -15,6 +15,9 @@ struct RectNames {
     std::string written;          // the output name (output_file_name)
     std::string written_shown;    // the output name as the log shows it
     bool replaces_bytes = false;  // the output name changed bytes of the stored file part
+    // The output name its check block's UTF-8 name gives (output_name_for),
+    // empty when it has none; a folder that takes UTF-8 names writes it.
+    std::string checked;
 };
 
 RectNames rect_names(const RectHeader& header);
@@ -25,6 +28,8 @@ RectNames rect_names(const RectHeader& header);
 // 0x1F and 0x7F, becomes "_": a file name that a listing would show as
 // terminal commands is never made.
 std::string output_file_name(const RectHeader& header);
+// The same for a name given as text (a check block's UTF-8 name).
+std::string output_name_for(const std::string& name);
 
 // True for a name that Windows takes as a device rather than a file, in any
 // letter case, with or without an extension, with trailing spaces before the

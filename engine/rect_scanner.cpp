@@ -1,5 +1,6 @@
 #include "engine/rect_scanner.h"
 
+#include "engine/check_verdict.h"
 #include "engine/log.h"
 #include "engine/magic_search.h"
 
@@ -209,6 +210,7 @@ FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, u
             const uint8_t* from = rgb + static_cast<size_t>(row + r) * stride + column;
             std::memcpy(rect->bytes.data() + static_cast<size_t>(r) * row_bytes, from, row_bytes);
         }
+        name_from_check_block(*rect);
         return rect;
     } catch (const std::bad_alloc&) {
         return nullptr;

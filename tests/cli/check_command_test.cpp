@@ -1,6 +1,8 @@
-// The tool's test command on good, damaged, wrong-password, split and old
-// pictures: one line per file, the exit status, and nothing written. Runs
-// the built tool as a user does.
+// What the check block does for the tool: test tells each file's outcome on
+// good, damaged, wrong-password, split and old pictures and writes nothing;
+// extract refuses what its check refuses, never writing it under its name
+// nor over a file already there, and writes it as NAME.damaged when asked.
+// Runs the built tool as a user does.
 #include "tests/cli/run_tool.h"
 #include "tests/encoder/bmp_files.h"
 #include "tests/support/temp_directory.h"
@@ -117,6 +119,69 @@ TEST_F(CheckCommand, SpeaksFrenchInAFrenchLocale)
     EXPECT_EQ(run("test damaged.txt.bmp", french).out,
               "damaged.txt est ab\xC3\xAEm\xC3\xA9 : l'image a \xC3\xA9t\xC3\xA9 modifi\xC3\xA9"
               "e\n");
+}
+
+TEST_F(CheckCommand, ExtractWritesNothingItsCheckRefusesAndTouchesNoFileThere)
+{
+    make_pictures();
+    struct Case {
+        std::string args;
+        std::string name;  // the file the picture holds
+        std::string err;   // the line naming it, after "gravulon: "
+    };
+    const Case cases[] = {
+        {"-p bad secret.txt.png", "secret.txt", "secret.txt: wrong password"},
+        {"damaged.txt.bmp", "damaged.txt",
+         "damaged.txt: damaged: the picture's pixels were changed, by JPEG or scaling for "
+         "example"},
+        {"big.bin0.png", "big.bin", "big.bin: parts 1, 2, 3, 4, 5, 6 missing"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(at("out"));
+        fs::create_directory(at("out"));
+        write_text(at("out/" + c.name), "mine");
+        for (const char* overwrite : {"", "--overwrite "}) {
+            const ToolRun r = run("extract -q -d out " + std::string(overwrite) + c.args);
+            EXPECT_EQ(r.status, 1) << c.args;
+            EXPECT_NE(r.err.find("gravulon: " + c.err +
+                                 "; not written (--keep-damaged writes it as NAME.damaged)\n"),
+                      std::string::npos)
+                << c.args << ": " << r.err;
+            EXPECT_EQ(slurp(at("out/" + c.name)), "mine") << c.args;
+            EXPECT_EQ(names_in(at("out")), std::vector<std::string>{c.name}) << c.args;
+        }
+        const ToolRun kept = run("extract -q --keep-damaged -d out " + c.args);
+        EXPECT_EQ(kept.status, 1) << c.args;
+        EXPECT_NE(kept.err.find("gravulon: " + c.err + "; written as " + c.name + ".damaged\n"),
+                  std::string::npos)
+            << c.args << ": " << kept.err;
+        EXPECT_TRUE(fs::exists(at("out/" + c.name + ".damaged"))) << c.args;
+        EXPECT_EQ(slurp(at("out/" + c.name)), "mine") << c.args;
+    }
+    // The damaged file kept is the picture's bytes, one byte off.
+    const std::string kept = slurp(at("out/big.bin.damaged"));
+    EXPECT_EQ(kept, slurp(at("big.bin")).substr(0, kept.size()));
+}
+
+TEST_F(CheckCommand, ExtractWritesTheFilesThatHoldUnderTheirUtf8Names)
+{
+    make_pictures();
+    const std::string greek =
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt";
+    write_text(at(greek), letters(500, 6));
+    ASSERT_EQ(run("hide -q --output greek '" + greek + "'").status, 0);
+    std::string all_parts;
+    for (int part = 0; part < 7; ++part)
+        all_parts += " big.bin" + std::to_string(part) + ".png";
+    const ToolRun r = run("extract -q -d out -p key greek.png secret.txt.png old.txt.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const ToolRun joined = run("extract -q -d out --join" + all_parts);
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(names_in(at("out")),
+              (std::vector<std::string>{"big.bin", "old.txt", "secret.txt", greek}));
+    for (const std::string& name :
+         {std::string("big.bin"), std::string("old.txt"), std::string("secret.txt"), greek})
+        EXPECT_EQ(slurp(at("out/" + name)), slurp(at(name))) << name;
 }
 
 TEST_F(CheckCommand, APictureWithoutFilesFails)

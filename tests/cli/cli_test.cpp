@@ -93,9 +93,10 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
 TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
 {
     write_file(at("data.bin"), random_text(15000, 2));
-    ASSERT_EQ(run("hide --max-width 64 --max-height 32 data.bin").status, 0);
-    // Part 0 alone writes its own part; parts 1 and 2 are only skipped, and
-    // the parts before them are named as missing.
+    // Pictures without a check block: part 0 alone writes its own part;
+    // parts 1 and 2 are only skipped, and the parts before them are named as
+    // missing.
+    ASSERT_EQ(run("hide --no-check --max-width 64 --max-height 32 data.bin").status, 0);
     const ToolRun extract =
         run_in_french("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
     EXPECT_EQ(extract.status, 1);
@@ -282,15 +283,16 @@ TEST_F(Tool, AppliesAnIpsPatchToItsTargetInTheOutputFolder)
 }
 
 // A folder that already holds files: without --overwrite none of them is
-// replaced, not even by the garbage a wrong password gives, and the others
-// still come out; with it each is replaced, a link by the file, never through it.
+// replaced, not even by the garbage a wrong password gives (the pictures
+// carry no check block that would tell it), and the others still come out;
+// with it each is replaced, a link by the file, never through it.
 TEST_F(Tool, ReplacesExistingFilesOnlyWithOverwriteAndNeverFollowsALink)
 {
     write_file(at("a.txt"), random_text(3000, 21));
     write_file(at("b.txt"), random_text(3000, 22));
     write_file(at("pw"), "right\n");
-    ASSERT_EQ(run("hide --output-dir pics --password-file pw a.txt").status, 0);
-    ASSERT_EQ(run("hide --output-dir pics b.txt").status, 0);
+    ASSERT_EQ(run("hide --no-check --output-dir pics --password-file pw a.txt").status, 0);
+    ASSERT_EQ(run("hide --no-check --output-dir pics b.txt").status, 0);
     fs::create_directory(at("out"));
     write_file(at("out/a.txt"), "mine");
     write_file(at("wrong"), "wrong\n");

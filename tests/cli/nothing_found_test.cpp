@@ -46,7 +46,8 @@ protected:
 TEST_F(Tool, AGapInTheFoundPartsExitsOneAndNamesTheMissingParts)
 {
     write_text(at("data.txt"), letters(4000, 3));
-    ASSERT_EQ(run("hide -q --max-width 40 --max-height 10 data.txt").status, 0);
+    // Without a check block, the parts found are all there is to go by.
+    ASSERT_EQ(run("hide -q --no-check --max-width 40 --max-height 10 data.txt").status, 0);
     ASSERT_TRUE(fs::exists(at("data.txt3.png")));
     struct Case {
         const char* pictures;
