@@ -2,7 +2,9 @@
 // created unnamed or under a name nothing has, named when complete (without
 // or with replacing), existing entries opened without following a link, and
 // the temporary names a process leaves removed when it is interrupted.
-// Paths are the platform's narrow paths (the engine's fopen paths).
+// Paths are narrow: on Windows UTF-8 when they are UTF-8, else in the
+// process's code page, and reach the file system through the
+// wide-character calls.
 #pragma once
 
 #include "shared/file_handle.h"

@@ -38,12 +38,33 @@ bool failed_with(DWORD error)
     return false;
 }
 
+// The wide form of an engine path, for the wide-character calls: UTF-8
+// when the bytes are UTF-8 (the tools' names, and the UTF-8 names pictures
+// carry), else the process's code page (Windows-1252 in the desktop
+// program, whose names from pictures are stored so). Either way every
+// character reaches the file system, whatever the code page can spell.
+std::wstring wide_path(const std::string& path)
+{
+    for (const UINT code_page : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+        const DWORD flags = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+        const int n = MultiByteToWideChar(code_page, flags, path.c_str(), -1, nullptr, 0);
+        if (n <= 0)
+            continue;
+        std::wstring text(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(code_page, flags, path.c_str(), -1, &text[0], n);
+        text.resize(static_cast<size_t>(n - 1));
+        return text;
+    }
+    return std::wstring();
+}
+
 // A C stream over a file created only when nothing has its name. Shared
 // for deletion, so that an interruption can remove it while it is open.
 FileHandle create_new_stream(const std::string& name)
 {
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(wide_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         failed_with(GetLastError());
         return FileHandle();
@@ -62,7 +83,7 @@ FileHandle create_new_stream(const std::string& name)
 
 bool is_plain_file(const std::string& name)
 {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -73,22 +94,23 @@ bool is_plain_file(const std::string& name)
 // taken off, and gets it back when the move fails.
 bool replace_file(const std::string& fresh, const std::string& name)
 {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(name).c_str());
     const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
                            ? 0
                            : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                            FILE_ATTRIBUTE_SYSTEM);
     if (kept & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (MoveFileExA(fresh.c_str(), name.c_str(),
+        SetFileAttributesW(wide_path(name).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (MoveFileExW(wide_path(fresh).c_str(), wide_path(name).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         if (kept)
-            SetFileAttributesA(name.c_str(), GetFileAttributesA(name.c_str()) | kept);
+            SetFileAttributesW(wide_path(name).c_str(),
+                               GetFileAttributesW(wide_path(name).c_str()) | kept);
         return true;
     }
     const DWORD error = GetLastError();
     if (kept & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesA(name.c_str(), attributes);
+        SetFileAttributesW(wide_path(name).c_str(), attributes);
     SetLastError(error);
     return false;
 }
@@ -106,7 +128,7 @@ bool held_by_another_process(DWORD error)
            error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
-void remove_name(const char* name) { DeleteFileA(name); }
+void remove_name(const char* name) { DeleteFileW(wide_path(name).c_str()); }
 
 BOOL WINAPI on_console_event(DWORD)
 {
@@ -148,10 +170,10 @@ bool name_temporary_file(TemporaryFile& temporary, const std::string& path, bool
     errno = 0;
     bool named = temporary.file && std::fclose(temporary.file.release()) == 0;
     if (named)
-        named = replace
-                    ? rename_replacing(temporary.name, path)
-                    : (MoveFileExA(temporary.name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) ||
-                       failed_with(GetLastError()));
+        named = replace ? rename_replacing(temporary.name, path)
+                        : (MoveFileExW(wide_path(temporary.name).c_str(), wide_path(path).c_str(),
+                                       MOVEFILE_WRITE_THROUGH) ||
+                           failed_with(GetLastError()));
     if (!named) {
         const int error = errno != 0 ? errno : EIO;
         remove_temporary_file(temporary);
@@ -167,7 +189,7 @@ void remove_temporary_file(TemporaryFile& temporary)
 {
     temporary.file.reset();
     if (!temporary.name.empty())
-        DeleteFileA(temporary.name.c_str());
+        DeleteFileW(wide_path(temporary.name).c_str());
     forget_temporary(temporary.slot);
     temporary = TemporaryFile();
 }
@@ -177,7 +199,7 @@ FileHandle create_new_file(const std::string& name) { return create_new_stream(n
 bool rename_replacing(const std::string& fresh, const std::string& name)
 {
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExA(fresh.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH))
+        if (MoveFileExW(wide_path(fresh).c_str(), wide_path(name).c_str(), MOVEFILE_WRITE_THROUGH))
             return true;
         DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
@@ -196,7 +218,7 @@ bool rename_replacing(const std::string& fresh, const std::string& name)
 
 FileHandle open_existing_regular_file(const std::string& name)
 {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         failed_with(GetLastError());
         return FileHandle();
@@ -206,8 +228,9 @@ FileHandle open_existing_regular_file(const std::string& name)
         return FileHandle();
     }
     // A reparse point (a symbolic link, a junction) is not followed.
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle =
+        CreateFileW(wide_path(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         failed_with(GetLastError());
         return FileHandle();

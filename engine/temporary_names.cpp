@@ -132,6 +132,6 @@ void sweep_dead_temporaries(const std::string& folder)
         std::error_code type_ec;
         const fs::file_status status = it->symlink_status(type_ec);
         if (!type_ec && (fs::is_regular_file(status) || fs::is_symlink(status)))
-            std::remove(it->path().string().c_str());
+            fs::remove(it->path(), type_ec);  // the path as listed, any name
     }
 }

@@ -680,6 +680,40 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// Names as pictures store them: UTF-8 (the tools, and pictures made on
+// Linux before) or Windows-1252 (pictures made on Windows). Each is created
+// under its own characters, whatever the program's code page can spell.
+TEST_F(ImageSources, CreatesEveryStoredNameWithItsOwnCharacters)
+{
+    struct Named {
+        std::string stored;
+        std::wstring created;
+    };
+    const std::vector<Named> names = {
+        {"r\xC3\xA9sum\xC3\xA9 \xC3\xA9t\xC3\xA9.txt", L"r\u00E9sum\u00E9 \u00E9t\u00E9.txt"},
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt",
+         L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.txt"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", L"\u65E5\u672C.txt"},
+        {"caf\xE9 cr\xE8me.txt", L"caf\u00E9 cr\u00E8me.txt"},
+    };
+    TestPicture p = noise_picture(200, 90, 11);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string text = "file " + std::to_string(i);
+        lay_rect(p, {4 + 48 * static_cast<int>(i), 4, 40, rect_height_for(40, text.size()),
+                     names[i].stored, text_bytes(text), flag_version_1});
+    }
+    put_picture_on_clipboard(dialog, p, true);
+    click(IDC_PASTE);
+    EXPECT_EQ(status(), "4" + std::string(pasted));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::wstring path =
+            std::wstring(work.path().begin(), work.path().end()) + L"\\" + names[i].created;
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES)
+            << "no file for stored name " << i;
+    }
+    EXPECT_EQ(work.files().size(), names.size());
+}
+
 TEST_F(ImageSources, PasteWithoutAPictureSaysSoAndTouchesNothing)
 {
     const std::string no_picture = "Il n'y a pas d'image dans le presse papier !!!";
