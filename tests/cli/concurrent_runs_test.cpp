@@ -217,8 +217,9 @@ TEST(KilledExtraction, LeavesNoTemporaryFileAndAnEarlierFileWhole)
         const std::vector<std::string> before =
             point.overwrite ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{};
         EXPECT_EQ(left, before) << options << point.inject;
-        if (point.overwrite)
+        if (point.overwrite) {
             EXPECT_EQ(slurp(big.place.file("x/big.bin")), "the file from before") << point.inject;
+        }
         // Whatever the kill left, the next run in the folder removes.
         ASSERT_EQ(run_tool(big.dir, "extract -q --overwrite -d x big.bin.png").status, 0);
         EXPECT_EQ(names_in(big.place.file("x")), std::vector<std::string>{"big.bin"})
