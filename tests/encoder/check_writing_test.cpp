@@ -8,12 +8,15 @@
 #include "encoder/stored_name.h"
 #include "engine/check_block.h"
 #include "engine/checksum.h"
+#include "engine/extract_rects.h"
 #include "engine/log.h"
 #include "engine/rect_header.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_directory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -155,7 +158,9 @@ TEST(CheckedHide, WithoutTheCheckThePicturesAreThoseOfTheFormatAsItWas)
 TEST(CheckedHide, ACoversBlockStaysPlainBehindTheHeader)
 {
     const Bytes file = counting(200);
+    set_log_sink([](const char*, size_t, void*) {}, nullptr);
     auto rect = build_cover_rect("c.bin", file.data(), 200, 4096, nullptr, HideCheck::stored);
+    set_log_sink(nullptr, nullptr);
     ASSERT_TRUE(rect);
     const uint32_t offset = rect->header.data_offset;
     ASSERT_EQ(offset, 80 + check_block_size(0));
@@ -165,6 +170,62 @@ TEST(CheckedHide, ACoversBlockStaysPlainBehindTheHeader)
     EXPECT_EQ(Bytes(rect->bytes.begin() + 80, rect->bytes.begin() + offset), block);
     EXPECT_EQ(read_check_block(*rect).read, CheckBlockRead::valid);
     EXPECT_EQ(rect->bytes[offset] & 0xFE, 0xA4);  // the payload in the low bits behind it
+}
+
+// Pictures laid side by side on white, tops aligned, as a capture shows them.
+struct Page {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Bytes rgb;
+};
+
+Page side_by_side(const std::vector<std::pair<uint32_t, const Bytes*>>& pictures)
+{
+    Page page;
+    for (const auto& [width, rgb] : pictures) {
+        page.width += width;
+        page.height = std::max(page.height, static_cast<uint32_t>(rgb->size() / 3 / width));
+    }
+    page.width = std::max(page.width, 31u);
+    page.height = std::max(page.height, 3u);
+    page.rgb.assign(size_t{page.width} * page.height * 3, 0xFF);
+    size_t left = 0;
+    for (const auto& [width, rgb] : pictures) {
+        const size_t row = size_t{width} * 3;
+        for (size_t y = 0; y < rgb->size() / row; ++y)
+            std::copy_n(rgb->data() + y * row, row, page.rgb.data() + y * page.width * 3 + left);
+        left += row;
+    }
+    return page;
+}
+
+// A reader that knows nothing of the block takes the payload where
+// data_offset says: the engine, with each block's magic wiped so that it
+// sees none, gives the file back byte for byte.
+TEST(CheckedHide, AReaderThatIgnoresTheBlockReadsTheFileWhole)
+{
+    const Bytes file = counting(5000);
+    // 56 bytes: the block holds the name, the header its first 38 and ".txt".
+    const std::string name = std::string(52, 'n') + ".txt";
+    Hidden h = hide(file, name, 40, 20, HideCheck::stored, "pass");
+    ASSERT_GT(h.result, 1);
+    std::vector<std::pair<uint32_t, const Bytes*>> pictures;
+    for (auto& [path, picture] : h.pictures) {
+        ASSERT_EQ(read_check_block(rect_of(picture)).read, CheckBlockRead::valid);
+        picture[80] = 0;  // "GVCK" no more
+        pictures.push_back({decode_rect_header(picture.data()).rect_width, &picture});
+    }
+    const Page page = side_by_side(pictures);
+    const TempDirectory out;
+    const std::string folder = out.path().string();
+    set_log_sink([](const char*, size_t, void*) {}, nullptr);
+    const ExtractionReport report = extract_rects_report(page.rgb.data(), page.width, page.height,
+                                                         "pass", folder_at(folder.c_str(), true));
+    set_log_sink(nullptr, nullptr);
+    ASSERT_EQ(report.count(), 1u);
+    EXPECT_TRUE(report.refused_by_check.empty());
+    EXPECT_EQ(report.files_written[0], std::string(38, 'n') + ".txt");  // the header's own
+    EXPECT_TRUE(read_file_or_empty(out.file(report.files_written[0])) == file);
 }
 
 TEST(FileCheck, APeIsCheckedAsExtractionWritesItBackStamped)
