@@ -5,6 +5,7 @@
 #include "cli/output_folder.h"
 #include "cli/picture_commands.h"
 #include "cli/private_folder.h"
+#include "cli/progress_line.h"
 #include "cli/standard_streams.h"
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
@@ -36,7 +37,15 @@ struct ExtractOptions {
     bool to_stdout = false;
 };
 
-void log_to_stderr(const char* text, size_t length, void*) { std::fwrite(text, 1, length, stderr); }
+// The log's sinks, each beside a progress line that may be up.
+void log_to_stdout(const char* text, size_t length, void*)
+{
+    write_around_progress(stdout, text, length);
+}
+void log_to_stderr(const char* text, size_t length, void*)
+{
+    write_around_progress(stderr, text, length);
+}
 
 // Where the log goes: standard output, or standard error when the file
 // does, or nowhere with -q.
@@ -82,8 +91,8 @@ ExtractionReport extract_into(ScannedPicture& picture, const ExtractOptions& opt
     const std::optional<std::string>& password = options.pictures.password;
     if (options.quiet)
         set_log_sink(&discard_log, nullptr);
-    else if (options.to_stdout)
-        set_log_sink(&log_to_stderr, nullptr);
+    else
+        set_log_sink(options.to_stdout ? &log_to_stderr : &log_to_stdout, nullptr);
     OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
     folder.keep_damaged = options.keep_damaged;
     ExtractionReport report =
@@ -103,7 +112,7 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         return exit_usage;
     }
     if (std::FILE* log = log_stream(options))
-        std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
+        write_around_progress(log, picture.scan_log.data(), picture.scan_log.size());
     if (picture.shrunk_by)
         print_error(shrunk_note(picture));
     const ExtractionReport report = extract_into(picture, options);
@@ -233,8 +242,22 @@ int run_extract(int argc, char** argv)
         ignore_broken_pipe();
     }
     int status = exit_ok;
+    ProgressLine progress(!options.quiet);
+    const size_t pictures = options.pictures.join ? 1 : options.pictures.pictures.size();
+    size_t done = 0;
+    uint64_t bytes = 0;  // stored sizes of the rects of the pictures done
+    const auto tell_progress = [&] {
+        progress.set(
+            filled(tr("%s of %s pictures done, %s of files"),
+                   {std::to_string(done), std::to_string(pictures), byte_count_text(bytes)}));
+    };
+    tell_progress();
     scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
         status = std::max(status, extract_scanned(picture, options));
+        ++done;
+        for (uint32_t i = 0; i < picture.rects.size(); ++i)
+            bytes += picture.rects[i].header.file_size;
+        tell_progress();
     });
     if (options.to_stdout)
         status = std::max(status, write_the_one_file(folder));

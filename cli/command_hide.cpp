@@ -6,6 +6,7 @@
 #include "cli/password_file.h"
 #include "cli/picture_files.h"
 #include "cli/picture_input.h"
+#include "cli/progress_line.h"
 #include "cli/status_text.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
@@ -21,6 +22,7 @@
 #include "shared/file_handle.h"
 #include "shared/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -61,7 +63,7 @@ struct HideOptions {
 void print_log_shown(const char* text, size_t length, void*)
 {
     const std::string shown = log_text_shown(text, length);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    write_around_progress(stdout, shown.data(), shown.size());
 }
 
 int usage_error(const std::string& message) { return ::usage_error("hide", message); }
@@ -252,7 +254,41 @@ PictureWriter picture_writer_for(const HideOptions& options, PictureLog& log,
     return writer;
 }
 
-int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
+// Hands every picture on to `next`, then tells the progress line how many
+// of the `total` pictures are written and about how much of the file.
+struct CountingWriter {
+    PictureWriter next;
+    ProgressLine& progress;
+    uint64_t total;
+    uint64_t file_size;
+    uint64_t written = 0;
+};
+
+void tell_written(const CountingWriter& counting)
+{
+    const uint64_t done =
+        counting.file_size * counting.written / std::max<uint64_t>(counting.total, 1);
+    counting.progress.set(filled(tr("%s of %s pictures written (%s of %s)"),
+                                 {std::to_string(counting.written), std::to_string(counting.total),
+                                  byte_count_text(done), byte_count_text(counting.file_size)}));
+}
+
+int write_counted(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
+                  const uint8_t* rgb)
+{
+    auto& counting = *static_cast<CountingWriter*>(context);
+    const int error = counting.next.write(counting.next.context, sink, width, height, rgb);
+    ++counting.written;
+    tell_written(counting);
+    return error;
+}
+
+PictureWriter counting_writer(CountingWriter& counting)
+{
+    return {&write_counted, &counting, counting.next.extension, counting.next.folder};
+}
+
+int hide_in_pictures(const HideOptions& options, const InputFile& bytes, ProgressLine& progress)
 {
     // One extraction finds at most found_rect_capacity rects, and the parts
     // of a file are joined within one extraction only: a file of more parts
@@ -272,11 +308,13 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes)
     PictureProblems problems;
     const OutputFolder folder = picture_folder(options.overwrite, problems);
     PaddingWriter padding{picture_writer_for(options, log, folder), {}};
+    CountingWriter counting{padding_writer(padding), progress, parts, bytes.size()};
+    tell_written(counting);
     const CountedResult result =
         hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
                   static_cast<uint32_t>(bytes.size()), options.max_width, options.max_height,
                   options.force ? FORCE : 0, options.threshold,
-                  options.password ? options.password->c_str() : nullptr, padding_writer(padding),
+                  options.password ? options.password->c_str() : nullptr, counting_writer(counting),
                   options.check);
     std::fflush(stdout);
     if (result.result == EngineResult::not_qualified && options.force) {
@@ -403,9 +441,15 @@ int run_hide(int argc, char** argv)
         set_log_sink(&discard_log, nullptr);
     else
         set_log_sink(&print_log_shown, nullptr);
+    ProgressLine progress(!options.quiet);
     InputFile bytes;
     std::string error;
-    const bool read = is_standard_input(options.file) ? bytes.read_standard_input(error)
+    const auto reading = [&](uint64_t read_so_far) {
+        progress.set(filled(tr("reading standard input: %s"), {byte_count_text(read_so_far)}));
+    };
+    if (is_standard_input(options.file))
+        reading(0);
+    const bool read = is_standard_input(options.file) ? bytes.read_standard_input(error, reading)
                                                       : bytes.open(options.file, error);
     if (!read) {
         print_error(error);
@@ -424,5 +468,6 @@ int run_hide(int argc, char** argv)
                            {folder.empty() ? std::string(".") : folder, std::strerror(errno)}));
         return exit_failed;
     }
-    return options.cover ? hide_in_cover(options, bytes) : hide_in_pictures(options, bytes);
+    return options.cover ? hide_in_cover(options, bytes)
+                         : hide_in_pictures(options, bytes, progress);
 }

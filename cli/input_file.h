@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ public:
     // False with a one-line reason (the path, then why) in `error`. A file
     // of more than 4 GiB - 1 bytes is refused: a set of pictures cannot hold it.
     bool open(const std::string& path, std::string& error);
-    // The same for all of standard input, read into memory.
-    bool read_standard_input(std::string& error);
+    // The same for all of standard input, read into memory; `read_so_far`
+    // is told the count of bytes read after each block.
+    bool read_standard_input(std::string& error, const std::function<void(uint64_t)>& read_so_far);
     const uint8_t* data() const { return mapped_ ? mapped_ : read_.data(); }
     size_t size() const { return mapped_ ? mapped_size_ : read_.size(); }
 

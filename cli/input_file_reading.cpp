@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 bool InputFile::read_all(const std::string& path, std::string& error)
 {
@@ -21,9 +23,31 @@ bool InputFile::read_all(const std::string& path, std::string& error)
     return read_from(file.get(), path, error);
 }
 
-bool InputFile::read_standard_input(std::string& error)
+bool InputFile::read_standard_input(std::string& error,
+                                    const std::function<void(uint64_t)>& read_so_far)
 {
-    return read_from(binary_standard_input(), tr("standard input"), error);
+    std::FILE* in = binary_standard_input();
+    const std::string shown = tr("standard input");
+    std::vector<uint8_t> block(size_t{1} << 20);
+    errno = 0;
+    try {
+        for (size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
+            if (got > UINT32_MAX - read_.size()) {
+                error =
+                    filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {shown});
+                return false;
+            }
+            read_.insert(read_.end(), block.begin(), block.begin() + got);
+            read_so_far(read_.size());
+        }
+    } catch (const std::bad_alloc&) {
+        error = filled(tr("%s: not enough memory to read it"), {shown});
+        return false;
+    }
+    if (!std::ferror(in))
+        return true;
+    error = filled(tr("%s: cannot read: %s"), {shown, std::strerror(errno ? errno : EIO)});
+    return false;
 }
 
 bool InputFile::read_from(std::FILE* file, const std::string& shown, std::string& error)

@@ -13,3 +13,6 @@ std::FILE* binary_standard_output();
 // head`) makes the next write fail with EPIPE instead of ending the process,
 // so that the tool still cleans up after itself. Windows has no such signal.
 void ignore_broken_pipe();
+
+// Whether standard error is a terminal (a console on Windows).
+bool standard_error_is_terminal();

@@ -17,3 +17,5 @@ std::FILE* binary_standard_output()
 }
 
 void ignore_broken_pipe() {}
+
+bool standard_error_is_terminal() { return _isatty(_fileno(stderr)) != 0; }

@@ -1,5 +1,6 @@
 #include "cli/tool_output.h"
 
+#include "cli/progress_line.h"
 #include "cli/translation.h"
 #include "engine/shown_name.h"
 
@@ -13,20 +14,28 @@ const char* const tool_name = "gravulon-cli";
 const char* const tool_name = "gravulon";
 #endif
 
-void print_error(const std::string& message)
+namespace {
+
+// One line on standard error, beside a progress line that may be up.
+void write_line(const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\n", tool_name, shown_name(message).c_str());
+    const std::string line = text + "\n";
+    write_around_progress(stderr, line.data(), line.size());
 }
 
-void print_line(const std::string& utf8_text)
+}  // namespace
+
+void print_error(const std::string& message)
 {
-    std::fprintf(stderr, "%s\n", shown_name(utf8_text).c_str());
+    write_line(std::string(tool_name) + ": " + shown_name(message));
 }
+
+void print_line(const std::string& utf8_text) { write_line(shown_name(utf8_text)); }
 
 int usage_error(const char* command, const std::string& message)
 {
     print_error(message);
-    std::fprintf(stderr, "%s\n", filled(tr("Try '%s %s --help'."), {tool_name, command}).c_str());
+    write_line(filled(tr("Try '%s %s --help'."), {tool_name, command}));
     return exit_usage;
 }
 
