@@ -72,9 +72,8 @@ public:
     bool wait_for(const std::string& wanted, int seconds = 30)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (shown_.find(wanted) == std::string::npos &&
-               std::chrono::steady_clock::now() < end && read_some() != Read::ended) {
-        }
+        while (shown_.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < end &&
+               read_some() != Read::ended) {}
         return shown_.find(wanted) != std::string::npos;
     }
     // Gives `bytes` as the whole of standard input.
@@ -89,8 +88,7 @@ public:
     int finish()
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (std::chrono::steady_clock::now() < end && read_some() != Read::ended) {
-        }
+        while (std::chrono::steady_clock::now() < end && read_some() != Read::ended) {}
         int raw = 0;
         waitpid(pid_, &raw, 0);
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
