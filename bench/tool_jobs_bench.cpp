@@ -1,7 +1,9 @@
 // `gravulon extract -q` on 16 pages of 3840 x 2160 (PNG captures of a web
 // page, each showing 6 rects of its own files), with -j 1, 2, 4 and 8: the
-// pictures are decoded and scanned on that many threads. Goal: -j 8 at least
-// 4 times as fast as -j 1. The ratios are printed after the runs.
+// pictures are decoded and scanned on that many threads. Goals: -j 8 at
+// least 6.5 times as fast as -j 1, and within 90 % of eight separate
+// processes extracting two pages each, all at once (what the threads would
+// reach if they shared nothing). The ratios are printed after the runs.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "bench/capture_picture.h"
 #include "bench/ratio_reporter.h"
@@ -110,6 +112,41 @@ void BM_ExtractSixteenPages(benchmark::State& state)
         double(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
 }
 
+// Eight processes at once, pages 2k and 2k + 1 each, into folders of their own.
+void BM_EightProcessesOfTwoPages(benchmark::State& state)
+{
+    const fs::path out = pages().dir / "apart";
+    std::string command = "(";
+    for (int k = 0; k < 8; ++k) {
+        const fs::path first = pages().dir / ("page" + std::to_string(2 * k) + ".png");
+        const fs::path second = pages().dir / ("page" + std::to_string(2 * k + 1) + ".png");
+        command += std::string(" '" GRAVULON_TOOL "' extract -q -j 1 -d '") +
+                   (out / std::to_string(k)).string() + "' '" + first.string() + "' '" +
+                   second.string() + "' 2>/dev/null &";
+    }
+    command += " wait)";
+    size_t files = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const auto end = std::chrono::steady_clock::now();
+        files = 0;
+        for (int k = 0; k < 8; ++k) {
+            std::error_code ec;
+            for (fs::directory_iterator it(out / std::to_string(k), ec), done; !ec && it != done;
+                 ++it)
+                ++files;
+        }
+        if (status != 0 || files != size_t{page_count} * rects_per_page)
+            state.SkipWithError("the processes did not extract every page");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["files"] = double(files);
+}
+
+BENCHMARK(BM_EightProcessesOfTwoPages)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+
 BENCHMARK(BM_ExtractSixteenPages)
     ->Arg(1)
     ->Arg(2)
@@ -140,8 +177,15 @@ int main(int argc, char** argv)
         const double many = reporter.time("BM_ExtractSixteenPages/" + std::to_string(jobs) + "/");
         if (one > 0 && many > 0)
             std::printf("-j %d: %.2f x as fast as -j 1%s\n", jobs, one / many,
-                        jobs == 8 ? " (goal: at least 4)" : "");
+                        jobs == 8 ? " (goal: at least 6.5)" : "");
     }
+    const double eight = reporter.time("BM_ExtractSixteenPages/8/");
+    const double apart = reporter.time("BM_EightProcessesOfTwoPages");
+    if (eight > 0 && apart > 0)
+        std::printf(
+            "-j 8 against eight processes of two pages: %.0f %% of their speed "
+            "(goal: at least 90 %%)\n",
+            100 * apart / eight);
     benchmark::Shutdown();
     return 0;
 }

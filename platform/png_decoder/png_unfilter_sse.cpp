@@ -19,11 +19,20 @@ namespace {
 
 // One pixel of 3 or 4 bytes in the low lanes of a register, and back: whole
 // pixels only, so a row's last pixel reads and writes nothing past the row.
+// Three bytes are put together in a register: a 3-byte memcpy would go
+// through the stack, and the 4-byte load of the bytes just stored there
+// stalls on the store buffer, tripling the cost of a pixel.
 template <unsigned bpp>
 __m128i load_pixel(const uint8_t* p)
 {
-    uint32_t v = 0;
-    std::memcpy(&v, p, bpp);
+    uint32_t v;
+    if constexpr (bpp == 3) {
+        uint16_t low;
+        std::memcpy(&low, p, 2);
+        v = uint32_t(low) | uint32_t(p[2]) << 16;
+    } else {
+        std::memcpy(&v, p, 4);
+    }
     return _mm_cvtsi32_si128(int(v));
 }
 
@@ -95,9 +104,11 @@ void unfilter_average(const uint8_t* raw, const uint8_t* prior, uint8_t* out, si
 }
 
 // Paeth on 16-bit lanes: with p = a + b - c, |p - a| = |b - c|,
-// |p - b| = |a - c| and |p - c| = |(b - c) + (a - c)|. The nearest is a when
-// its distance is the least of the three, else b when its is, else c: the
-// same ties as the scalar form.
+// |p - b| = |a - c| and |p - c| = |(b - c) + (a - c)|. The nearest is a
+// unless pa > pb or pa > pc; else b unless pb > pc; else c: the same ties
+// as the scalar form. Only a comes from the pixel before, so b or c is
+// chosen beside a's comparisons and the chain from one pixel to the next is
+// short.
 template <unsigned bpp>
 SSE41_FUNCTION void paeth_row(const uint8_t* raw, const uint8_t* prior, uint8_t* out, size_t bytes)
 {
@@ -111,9 +122,9 @@ SSE41_FUNCTION void paeth_row(const uint8_t* raw, const uint8_t* prior, uint8_t*
         const __m128i pa = _mm_abs_epi16(b_c);
         const __m128i pb = _mm_abs_epi16(a_c);
         const __m128i pc = _mm_abs_epi16(_mm_add_epi16(b_c, a_c));
-        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
-        __m128i nearest = _mm_blendv_epi8(c, b, _mm_cmpeq_epi16(pb, least));
-        nearest = _mm_blendv_epi8(nearest, a, _mm_cmpeq_epi16(pa, least));
+        const __m128i b_or_c = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+        const __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i nearest = _mm_blendv_epi8(a, b_or_c, not_a);
         const __m128i pixel =
             _mm_add_epi8(load_pixel<bpp>(raw + i), _mm_packus_epi16(nearest, nearest));
         store_pixel<bpp>(out + i, pixel);
