@@ -11,7 +11,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { openSession, top } from '../tests/web/page_session.mjs';
+import { choosePictures, startSite, top } from '../tests/web/page_session.mjs';
 
 const runs = Number(process.argv[2] || 7);
 const rects = 20;
@@ -54,13 +54,14 @@ async function pageRun(page, picture) {
       watch.observe(files, { childList: true, subtree: true });
     });
   }, rects);
-  await page.setInputFiles('#pictures', picture);
+  await choosePictures(page, [picture]);
   return page.evaluate(() => window.benchDone);
 }
 
 async function pageMilliseconds(picture) {
-  const session = await openSession();
+  const site = await startSite('chromium');
   try {
+    const session = await site.open();
     const times = [];
     for (let i = 0; i <= runs; ++i) {
       const elapsed = await pageRun(session.page, picture);
@@ -69,7 +70,7 @@ async function pageMilliseconds(picture) {
     }
     return times;
   } finally {
-    await session.close();
+    await site.close();
   }
 }
 

@@ -69,11 +69,16 @@ function replaceEngine() {
 // Runs one picture; `onDecoded` is called once the picture has been read.
 // Resolves with the worker's result; a worker that failed is replaced.
 async function runEngine(request, onDecoded) {
+  if (engine === null)
+    startEngine();
   const { worker, ready } = engine;
   try {
     await ready;
   } catch {
-    replaceEngine();
+    // The next picture tries a worker of its own, once the engine may be
+    // there.
+    engine.worker.terminate();
+    engine = null;
     return { outcome: 'engine_missing' };
   }
   const result = await new Promise((resolve) => {

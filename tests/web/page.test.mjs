@@ -1,222 +1,235 @@
-// The page as its users meet it, in headless Chromium: a page of three rects
+// The page as its users meet it, in each browser: a page of three rects
 // (one enciphered) chosen, pasted and dropped; hostile pictures that must
 // give their status and leave the page working; and not one request to any
 // address but the page's own. Each test on a fresh page.
 import assert from 'node:assert/strict';
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import {
-  clearStatus, copyToClipboard, dropOnPage, linkedFiles, loadedEngineWorker, makeFixtures, pasteOnPage,
-  savedArchive, settledStatus, startSite, status, top, zipEntries,
+  browsers, choosePictures, clearStatus, copyToClipboard, dropOnPage, linkedFiles, loadedEngineWorker, makeFixtures,
+  outsideRequests, pasteOnPage, pressPaste, savedArchive, settledStatus, startSite, status, top, typePassword as typeInto, unless,
+  zipEntries,
 } from './page_session.mjs';
 
-let fixtures;
-let site;
-let session;
+for (const browser of browsers) describe(browser, () => {
+  let fixtures;
+  let site;
+  let session;
 
-before(async () => {
-  fixtures = makeFixtures();
-  site = await startSite();
-});
-
-after(async () => {
-  await site?.close();
-  fixtures?.remove();
-});
-
-beforeEach(async () => {
-  session = await site.open();
-});
-
-afterEach(async () => {
-  await session?.close();
-});
-
-function picture(name) {
-  return { name, bytes: readFileSync(fixtures.path(name)) };
-}
-
-async function typePassword(text) {
-  await session.page.fill('#password', text);
-}
-
-async function choose(...names) {
-  await clearStatus(session.page);
-  await session.page.setInputFiles('#pictures', names.map((name) => fixtures.path(name)));
-  return settledStatus(session.page);
-}
-
-// Every file of the page is listed once, under its own name, and comes
-// back byte for byte from its own link and from the archive of them all.
-async function assertPageFiles() {
-  const expected = fixtures.manifest.files;
-  const links = await linkedFiles(session.page);
-  assert.deepEqual(links.map((link) => link.name).sort(), expected.map((file) => file.name).sort());
-  for (const file of expected) {
-    const got = links.find((link) => link.name === file.name);
-    assert.ok(got.bytes !== null && got.bytes.equals(file.bytes), `${file.name} differs`);
-  }
-  const archive = await savedArchive(session.page);
-  assert.equal(archive.name, 'gravulon.zip');
-  const entries = zipEntries(archive.bytes);
-  assert.deepEqual(entries.map((entry) => entry.name).sort(), expected.map((file) => file.name).sort());
-  for (const file of expected)
-    assert.ok(entries.find((entry) => entry.name === file.name).bytes.equals(file.bytes));
-}
-
-test('the three files come back whole from the file chooser with the password', async () => {
-  await typePassword(fixtures.manifest.password);
-  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
-  await assertPageFiles();
-  const log = await session.page.textContent('#log');
-  assert.match(log, /Decrypting secret\.txt if your password '\*{14}' is wrong the result too !/);
-  assert.match(log, /données\.bin succefull extracted/);
-});
-
-test('the same page handed over in a paste event gives the same files', async () => {
-  await typePassword(fixtures.manifest.password);
-  await clearStatus(session.page);
-  await pasteOnPage(session.page, readFileSync(fixtures.path('page.png')), 'image/png');
-  assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis le presse papier');
-  await assertPageFiles();
-});
-
-test('the page copied to the clipboard and pasted with Ctrl+V gives the same files', async () => {
-  await typePassword(fixtures.manifest.password);
-  await clearStatus(session.page);
-  await copyToClipboard(session.page, readFileSync(fixtures.path('page.png')));
-  await session.page.click('h1');
-  await session.page.keyboard.press('Control+V');
-  assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis le presse papier');
-  await assertPageFiles();
-});
-
-test('the page in every lossless format the decoders read gives the same files', async () => {
-  await typePassword(fixtures.manifest.password);
-  for (const name of ['page.tga', 'page.dds', 'page-alpha.png', 'page.bmp']) {
-    assert.equal(await choose(name), `3 fichier(s) extraits depuis ${name}`);
-    await assertPageFiles();
-  }
-});
-
-test('without the password the enciphered file is refused and the others come out', async () => {
-  await typePassword('');
-  assert.equal(await choose('page.png'), '2 fichier(s) extraits depuis page.png');
-  const names = await session.page.$$eval('#files a', (links) => links.map((a) => a.download));
-  assert.deepEqual(names.sort(), ['données.bin', 'lisez-moi.txt']);
-  assert.match(await session.page.textContent('#log'),
-               /Error secret\.txt need to specify a crypt key \(password\)/);
-});
-
-test('the status line tells what became of each kind of picture', async () => {
-  // A file larger than the engine's memory could take, left unread (sparse).
-  writeFileSync(fixtures.path('huge.bmp'), 'BM');
-  truncateSync(fixtures.path('huge.bmp'), 600 * 1024 * 1024);
-  const cases = [
-    { name: 'huge.bmp', password: '', status: status.outOfMemory },
-    { name: 'no-rect.png', password: '', status: status.noneWithoutPassword },
-    { name: 'no-rect.png', password: 'x', status: status.noneWithPassword },
-    { name: 'grey.png', password: '', status: status.noColours },
-    { name: 'notes.txt', password: '', status: status.notAPicture },
-  ];
-  for (const c of cases) {
-    await typePassword(c.password);
-    assert.equal(await choose(c.name), c.status, c.name);
-    assert.equal(await session.page.locator('#files a').count(), 0, c.name);
-  }
-});
-
-test('a paste without a picture, or with one that cannot be read, says so', async () => {
-  await typePassword('');
-  await clearStatus(session.page);
-  await pasteOnPage(session.page, null, null);
-  assert.equal(await settledStatus(session.page), status.noClipboardPicture);
-  await clearStatus(session.page);
-  await pasteOnPage(session.page, Buffer.from('pas une image'), 'image/png');
-  assert.equal(await settledStatus(session.page), status.clipboardNotConvertible);
-});
-
-test('hostile pictures give their status and the next good picture still works', async () => {
-  const crashes = join(top, 'fuzz/crashes/image_standin');
-  const hostile = [
-    { file: fixtures.path('lying-size.png'), status: status.notAPicture },
-    { file: fixtures.path('too-many-pixels.png'), status: status.outOfMemory },
-    { file: join(crashes, 'png-idat-longer-than-the-file'), status: status.notAPicture },
-    { file: join(crashes, 'jpeg-huffman-table-not-defined-0'), status: status.notAPicture },
-    { file: join(crashes, 'jpeg-quantisation-table-not-defined'), status: null },
-    { file: join(crashes, 'hdr-cut-unencoded-pixels'), status: null },
-    // A zero stub of almost 4 GiB meets the page's write budget as a full
-    // disk: that file is refused, the other one of the picture comes out.
-    { file: fixtures.path('stub-bomb.png'), status: '1 fichier(s) extraits depuis stub-bomb.png',
-      files: ['garde.txt'] },
-  ];
-  await typePassword('');
-  for (const c of hostile) {
-    const name = c.file.split('/').pop();
-    await clearStatus(session.page);
-    await dropOnPage(session.page, [{ name, bytes: readFileSync(c.file) }]);
-    const shown = await settledStatus(session.page);
-    // Pictures the decoders read as pictures after all (their pixels are
-    // made up) may give any result the engine can give.
-    if (c.status === null)
-      assert.match(shown, /^(Aucuns fichiers trouvé|Echec : Ce fichier ne contient|\d+ fichier)/, name);
-    else
-      assert.equal(shown, c.status, name);
-    const names = await session.page.$$eval('#files a', (links) => links.map((a) => a.download));
-    assert.deepEqual(names, c.files ?? (c.status === null ? names : []), name);
-  }
-  assert.deepEqual(session.problems, []);
-  await typePassword(fixtures.manifest.password);
-  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
-  await assertPageFiles();
-});
-
-test('an engine that gives up ends only its worker: the next picture gets a fresh one', async () => {
-  // The engine aborts as it does when its memory cannot grow.
-  const worker = await loadedEngineWorker(session.page);
-  await worker.evaluate(() => {
-    Module._page_decode_picture = () => abort('memory cannot grow');
+  before(async () => {
+    fixtures = makeFixtures();
+    site = await startSite(browser);
   });
-  await typePassword(fixtures.manifest.password);
-  assert.equal(await choose('page.png'), status.outOfMemory);
-  assert.equal(await session.page.locator('#files a').count(), 0);
-  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
-  await assertPageFiles();
-  assert.deepEqual(session.problems, []);
-});
 
-test('several pictures dropped at once are taken in turn', async () => {
-  await typePassword(fixtures.manifest.password);
-  await clearStatus(session.page);
-  await dropOnPage(session.page, [picture('notes.txt'), picture('page.png')]);
-  assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis page.png');
-  assert.equal(await session.page.locator('#files a').count(), 3);
-});
+  after(async () => {
+    await site?.close();
+    fixtures?.remove();
+  });
 
-test('the page asks nothing of any other address, and its policy forbids it', async () => {
-  await typePassword(fixtures.manifest.password);
-  assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
-  await assertPageFiles();
-  const origin = new URL(session.address).origin;
-  const outside = session.requests.filter((url) => !url.startsWith(origin + '/') &&
-                                                   !url.startsWith('blob:' + origin + '/'));
-  assert.deepEqual(outside, []);
-  assert.ok(session.requests.some((url) => url.endsWith('/gravulon.wasm')));
-  const refused = await session.page.evaluate(async () => {
-    const seen = new Promise((resolve) => {
-      document.addEventListener('securitypolicyviolation',
-                                (event) => resolve(event.effectiveDirective), { once: true });
-    });
-    try {
-      await fetch('http://127.0.0.2:9/');
-      return 'fetched';
-    } catch {
-      return await seen;
+  beforeEach(async () => {
+    session = await site.open();
+  });
+
+  afterEach(async () => {
+    await session?.close();
+  });
+
+  async function logText() {
+    return session.page.$eval('#log', (log) => log.textContent);
+  }
+
+  async function fileCount() {
+    return session.page.$$eval('#files a', (links) => links.length);
+  }
+
+  async function fileNames() {
+    return session.page.$$eval('#files a', (links) => links.map((a) => a.download));
+  }
+
+  function picture(name) {
+    return { name, bytes: readFileSync(fixtures.path(name)) };
+  }
+
+  async function typePassword(text) {
+    await typeInto(session.page, text);
+  }
+
+  async function choose(...names) {
+    await clearStatus(session.page);
+    await choosePictures(session.page, names.map((name) => fixtures.path(name)));
+    return settledStatus(session.page);
+  }
+
+  // Every file of the page is listed once, under its own name, and comes
+  // back byte for byte from its own link and from the archive of them all.
+  async function assertPageFiles() {
+    const expected = fixtures.manifest.files;
+    const links = await linkedFiles(session.page);
+    assert.deepEqual(links.map((link) => link.name).sort(), expected.map((file) => file.name).sort());
+    for (const file of expected) {
+      const got = links.find((link) => link.name === file.name);
+      assert.ok(got.bytes !== null && got.bytes.equals(file.bytes), `${file.name} differs`);
+    }
+    const archive = await savedArchive(session.page);
+    assert.equal(archive.name, 'gravulon.zip');
+    const entries = zipEntries(archive.bytes);
+    assert.deepEqual(entries.map((entry) => entry.name).sort(), expected.map((file) => file.name).sort());
+    for (const file of expected)
+      assert.ok(entries.find((entry) => entry.name === file.name).bytes.equals(file.bytes));
+  }
+
+  test('the three files come back whole from the file chooser with the password', async () => {
+    await typePassword(fixtures.manifest.password);
+    assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+    await assertPageFiles();
+    const log = await logText();
+    assert.match(log, /Decrypting secret\.txt if your password '\*{14}' is wrong the result too !/);
+    assert.match(log, /données\.bin succefull extracted/);
+  });
+
+  test('the same page handed over in a paste event gives the same files', { skip: unless(browser, 'scriptBuiltPaste') }, async () => {
+    await typePassword(fixtures.manifest.password);
+    await clearStatus(session.page);
+    await pasteOnPage(session.page, readFileSync(fixtures.path('page.png')), 'image/png');
+    assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis le presse papier');
+    await assertPageFiles();
+  });
+
+  test('the page copied to the clipboard and pasted with Ctrl+V gives the same files', { skip: unless(browser, 'clipboardPicture') }, async () => {
+    await typePassword(fixtures.manifest.password);
+    await clearStatus(session.page);
+    await copyToClipboard(session.page, readFileSync(fixtures.path('page.png')));
+    await pressPaste(session.page);
+    assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis le presse papier');
+    await assertPageFiles();
+  });
+
+  test('the page in every lossless format the decoders read gives the same files', async () => {
+    await typePassword(fixtures.manifest.password);
+    for (const name of ['page.tga', 'page.dds', 'page-alpha.png', 'page.bmp']) {
+      assert.equal(await choose(name), `3 fichier(s) extraits depuis ${name}`);
+      await assertPageFiles();
     }
   });
-  assert.equal(refused, 'connect-src');
-  // The worker is held to the same policy by the server's header.
-  const worker = await session.page.request.get(session.address + 'extraction_worker.js');
-  assert.match(worker.headers()['content-security-policy'], /^default-src 'none'; /);
+
+  test('without the password the enciphered file is refused and the others come out', async () => {
+    await typePassword('');
+    assert.equal(await choose('page.png'), '2 fichier(s) extraits depuis page.png');
+    const names = await fileNames();
+    assert.deepEqual(names.sort(), ['données.bin', 'lisez-moi.txt']);
+    assert.match(await logText(),
+                 /Error secret\.txt need to specify a crypt key \(password\)/);
+  });
+
+  test('the status line tells what became of each kind of picture', async () => {
+    // A file larger than the engine's memory could take, left unread (sparse).
+    writeFileSync(fixtures.path('huge.bmp'), 'BM');
+    truncateSync(fixtures.path('huge.bmp'), 600 * 1024 * 1024);
+    const cases = [
+      { name: 'huge.bmp', password: '', status: status.outOfMemory },
+      { name: 'no-rect.png', password: '', status: status.noneWithoutPassword },
+      { name: 'no-rect.png', password: 'x', status: status.noneWithPassword },
+      { name: 'grey.png', password: '', status: status.noColours },
+      { name: 'notes.txt', password: '', status: status.notAPicture },
+    ];
+    for (const c of cases) {
+      await typePassword(c.password);
+      assert.equal(await choose(c.name), c.status, c.name);
+      assert.equal(await fileCount(), 0, c.name);
+    }
+  });
+
+  test('a paste without a picture says so', async () => {
+    await clearStatus(session.page);
+    await pasteOnPage(session.page, null, null);
+    assert.equal(await settledStatus(session.page), status.noClipboardPicture);
+  });
+
+  test('a pasted picture that cannot be read says so', { skip: unless(browser, 'scriptBuiltPaste') }, async () => {
+    await clearStatus(session.page);
+    await pasteOnPage(session.page, Buffer.from('pas une image'), 'image/png');
+    assert.equal(await settledStatus(session.page), status.clipboardNotConvertible);
+  });
+
+  test('hostile pictures give their status and the next good picture still works', async () => {
+    const crashes = join(top, 'fuzz/crashes/image_standin');
+    const hostile = [
+      { file: fixtures.path('lying-size.png'), status: status.notAPicture },
+      { file: fixtures.path('too-many-pixels.png'), status: status.outOfMemory },
+      { file: join(crashes, 'png-idat-longer-than-the-file'), status: status.notAPicture },
+      { file: join(crashes, 'jpeg-huffman-table-not-defined-0'), status: status.notAPicture },
+      { file: join(crashes, 'jpeg-quantisation-table-not-defined'), status: null },
+      { file: join(crashes, 'hdr-cut-unencoded-pixels'), status: null },
+      // A zero stub of almost 4 GiB meets the page's write budget as a full
+      // disk: that file is refused, the other one of the picture comes out.
+      { file: fixtures.path('stub-bomb.png'), status: '1 fichier(s) extraits depuis stub-bomb.png',
+        files: ['garde.txt'] },
+    ];
+    await typePassword('');
+    for (const c of hostile) {
+      const name = c.file.split('/').pop();
+      await clearStatus(session.page);
+      await dropOnPage(session.page, [{ name, bytes: readFileSync(c.file) }]);
+      const shown = await settledStatus(session.page);
+      // Pictures the decoders read as pictures after all (their pixels are
+      // made up) may give any result the engine can give.
+      if (c.status === null)
+        assert.match(shown, /^(Aucuns fichiers trouvé|Echec : Ce fichier ne contient|\d+ fichier)/, name);
+      else
+        assert.equal(shown, c.status, name);
+      const names = await fileNames();
+      assert.deepEqual(names, c.files ?? (c.status === null ? names : []), name);
+    }
+    assert.deepEqual(session.problems, []);
+    await typePassword(fixtures.manifest.password);
+    assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+    await assertPageFiles();
+  });
+
+  test('an engine that gives up ends only its worker: the next picture gets a fresh one', { skip: unless(browser, 'scriptInWorker') }, async () => {
+    // The engine aborts as it does when its memory cannot grow.
+    const worker = await loadedEngineWorker(session.page);
+    await worker.evaluate(() => {
+      Module._page_decode_picture = () => abort('memory cannot grow');
+    });
+    await typePassword(fixtures.manifest.password);
+    assert.equal(await choose('page.png'), status.outOfMemory);
+    assert.equal(await fileCount(), 0);
+    assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+    await assertPageFiles();
+    assert.deepEqual(session.problems, []);
+  });
+
+  test('several pictures dropped at once are taken in turn', async () => {
+    await typePassword(fixtures.manifest.password);
+    await clearStatus(session.page);
+    await dropOnPage(session.page, [picture('notes.txt'), picture('page.png')]);
+    assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis page.png');
+    assert.equal(await fileCount(), 3);
+  });
+
+  test('the page asks nothing of any other address, and its policy forbids it', async () => {
+    await typePassword(fixtures.manifest.password);
+    assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+    await assertPageFiles();
+    assert.deepEqual(outsideRequests(session), []);
+    assert.ok(session.requests.some((url) => url.endsWith('/gravulon.wasm')));
+    const refused = await session.page.evaluate(async () => {
+      const seen = new Promise((resolve) => {
+        document.addEventListener('securitypolicyviolation',
+                                  (event) => resolve(event.effectiveDirective), { once: true });
+      });
+      try {
+        await fetch('http://127.0.0.2:9/');
+        return 'fetched';
+      } catch {
+        return await seen;
+      }
+    });
+    assert.equal(refused, 'connect-src');
+    // The worker is held to the same policy by the server's header.
+    const worker = await fetch(session.address + 'extraction_worker.js');
+    assert.match(worker.headers.get('content-security-policy'), /^default-src 'none'; /);
+  });
 });

@@ -1,7 +1,9 @@
 // What the page tests share: the pictures made by gravulon_page_fixtures, the
-// page served by scripts/web-server.mjs on 127.0.0.1, and Chromium (the one on
-// PATH, or CHROMIUM) driven headless by playwright-core. Each test opens a
-// fresh page in a context of its own, with every request it makes recorded.
+// page served by scripts/web-server.mjs on 127.0.0.1, and the browsers the
+// suite runs in: Debian's Chromium (CDP) and Firefox ESR (WebDriver BiDi),
+// driven headless by puppeteer-core (CHROMIUM and FIREFOX name other
+// binaries; GRAVULON_BROWSERS="chromium" runs one). Each test opens a fresh
+// page in a browser context of its own, with every request it makes recorded.
 //
 // A test reads what the page offers, not what the browser does with it: the
 // name and the bytes of each download link (the blob each link's address was
@@ -11,9 +13,26 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 export const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+export const browsers = (process.env.GRAVULON_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
+
+// What a browser cannot do headless, by browser: the one test that needs it
+// says so and is skipped there, and only there.
+const cannot = {
+  firefox: {
+    scriptBuiltPaste: 'Firefox gives a paste event built by a script no files',
+    clipboardPicture: 'headless Firefox pastes no picture from its clipboard',
+    scriptInWorker: 'Firefox lists the page\'s worker over WebDriver BiDi but runs no script in it',
+  },
+};
+
+// The reason `browser` cannot do `what`, or false: a test's `skip` option.
+export function unless(browser, what) {
+  return cannot[browser]?.[what] ?? false;
+}
 
 export const status = {
   notAPicture: 'Ce fichier n\'est pas un fichier image supporté',
@@ -30,10 +49,24 @@ const passingTexts = new Set([
   'Extraction depuis le presse papier...', 'Attention extraction !',
 ]);
 
-function chromiumPath() {
-  if (process.env.CHROMIUM)
-    return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+function binary(variable, name) {
+  if (process.env[variable])
+    return process.env[variable];
+  return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
+}
+
+function launch(browser) {
+  if (browser === 'firefox')
+    return puppeteer.launch({ browser: 'firefox', executablePath: binary('FIREFOX', 'firefox-esr'), headless: true });
+  // Chromium refuses to start as root with its sandbox; users are not root.
+  const asRoot = process.getuid?.() === 0;
+  return puppeteer.launch({
+    browser: 'chrome',
+    executablePath: binary('CHROMIUM', 'chromium'),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', ...(asRoot ? ['--no-sandbox'] : [])],
+  });
 }
 
 export function makeFixtures() {
@@ -49,8 +82,7 @@ export function makeFixtures() {
 
 // The project's server, or with `plain` Python's, which sends no policy
 // header and no wasm type: any static server, as a user may put the page on.
-function startServer(plain) {
-  const page = join(top, 'build/web');
+function startServer(plain, page) {
   const server = plain
     ? spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', page],
             { stdio: ['ignore', 'pipe', 'ignore'] })
@@ -96,26 +128,28 @@ function recordLinkedBlobs() {
 }
 
 // One server and one browser for a test file; `open()` gives each test a
-// fresh page of its own.
-export async function startSite({ plain = false } = {}) {
-  const { server, address } = await startServer(plain);
-  // Chromium refuses to start as root with its sandbox; users are not root.
-  const asRoot = process.getuid?.() === 0;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    chromiumSandbox: !asRoot,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+// fresh page of its own. `folder` is the page to serve (build/web).
+export async function startSite(browserName, { plain = false, folder = join(top, 'build/web') } = {}) {
+  const { server, address } = await startServer(plain, folder);
+  let browser;
+  try {
+    browser = await launch(browserName);
+  } catch (error) {
+    server.kill();
+    throw error;
+  }
+  const origin = new URL(address).origin;
   return {
     address, browser,
     async open() {
-      const context = await browser.newContext({ acceptDownloads: false });
-      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: address });
-      await context.addInitScript(recordLinkedBlobs);
-      const requests = [];
-      context.on('request', (request) => requests.push(request.url()));
+      // The page's downloads are read from its links; the browser keeps none.
+      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'deny' } });
+      if (browserName === 'chromium')
+        await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
       const page = await context.newPage();
+      await page.evaluateOnNewDocument(recordLinkedBlobs);
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
       const problems = [];
       page.on('pageerror', (error) => problems.push(String(error)));
       await page.goto(address);
@@ -128,12 +162,34 @@ export async function startSite({ plain = false } = {}) {
   };
 }
 
+// The requests of a session to anything but the page's own server and
+// blobs; data: addresses (Firefox draws list bullets with a font of its
+// own) never leave the machine.
+export function outsideRequests(session) {
+  const origin = new URL(session.address).origin;
+  return session.requests.filter((url) => !url.startsWith(origin + '/') &&
+                                          !url.startsWith('blob:' + origin + '/') && !url.startsWith('data:'));
+}
+
+// Types `text` into the password field in place of what it held.
+export async function typePassword(page, text) {
+  await page.$eval('#password', (field) => { field.value = ''; });
+  if (text !== '')
+    await page.type('#password', text);
+}
+
+// Chooses picture files in the file chooser, as a user does.
+export async function choosePictures(page, paths) {
+  const chooser = await page.$('#pictures');
+  await chooser.uploadFile(...paths);
+}
+
 // Waits until the status line holds a result, and gives it.
 export async function settledStatus(page) {
   const handle = await page.waitForFunction((passing) => {
     const text = document.getElementById('status').textContent;
     return passing.includes(text) ? false : text;
-  }, [...passingTexts], { timeout: 60000 });
+  }, { timeout: 60000 }, [...passingTexts]);
   return handle.jsonValue();
 }
 
@@ -159,12 +215,12 @@ export async function linkedFiles(page) {
 
 // Presses "Tout enregistrer" and gives the archive the page links to then.
 export async function savedArchive(page) {
-  const before = await page.getAttribute('#archive', 'href');
+  const before = await page.$eval('#archive', (link) => link.href);
   await page.click('#save-all');
   await page.waitForFunction((old) => {
     const link = document.getElementById('archive');
     return !link.hidden && link.href !== '' && link.href !== old;
-  }, before === null ? '' : new URL(before, page.url()).href);
+  }, {}, before);
   const [archive] = await linkBytes(page, '#archive');
   return archive;
 }
@@ -211,14 +267,14 @@ export async function pasteOnPage(page, bytes, type) {
 
 // Drops files (each {name, bytes}) onto the page.
 export async function dropOnPage(page, files) {
-  const transfer = await page.evaluateHandle((list) => {
+  await page.evaluate((list) => {
     const data = new DataTransfer();
     for (const file of list)
       data.items.add(new File([Uint8Array.from(file.bytes)], file.name));
-    return data;
+    const target = document.querySelector('main');
+    for (const type of ['dragover', 'drop'])
+      target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
   }, files.map((file) => ({ name: file.name, bytes: Array.from(file.bytes) })));
-  await page.dispatchEvent('main', 'dragover', { dataTransfer: transfer });
-  await page.dispatchEvent('main', 'drop', { dataTransfer: transfer });
 }
 
 // Puts `bytes` on the system clipboard as a PNG picture, as a user's copy of
@@ -237,9 +293,17 @@ export async function copyToClipboard(page, bytes) {
     throw new Error('the clipboard refused the picture: ' + outcome);
 }
 
+// Presses Ctrl+V with the focus on the page's title.
+export async function pressPaste(page) {
+  await page.click('h1');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyV');
+  await page.keyboard.up('Control');
+}
+
 // The page's engine worker, once its engine is loaded.
 export async function loadedEngineWorker(page) {
-  const worker = page.workers()[0] ?? await page.waitForEvent('worker');
+  const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
   await worker.evaluate(() => new Promise((resolve) => {
     const loaded = () => {
       if (Module.calledRun)

@@ -4,42 +4,54 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { savedArchive, settledStatus, startSite, top, zipEntries } from './page_session.mjs';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+import {
+  browsers, choosePictures, clearStatus, savedArchive, settledStatus, startSite, top, typePassword, zipEntries,
+} from './page_session.mjs';
 
 const samples = join(top, 'samples');
-let site;
-let session;
+const cases = [
+  { picture: 'welcome.png', file: 'welcome.txt' },
+  { picture: 'secret.png', file: 'secret.txt', password: 'Gravulon rocks' },
+  { picture: 'home.png', file: 'home.txt' },
+  { picture: 'cover-hidden.png', file: 'hidden.txt' },
+  { picture: 'capture.png', file: 'poem.txt' },
+  { picture: 'game-patch.png', file: 'patch_game.bin.ips', ips: true },
+];
 
-before(async () => {
-  site = await startSite();
-  session = await site.open();
-});
+for (const browser of browsers) describe(browser, () => {
+  let site;
+  let session;
 
-after(async () => {
-  await site?.close();
-});
+  before(async () => {
+    site = await startSite(browser);
+  });
 
-test('each sample picture gives its file, whole', async () => {
-  const cases = [
-    { picture: 'welcome.png', file: 'welcome.txt' },
-    { picture: 'secret.png', file: 'secret.txt', password: 'Gravulon rocks' },
-    { picture: 'home.png', file: 'home.txt' },
-    { picture: 'cover-hidden.png', file: 'hidden.txt' },
-    { picture: 'capture.png', file: 'poem.txt' },
-    { picture: 'game-patch.png', file: 'patch_game.bin.ips', ips: true },
-  ];
+  after(async () => {
+    await site?.close();
+  });
+
+  beforeEach(async () => {
+    session = await site.open();
+  });
+
+  afterEach(async () => {
+    await session?.close();
+  });
+
   for (const c of cases) {
-    await session.page.fill('#password', c.password ?? '');
-    await session.page.evaluate(() => { document.getElementById('status').textContent = ''; });
-    await session.page.setInputFiles('#pictures', join(samples, c.picture));
-    assert.equal(await settledStatus(session.page), `1 fichier(s) extraits depuis ${c.picture}`);
-    const entries = zipEntries((await savedArchive(session.page)).bytes);
-    assert.deepEqual(entries.map((entry) => entry.name), [c.file], c.picture);
-    const bytes = entries[0].bytes;
-    if (c.ips)  // saved as it is: the patch's own magic and end marker
-      assert.ok(bytes.subarray(0, 5).toString() === 'PATCH' && bytes.subarray(-3).toString() === 'EOF');
-    else
-      assert.ok(bytes.equals(readFileSync(join(samples, 'sources', c.file))), c.file);
+    test(`the sample ${c.picture} gives ${c.file}, whole`, async () => {
+      await typePassword(session.page, c.password ?? '');
+      await clearStatus(session.page);
+      await choosePictures(session.page, [join(samples, c.picture)]);
+      assert.equal(await settledStatus(session.page), `1 fichier(s) extraits depuis ${c.picture}`);
+      const entries = zipEntries((await savedArchive(session.page)).bytes);
+      assert.deepEqual(entries.map((entry) => entry.name), [c.file]);
+      const bytes = entries[0].bytes;
+      if (c.ips)  // saved as it is: the patch's own magic and end marker
+        assert.ok(bytes.subarray(0, 5).toString() === 'PATCH' && bytes.subarray(-3).toString() === 'EOF');
+      else
+        assert.ok(bytes.equals(readFileSync(join(samples, 'sources', c.file))), c.file);
+    });
   }
 });
