@@ -40,9 +40,10 @@ struct OutputFolder {
     // Windows-1252). The tools, whose file names are UTF-8, convert a name
     // that is not UTF-8 from Windows-1252.
     std::string (*file_system_name)(const std::string& name) = nullptr;
-    // true: file names are given in UTF-8 (the tools, the page), so a file
-    // is written under the UTF-8 name of its check block; false: under the
-    // stored name's bytes, which the desktop program's ANSI calls take.
+    // true: a file is written under the UTF-8 name of its check block (the
+    // tools, the page, and the desktop program, whose files are created
+    // through the wide-character calls); false: under the stored name's
+    // bytes.
     bool utf8_names = true;
     // true: a file its check refuses is written as NAME.damaged (the tools'
     // --keep-damaged); false: it is not written at all.
@@ -51,12 +52,7 @@ struct OutputFolder {
 
 // The process's current folder, replacing existing files: the desktop
 // program's place.
-inline OutputFolder current_folder()
-{
-    OutputFolder folder;
-    folder.utf8_names = false;
-    return folder;
-}
+inline OutputFolder current_folder() { return OutputFolder{}; }
 
 // The folder at `path` (not owned), telling nothing.
 inline OutputFolder folder_at(const char* path, bool replace_existing)

@@ -163,6 +163,101 @@ TEST_F(FileExtraction, JoinsAFileTheToolSplitOverManyPictures)
     quit_program();
 }
 
+// Pictures the Linux tool made with check blocks: an enciphered file, a
+// Greek name (stored in the header as an ASCII stand-in, in UTF-8 in the
+// block) and a file in many parts. Made once; empty when the tool is not
+// built.
+std::string checked_pictures()
+{
+    static std::string made;
+    const char* tool = std::getenv("GRAVULON_NATIVE_TOOL");
+    if (!made.empty() || !tool || !file_exists(wine_path(tool)))
+        return made;
+    const std::string work = unix_scratch("checked");
+    const std::string done = work + ".done";
+    DeleteFileA(wine_path(done).c_str());
+    const std::string t = quoted(tool);
+    // The Greek name as octal bytes: this command line passes through the
+    // program's code page.
+    const std::string script =
+        "rm -rf " + quoted(work) + " && mkdir -p " + quoted(work) + " && cd " + quoted(work) +
+        " && printf 'top secret' > secret.txt && echo pw > pw.txt && " + t +
+        " hide -q -p pw.txt -d pics secret.txt"
+        " && greek=$(printf '\\316\\225\\316\\273\\316\\273\\316\\267\\316\\275"
+        "\\316\\271\\316\\272\\316\\254.txt') && printf 'alpha' > \"$greek\" && " +
+        t + " hide -q --output greek -d pics \"$greek\" && seq 1 3500 > big.txt && " + t +
+        " hide -q --max-width 64 --max-height 16 -d pics big.txt && echo > " +
+        quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " + quoted(done);
+    if (run_host(script, done))
+        made = wine_path(work + "/pics");
+    return made;
+}
+
+struct CheckedCase {
+    const char* name;
+    std::vector<std::string> chosen;
+    const char* password;
+    std::string status;
+    std::wstring written;  // the file that must be there, or none
+};
+
+const CheckedCase checked_cases[] = {
+    {"WrongPassword", {"secret.txt.png"}, "wp", "Mot de passe incorrect pour secret.txt", L""},
+    {"RightPassword",
+     {"secret.txt.png"},
+     "pw",
+     "1 fichier(s) extraits depuis secret.txt.png",
+     L"secret.txt"},
+    {"Utf8NameOfTheBlock",
+     {"greek.png"},
+     "",
+     "1 fichier(s) extraits depuis greek.png",
+     L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.txt"},
+    // The status is worked out from the parts the tool made.
+    {"PartsMissing", {"big.txt0.png"}, "", "", L""},
+};
+
+class CheckedPictures : public ProgramScenario,
+                        public ::testing::WithParamInterface<CheckedCase> {};
+
+TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
+{
+    const CheckedCase& c = GetParam();
+    const std::string made = checked_pictures();
+    if (made.empty())
+        GTEST_SKIP() << "the Linux tool is not built (GRAVULON_NATIVE_TOOL)";
+    start_program();
+    const std::string pictures = fresh_folder(scenario_name() + "-pictures");
+    for (const std::string& name : c.chosen)
+        ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(made + "\\" + name)));
+    program.type_password(c.password);
+    program.click(IDC_FROM_FILE);
+    ASSERT_TRUE(
+        choose_in_file_dialog(program.process_id(), open_title, several(pictures, c.chosen)));
+    std::string status = c.status;
+    if (status.empty()) {
+        status = "big.txt : il manque les parties ";
+        for (unsigned part = 1; file_exists(made + "\\big.txt" + std::to_string(part) + ".png");
+             ++part)
+            status += (part > 1 ? ", " : "") + std::to_string(part);
+    }
+    EXPECT_EQ(program.wait_for_status(status), status);
+    std::vector<std::string> expected = c.chosen;
+    if (!c.written.empty()) {
+        const std::wstring path =
+            std::wstring(pictures.begin(), pictures.end()) + L"\\" + c.written;
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        expected.push_back("");  // counted, not named: its name may not be ANSI
+    }
+    EXPECT_EQ(files_in(pictures).size(), expected.size()) << "only whole files are written";
+    quit_program();
+}
+
+INSTANTIATE_TEST_SUITE_P(MadeByTheTool, CheckedPictures, ::testing::ValuesIn(checked_cases),
+                         [](const ::testing::TestParamInfo<CheckedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(FileExtraction, CancellingTheOpenDialogChangesNothing)
 {
     start_program();
