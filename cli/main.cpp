@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -51,6 +52,18 @@ void print_help(FILE* out)
         filled(tr("'%s COMMAND --help' tells more about a command."), {tool_name}).c_str());
 }
 
+// Memory that cannot be had, anywhere in a command, ends it with a line
+// instead of an abort.
+int run_command(const Command& c, int argc, char** argv)
+{
+    try {
+        return c.run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        print_error(filled(tr("%s: out of memory"), {c.name}));
+        return exit_usage;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,7 +86,7 @@ int main(int argc, char** argv)
     }
     for (const Command& c : commands) {
         if (std::strcmp(first, c.name) == 0)
-            return finish_standard_output(c.run(argc - 1, argv + 1));
+            return finish_standard_output(run_command(c, argc - 1, argv + 1));
     }
     print_error(filled(tr("unknown command '%s'; try '%s --help'"), {first, tool_name}));
     return exit_usage;

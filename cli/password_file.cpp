@@ -10,14 +10,24 @@
 
 namespace {
 
-std::string first_line(FILE* f)
+// The longest password taken: a first line longer than this is refused
+// before more of the file is read (a file of one endless line, /dev/zero,
+// would otherwise be read until memory runs out).
+constexpr size_t max_password_bytes = 4096;
+
+// The first line without its line end ("\n" or "\r\n"); nullopt when it is
+// longer than max_password_bytes. At most max_password_bytes + 2 bytes are
+// read.
+std::optional<std::string> first_line(FILE* f)
 {
     std::string line;
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n')
+    while (line.size() <= max_password_bytes && (c = std::fgetc(f)) != EOF && c != '\n')
         line += static_cast<char>(c);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > max_password_bytes)
+        return std::nullopt;
     return line;
 }
 
@@ -31,12 +41,12 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
         error = filled(tr("%s: cannot read the password file: %s"), {path, std::strerror(errno)});
         return std::nullopt;
     }
-    std::string password;
+    std::optional<std::string> line;
     if (from_stdin) {
         EchoOff quiet;
-        password = first_line(f);
+        line = first_line(f);
     } else {
-        password = first_line(f);
+        line = first_line(f);
     }
     const bool failed = std::ferror(f) != 0;
     if (!from_stdin)
@@ -45,6 +55,12 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
         error = filled(tr("%s: cannot read the password file"), {path});
         return std::nullopt;
     }
+    if (!line) {
+        error = filled(tr("%s: the password file's first line is longer than %s bytes"),
+                       {path, std::to_string(max_password_bytes)});
+        return std::nullopt;
+    }
+    const std::string password = *line;
     if (password.empty()) {
         error = filled(tr("%s: the password file holds no password on its first line"), {path});
         return std::nullopt;

@@ -108,10 +108,33 @@ int write_logged(void* context, const PictureSink& sink, uint32_t width, uint32_
 
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::u8path(path), ec);
+    if (!ec && (fs::is_character_file(status) || fs::is_block_file(status))) {
+        reason = tr("a device, not a picture file");
+        return false;
+    }
+    if (!ec && fs::is_regular_file(status)) {
+        const uintmax_t size = fs::file_size(fs::u8path(path), ec);
+        if (!ec && size > max_picture_file_bytes) {
+            reason = filled(tr("%s bytes, more than the %s bytes of the largest picture the "
+                               "tool reads"),
+                            {std::to_string(size), std::to_string(max_picture_file_bytes)});
+            return false;
+        }
+    }
     errno = 0;
-    if (read_whole_file(path.c_str(), bytes))
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    const FileRead read =
+        file ? read_file_at_most(file.get(), max_picture_file_bytes, bytes) : FileRead::failed;
+    if (read == FileRead::complete)
         return true;
-    reason = std::strerror(errno ? errno : EIO);
+    if (read == FileRead::too_large)
+        reason = filled(tr("more than the %s bytes of the largest picture the tool reads"),
+                        {std::to_string(max_picture_file_bytes)});
+    else
+        reason = std::strerror(errno ? errno : EIO);
     return false;
 }
 

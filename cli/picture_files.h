@@ -41,8 +41,14 @@ constexpr uint64_t max_decoded_pixels = uint64_t{1} << 28;
 // extraction.
 bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
                       std::string& reason);
+// The largest picture file the tool reads: a BMP of max_decoded_pixels
+// 32-bit pixels, or about as much PNG, fits in it.
+constexpr uint64_t max_picture_file_bytes = uint64_t{1} << 30;
+
 // The whole file; false with the system's reason (a folder reads as "Is a
-// directory").
+// directory"). A file larger than max_picture_file_bytes is refused with
+// its size before it is read; a device is refused unread, and what a pipe
+// brings is read up to that size.
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
 
 // The same for a picture file already in memory (read from standard input).

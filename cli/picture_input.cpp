@@ -28,7 +28,10 @@ std::string picture_name(const std::string& path)
 
 bool read_standard_input(std::vector<uint8_t>& bytes)
 {
-    return read_whole_file(binary_standard_input(), bytes);
+    const FileRead read = read_file_at_most(binary_standard_input(), max_picture_file_bytes, bytes);
+    if (read == FileRead::too_large)
+        errno = EFBIG;
+    return read == FileRead::complete;
 }
 
 namespace {

@@ -37,5 +37,5 @@ bool load_picture_argument(const std::string& path, Colours colours, RgbImage& i
                            std::string& reason);
 
 // Reads all of standard input (in binary mode) into `bytes`; false when a
-// read fails.
+// read fails, or (errno EFBIG) more than max_picture_file_bytes arrive.
 bool read_standard_input(std::vector<uint8_t>& bytes);

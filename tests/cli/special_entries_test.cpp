@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,72 @@ TEST_F(Tool, AStandardOutputThatCannotBeWrittenFailsTheRun)
         EXPECT_EQ(slurp(at("err.txt")).substr(0, std::strlen(c.err)), c.err)
             << c.command << c.redirect;
     }
+}
+
+// Inputs without end, or too large to be what they claim: each is refused
+// with its reason, after reading no more than the limit.
+TEST_F(Tool, EndlessOrHugeInputsAreRefusedWithoutReadingThemWhole)
+{
+    write_text(at("notes.txt"), letters(3000, 5));
+    ASSERT_EQ(run("hide -q notes.txt").status, 0);
+    write_text(at("key4096.txt"), std::string(4096, 'k') + "\r\n");
+    write_text(at("key4097.txt"), std::string(4097, 'k') + "\n");
+    // A sparse file one byte larger than the largest picture read.
+    {
+        std::ofstream(at("huge.png"));
+    }
+    fs::resize_file(at("huge.png"), (uint64_t{1} << 30) + 1);
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    } const cases[] = {
+        {"extract -q -p /dev/zero -d x notes.txt.png", 2,
+         "gravulon: /dev/zero: the password file's first line is longer than 4096 bytes\n"},
+        {"list -p key4097.txt notes.txt.png", 2,
+         "gravulon: key4097.txt: the password file's first line is longer than 4096 bytes\n"},
+        {"list -q -p key4096.txt notes.txt.png", 0, ""},
+        {"list /dev/zero", 2, "gravulon: /dev/zero: a device, not a picture file\n"},
+        {"hide /dev/zero", 2, "gravulon: /dev/zero: a device, not a file to hide\n"},
+        {"list huge.png", 2,
+         "gravulon: huge.png: 1073741825 bytes, more than the 1073741824 bytes of the largest "
+         "picture the tool reads\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+// hide maps the file it hides; another program cuts the file short after
+// that (here: while hide waits for its cover on a FIFO). The run ends with a
+// message instead of SIGBUS, and leaves nothing in the output folder.
+TEST_F(Tool, AFileCutShortWhileHideReadsItEndsTheRunWithAMessage)
+{
+    write_text(at("big.bin"), letters(8 << 20, 6));
+    write_text(at("small.txt"), letters(3000, 6));
+    ASSERT_EQ(run("hide -q --output cover small.txt").status, 0);
+    const std::string cover = slurp(at("cover.png"));
+    ASSERT_EQ(::mkfifo(at("cover.fifo").c_str(), 0600), 0);
+    fs::create_directory(at("out"));
+    const std::string command = "cd '" + dir_.path().string() +
+                                "' && LC_ALL=C '" GRAVULON_TOOL
+                                "' hide -q --cover cover.fifo -d out big.bin 2>err.txt";
+    FILE* tool = ::popen(command.c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    {
+        // Opening the FIFO waits for the tool to open it, after the mapping.
+        std::ofstream fifo(at("cover.fifo"), std::ios::binary);
+        fs::resize_file(at("big.bin"), 0);
+        fifo << cover;
+    }
+    const int raw = ::pclose(tool);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(slurp(at("err.txt")),
+              "gravulon: big.bin: cut short while it was being read "
+              "(another program changed it); nothing written\n");
+    EXPECT_EQ(names_in(at("out")), std::vector<std::string>{});
 }
 
 }  // namespace
