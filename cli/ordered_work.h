@@ -3,13 +3,15 @@
 // on the calling thread for i = 0, 1, 2 ... as each result is ready, so that
 // what the caller prints and writes comes out as if one thread did it all.
 // With one thread (or one item) nothing is started: work and consume take
-// turns on the calling thread.
+// turns on the calling thread. At most `threads` items are held at once
+// (being worked on, done and waiting, or being consumed). What work or
+// consume throws reaches the caller, once every thread has stopped.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,31 +29,76 @@ void run_in_order(size_t count, unsigned threads, Work work, Consume consume)
             consume(i, work(i));
         return;
     }
-    std::vector<std::optional<Result>> results(count);
+    struct Slot {
+        std::optional<Result> result;
+        std::exception_ptr error;  // what work(i) threw, thrown again to the caller
+        bool done = false;
+    };
+    std::vector<Slot> slots(count);
     std::mutex lock;
-    std::condition_variable ready;
-    std::atomic<size_t> next{0};
+    std::condition_variable changed;
+    size_t next = 0;      // the next item a worker takes
+    size_t consumed = 0;  // items whose consume has returned
+    bool stopping = false;
+    // An item is taken only while fewer than `threads` items are being
+    // worked on, waiting for the caller or being consumed: results of fast
+    // items never pile up behind a slow one (each may hold a whole decoded
+    // picture).
     auto worker = [&] {
-        for (size_t i; (i = next++) < count;) {
-            Result r = work(i);
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(
+                    hold, [&] { return stopping || next >= count || next < consumed + threads; });
+                if (stopping || next >= count)
+                    return;
+                i = next++;
+            }
+            Slot slot;
+            try {
+                slot.result.emplace(work(i));
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            slot.done = true;
             std::lock_guard<std::mutex> hold(lock);
-            results[i] = std::move(r);
-            ready.notify_all();
+            slots[i] = std::move(slot);
+            changed.notify_all();
         }
     };
     std::vector<std::thread> pool;
     for (size_t t = 0; t < workers; ++t)
         pool.emplace_back(worker);
-    for (size_t i = 0; i < count; ++i) {
-        std::optional<Result> r;
+    auto stop = [&] {
         {
-            std::unique_lock<std::mutex> hold(lock);
-            ready.wait(hold, [&] { return results[i].has_value(); });
-            r = std::move(results[i]);
-            results[i].reset();
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
         }
-        consume(i, std::move(*r));
+        changed.notify_all();
+        for (std::thread& t : pool)
+            t.join();
+    };
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            Slot slot;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return slots[i].done; });
+                slot = std::move(slots[i]);
+            }
+            if (slot.error)
+                std::rethrow_exception(slot.error);
+            consume(i, std::move(*slot.result));
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                consumed = i + 1;
+            }
+            changed.notify_all();
+        }
+    } catch (...) {
+        stop();
+        throw;
     }
-    for (std::thread& t : pool)
-        t.join();
+    stop();
 }
