@@ -106,6 +106,7 @@ void write_around_progress(std::FILE* stream, const char* data, size_t length)
 {
     if (!current) {
         std::fwrite(data, 1, length, stream);
+        std::fflush(stream);  // standard error may be buffered (console_text_windows.cpp)
         return;
     }
     std::lock_guard<std::mutex> lock(current->mutex);

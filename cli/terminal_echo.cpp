@@ -22,6 +22,7 @@ EchoOff::EchoOff()
         return;
     saved_.reset(new SavedTerminal{settings});
     std::fputs(tr("Password: "), stderr);
+    std::fflush(stderr);
 }
 
 EchoOff::~EchoOff()
@@ -30,4 +31,5 @@ EchoOff::~EchoOff()
         return;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_->settings);
     std::fputs("\n", stderr);
+    std::fflush(stderr);
 }

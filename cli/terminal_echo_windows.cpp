@@ -21,6 +21,7 @@ EchoOff::EchoOff()
         return;
     saved_.reset(new SavedTerminal{mode});
     std::fputs(tr("Password: "), stderr);
+    std::fflush(stderr);
 }
 
 EchoOff::~EchoOff()
@@ -29,4 +30,5 @@ EchoOff::~EchoOff()
         return;
     SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_->console_mode);
     std::fputs("\n", stderr);
+    std::fflush(stderr);
 }

@@ -181,6 +181,14 @@ console_text
 grep -q 'Mot.*passe' "$typed.text" || fail "no password prompt at the console"
 grep -q 'Gravulon rocks' "$typed.text" && fail "the typed password is shown"
 
+# Accented messages reach the console whole: "supporté", not "supportÃ©" or
+# two unknown characters.
+echo "not a picture" >"$work/notes.txt"
+(cd "$work" && script -qfc "'$wine_run' '$exe' extract notes.txt" "$typed") </dev/null >/dev/null 2>&1 || true
+console_text
+grep -q $'support\xc3\xa9' "$typed.text" ||
+  fail "accents garbled at the console: $(grep -a support "$typed.text" | od -c | head -5)"
+
 # Accented names: a picture, a folder and a stored name, each one UTF-8 on
 # the Linux side of Wine exactly as typed.
 cp "$samples/welcome.png" "$work/accentué.png"
