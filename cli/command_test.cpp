@@ -67,7 +67,7 @@ int test_scanned(ScannedPicture& picture, const PictureOptions& options)
         return all_pass ? exit_ok : exit_failed;
     print_error(filled(tr("%s: no file found"), {shown_text(picture.source)}));
     for (const std::string& hint : nothing_found_hints(picture, password != nullptr))
-        print_error("hint: " + hint);
+        print_error(filled(tr("hint: %s"), {hint}));
     return exit_failed;
 }
 
