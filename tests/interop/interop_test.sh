@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Every name of names.sh hidden by each hider (the Linux tool,
 # gravulon-cli.exe, the hiding engine as the desktop program builds it) and
-# extracted by each reader (the Linux tool, gravulon-cli.exe): the one file
-# written has the name and the bytes that were hidden.
+# extracted by each reader (the Linux tool, gravulon-cli.exe, the desktop
+# program driven through its open dialog): the one file written has the name
+# and the bytes that were hidden.
 # Environment: GRAVULON_SOURCE_DIR, GRAVULON_LINUX_TOOL, GRAVULON_CLI_EXE,
-# GRAVULON_ENGINE_HIDER. Exits 77 (skipped) when the Linux tool is not built.
+# GRAVULON_ENGINE_HIDER, GRAVULON_EXE, GRAVULON_DESKTOP_READER. Exits 77
+# (skipped) when the Linux tool is not built.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export GRAVULON_WINE_RUN=$GRAVULON_SOURCE_DIR/scripts/wine-run

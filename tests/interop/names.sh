@@ -60,5 +60,15 @@ extract_with_windows_tool() {
     >/dev/null 2>&1 </dev/null
 }
 
+# The desktop program, driven under Wine: it writes the files beside the
+# pictures, from where they are moved to OUT.
+extract_with_desktop() {
+  local p
+  "$GRAVULON_WINE_RUN" "$GRAVULON_DESKTOP_READER" "$1" >/dev/null 2>&1 </dev/null || return 1
+  for p in "$1"/*; do
+    case ${p##*/} in picture*) ;; *) mv "$p" "$2/" ;; esac
+  done
+}
+
 hiders=(linux windows_tool desktop_engine)
-readers=(linux windows_tool)
+readers=(linux windows_tool desktop)
