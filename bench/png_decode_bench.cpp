@@ -251,6 +251,17 @@ std::vector<uint8_t> read_file(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // "--write-screenshot FILE": only makes the screenshot holding 20 rects,
+    // there, for the page's benchmark.
+    if (argc == 3 && std::string(argv[1]) == "--write-screenshot") {
+        const Screenshots shots = make_screenshots(bench_folder().string());
+        std::error_code ec;
+        const bool made =
+            !shots.with_rects.empty() &&
+            fs::copy_file(shots.with_rects, argv[2], fs::copy_options::overwrite_existing, ec);
+        fs::remove_all(bench_folder());
+        return made ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     Screenshots shots = make_screenshots(bench_folder().string());
     if (shots.files.empty()) {

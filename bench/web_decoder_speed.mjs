@@ -1,0 +1,88 @@
+// The web page against the same page built with stb_image for every PNG (the
+// decoders as they were before the fast PNG decoder), on a 3840 x 2160
+// Chromium screenshot holding 20 rects: from the file chooser's change to
+// the 20th download link. Medians of several runs after one warm-up each,
+// both pages in one run; the goal is at most 0.65.
+//   node bench/web_decoder_speed.mjs [RUNS]
+// Needs the native tree (png_decode_bench), build/web and the page tests'
+// driver; builds the reference page (build/web-stb, from the tree
+// build/web-stb-tree) when it is missing.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { choosePictures, startSite, top } from '../tests/web/page_session.mjs';
+
+const runs = Number(process.argv[2] || 9);
+const rects = 20;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function buildReferencePage() {
+  const out = join(top, 'build/web-stb');
+  if (existsSync(join(out, 'gravulon.wasm')))
+    return out;
+  const tree = join(top, 'build/web-stb-tree');
+  const env = { ...process.env, NODE_PATH: '/usr/share/nodejs' };
+  execFileSync('cmake', ['--preset', 'web', '-B', tree, '-DGRAVULON_PNG_FAST_PATH=OFF',
+                         `-DGRAVULON_WEB_OUT=${out}`], { cwd: top, env, stdio: 'ignore' });
+  execFileSync('cmake', ['--build', tree, '-j', '8'], { cwd: top, env, stdio: 'ignore' });
+  return out;
+}
+
+// One choice of the picture, timed inside the page.
+async function pageRun(page, picture) {
+  await page.evaluate((count) => {
+    window.benchDone = new Promise((resolve) => {
+      const chooser = document.getElementById('pictures');
+      const files = document.getElementById('files');
+      let start = 0;
+      chooser.addEventListener('change', () => { start = performance.now(); }, { once: true, capture: true });
+      const watch = new MutationObserver(() => {
+        if (start !== 0 && files.querySelectorAll('a').length === count) {
+          watch.disconnect();
+          resolve(performance.now() - start);
+        }
+      });
+      watch.observe(files, { childList: true, subtree: true });
+    });
+  }, rects);
+  await choosePictures(page, [picture]);
+  return page.evaluate(() => window.benchDone);
+}
+
+async function pageMilliseconds(folder, picture) {
+  const site = await startSite('chromium', { folder });
+  try {
+    const session = await site.open();
+    const times = [];
+    for (let i = 0; i <= runs; ++i) {
+      const elapsed = await pageRun(session.page, picture);
+      if (i > 0)
+        times.push(elapsed);
+    }
+    return times;
+  } finally {
+    await site.close();
+  }
+}
+
+const work = mkdtempSync(join(tmpdir(), 'gravulon-web-decoder-bench-'));
+try {
+  const picture = join(work, 'screenshot-20-rects.png');
+  execFileSync(join(top, 'build/native/bench/png_decode_bench'), ['--write-screenshot', picture]);
+  const reference = buildReferencePage();
+  const fast = await pageMilliseconds(join(top, 'build/web'), picture);
+  const stb = await pageMilliseconds(reference, picture);
+  const ratio = median(fast) / median(stb);
+  const show = (times) => times.map((t) => t.toFixed(1)).join(' ');
+  console.log(`picture: 3840 x 2160 Chromium screenshot, ${rects} rects, ${runs} runs each after a warm-up`);
+  console.log(`page, fast PNG decoder:  median ${median(fast).toFixed(1)} ms  (${show(fast)})`);
+  console.log(`page, stb_image:         median ${median(stb).toFixed(1)} ms  (${show(stb)})`);
+  console.log(`ratio: ${ratio.toFixed(2)} (goal: at most 0.65) ${ratio <= 0.65 ? 'met' : 'NOT met'}`);
+} finally {
+  rmSync(work, { recursive: true });
+}
