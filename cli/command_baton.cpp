@@ -1,5 +1,6 @@
 #include "cli/command_baton.h"
 
+#include "cli/system_reason.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
 #include "riddle/baton_file.h"
@@ -76,7 +77,7 @@ int run_baton(int argc, char** argv)
     }
     FileHandle stream(std::fopen(argv[1], "rb"));
     if (!stream) {
-        print_error(filled(tr("cannot open %s: %s"), {argv[1], std::strerror(errno)}));
+        print_error(filled(tr("cannot open %s: %s"), {argv[1], system_reason(errno)}));
         return exit_usage;
     }
     BatonFile file{};

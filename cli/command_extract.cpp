@@ -8,6 +8,7 @@
 #include "cli/progress_line.h"
 #include "cli/standard_streams.h"
 #include "cli/status_text.h"
+#include "cli/system_reason.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
@@ -136,7 +137,7 @@ bool copy_to_standard_output(const std::string& path, std::string& error)
 {
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        error = std::strerror(errno);
+        error = system_reason(errno);
         return false;
     }
     std::FILE* out = binary_standard_output();
@@ -148,7 +149,7 @@ bool copy_to_standard_output(const std::string& path, std::string& error)
     }
     if (!std::ferror(file.get()) && !std::ferror(out) && std::fflush(out) == 0)
         return true;
-    error = std::strerror(errno ? errno : EIO);
+    error = system_reason(errno ? errno : EIO);
     return false;
 }
 

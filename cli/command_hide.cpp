@@ -8,6 +8,7 @@
 #include "cli/picture_input.h"
 #include "cli/progress_line.h"
 #include "cli/status_text.h"
+#include "cli/system_reason.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
@@ -197,7 +198,7 @@ struct PictureProblems {
         case WriteProblem::patch_target:
         case WriteProblem::link_target:
             lines.push_back(
-                filled(tr("%s: cannot write the picture: %s"), {path, std::strerror(r.error)}));
+                filled(tr("%s: cannot write the picture: %s"), {path, system_reason(r.error)}));
             break;
         }
     }
@@ -465,7 +466,7 @@ int run_hide(int argc, char** argv)
     const std::string folder = folder_part(options.output_base);
     if (!lock.lock(folder)) {
         print_error(filled(tr("%s: cannot lock the folder: %s"),
-                           {folder.empty() ? std::string(".") : folder, std::strerror(errno)}));
+                           {folder.empty() ? std::string(".") : folder, system_reason(errno)}));
         return exit_failed;
     }
     return options.cover ? hide_in_cover(options, bytes)

@@ -1,5 +1,6 @@
 #include "cli/input_file.h"
 
+#include "cli/system_reason.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
 #include "engine/temporary_names.h"
@@ -65,7 +66,7 @@ bool InputFile::open(const std::string& path, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = filled(tr("%s: cannot open: %s"), {path, std::strerror(errno)});
+        error = filled(tr("%s: cannot open: %s"), {path, system_reason(errno)});
         return false;
     }
     struct stat info;

@@ -3,6 +3,7 @@
 #include "cli/input_file.h"
 
 #include "cli/standard_streams.h"
+#include "cli/system_reason.h"
 #include "cli/translation.h"
 #include "shared/file_handle.h"
 #include "shared/whole_file.h"
@@ -17,7 +18,7 @@ bool InputFile::read_all(const std::string& path, std::string& error)
 {
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        error = filled(tr("%s: cannot open: %s"), {path, std::strerror(errno)});
+        error = filled(tr("%s: cannot open: %s"), {path, system_reason(errno)});
         return false;
     }
     return read_from(file.get(), path, error);
@@ -46,7 +47,7 @@ bool InputFile::read_standard_input(std::string& error,
     }
     if (!std::ferror(in))
         return true;
-    error = filled(tr("%s: cannot read: %s"), {shown, std::strerror(errno ? errno : EIO)});
+    error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
     return false;
 }
 
@@ -60,6 +61,6 @@ bool InputFile::read_from(std::FILE* file, const std::string& shown, std::string
         return false;
     case FileRead::failed: break;
     }
-    error = filled(tr("%s: cannot read: %s"), {shown, std::strerror(errno ? errno : EIO)});
+    error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
     return false;
 }

@@ -1,5 +1,6 @@
 #include "cli/output_folder.h"
 
+#include "cli/system_reason.h"
 #include "cli/terminal_text.h"
 #include "cli/translation.h"
 
@@ -18,7 +19,7 @@ bool make_directory(const std::string& path, std::string& error)
         return true;
     std::filesystem::create_directories(directory, ec);
     if (ec) {
-        error = filled(tr("%s: cannot create the directory: %s"), {path, ec.message()});
+        error = filled(tr("%s: cannot create the directory: %s"), {path, system_reason(ec)});
         return false;
     }
     return true;
@@ -48,7 +49,7 @@ std::string refused_name_line(const RefusedName& r)
     case WriteProblem::link_target:
         return filled(tr("%s: a symbolic link, not followed: the patch is not applied"), {path});
     case WriteProblem::cannot_write:
-        return filled(tr("%s: cannot write: %s"), {path, std::strerror(r.error)});
+        return filled(tr("%s: cannot write: %s"), {path, system_reason(r.error)});
     case WriteProblem::no_room:
         return filled(tr("%s: needs %s bytes, the folder has %s free"),
                       {path, std::to_string(r.needed), std::to_string(r.available)});

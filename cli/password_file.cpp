@@ -1,5 +1,6 @@
 #include "cli/password_file.h"
 
+#include "cli/system_reason.h"
 #include "cli/terminal_echo.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
@@ -38,7 +39,7 @@ std::optional<std::string> read_password_file(const std::string& path, std::stri
     const bool from_stdin = path == "-";
     FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = filled(tr("%s: cannot read the password file: %s"), {path, std::strerror(errno)});
+        error = filled(tr("%s: cannot read the password file: %s"), {path, system_reason(errno)});
         return std::nullopt;
     }
     std::optional<std::string> line;

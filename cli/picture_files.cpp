@@ -3,6 +3,7 @@
 #include "cli/findable_pictures.h"
 #include "cli/png_encoding.h"
 #include "cli/status_text.h"
+#include "cli/system_reason.h"
 #include "cli/translation.h"
 #include "engine/staged_file.h"
 #include "platform/soil/SOIL.h"
@@ -134,7 +135,7 @@ bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, st
         reason = filled(tr("more than the %s bytes of the largest picture the tool reads"),
                         {std::to_string(max_picture_file_bytes)});
     else
-        reason = std::strerror(errno ? errno : EIO);
+        reason = system_reason(errno ? errno : EIO);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/standard_streams.h"
 #include "cli/status_text.h"
+#include "cli/system_reason.h"
 #include "cli/terminal_text.h"
 #include "cli/translation.h"
 #include "shared/whole_file.h"
@@ -45,7 +46,7 @@ bool read_argument_bytes(const std::string& given, const std::string& open,
         return read_picture_bytes(open, bytes, reason);
     if (read_standard_input(bytes))
         return true;
-    reason = std::strerror(errno ? errno : EIO);
+    reason = system_reason(errno ? errno : EIO);
     return false;
 }
 

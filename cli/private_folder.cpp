@@ -1,5 +1,6 @@
 #include "cli/private_folder.h"
 
+#include "cli/system_reason.h"
 #include "cli/translation.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ bool PrivateFolder::create(std::string& error)
     std::error_code ec;
     const fs::path temporary = fs::temp_directory_path(ec);
     if (ec) {
-        error = filled(tr("no temporary folder: %s"), {ec.message()});
+        error = filled(tr("no temporary folder: %s"), {system_reason(ec)});
         return false;
     }
     std::random_device random;
@@ -37,7 +38,8 @@ bool PrivateFolder::create(std::string& error)
             return true;
         }
     }
-    error = filled(tr("%s: cannot make a folder there: %s"), {temporary.u8string(), ec.message()});
+    error =
+        filled(tr("%s: cannot make a folder there: %s"), {temporary.u8string(), system_reason(ec)});
     return false;
 }
 

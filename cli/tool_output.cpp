@@ -1,6 +1,7 @@
 #include "cli/tool_output.h"
 
 #include "cli/progress_line.h"
+#include "cli/system_reason.h"
 #include "cli/translation.h"
 #include "engine/shown_name.h"
 
@@ -55,6 +56,6 @@ int finish_standard_output(int status)
     }
     if (!failed)
         return status;
-    print_error(filled(tr("write error: %s"), {std::strerror(error != 0 ? error : EIO)}));
+    print_error(filled(tr("write error: %s"), {system_reason(error != 0 ? error : EIO)}));
     return exit_usage;
 }

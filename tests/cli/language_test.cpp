@@ -56,6 +56,9 @@ TEST_F(Language, EveryLineOfStandardErrorIsInTheLocalesLanguage)
          "gravulon: notes.txt: Ce fichier n'est pas un fichier image support\xC3\xA9\n"},
         {"extract -q cut.png", "gravulon: cut.png: This picture file is damaged or cut short\n",
          "gravulon: cut.png: Ce fichier image est ab\xC3\xAEm\xC3\xA9 ou tronqu\xC3\xA9\n"},
+        // The system's reasons too, whatever the C library's own language.
+        {"extract -q missing.png", "gravulon: missing.png: No such file or directory\n",
+         "gravulon: missing.png: Aucun fichier ou dossier de ce type\n"},
         {"extract -q 'q*.png'", "gravulon: q*.png: no file matches this name\n",
          "gravulon: q*.png: aucun fichier ne porte ce nom\n"},
         {"extract -q --frob a.txt.png",
