@@ -1,5 +1,6 @@
 #include "engine/extract_rects.h"
 
+#include "engine/check_block.h"
 #include "engine/check_verdict.h"
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
@@ -7,6 +8,7 @@
 #include "engine/rect_writer.h"
 #include "engine/shown_name.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -415,11 +417,13 @@ std::optional<std::string> check_single_rect(Run& run, FoundRect& rect)
     return kept;
 }
 
-void process_rect(Run& run, FoundRect& rect)
+// The steps every rect takes first: its version checked, its low bits
+// gathered. False when it goes no further.
+bool unhidden(FoundRect& rect)
 {
     if (!(rect.header.flags & VERSION_1)) {
         log_incompatible();
-        return;
+        return false;
     }
     const std::string& name = rect.names.shown;
     if (rect.header.flags & HIDED) {
@@ -427,25 +431,40 @@ void process_rect(Run& run, FoundRect& rect)
         if (!bits.ok()) {
             log_message("%s failed unhide ! error %i skip the file...\n", name.c_str(),
                         result_code(bits.result));
-            return;
+            return false;
         }
         log_message("%s success unhide ! %i low bits...\n", name.c_str(),
                     static_cast<int>(bits.count));
     }
-    const uint16_t flags = rect.header.flags;
-    if (!(flags & FORCE) && (flags & PARTED_FILE)) {
-        assemble_parted_file(run, rect);
-        return;
-    }
+    return true;
+}
+
+// A rect the driver assembles with others: PARTED_FILE without FORCE (after
+// unhiding and normalisation, which drop PARTED_FILE of HIDED and PATCH).
+bool is_part(const RectHeader& h) { return (h.flags & PARTED_FILE) && !(h.flags & FORCE); }
+
+// A rect that is a file on its own: checked, deciphered, written.
+void write_single_rect(Run& run, FoundRect& rect)
+{
     const std::optional<std::string> kept = check_single_rect(run, rect);
     if (!kept)
         return;
     log_name_used(rect.names);
     if (write_found_rect(rect, run.folder) == EngineResult::ok) {
-        log_message("%s succefull extracted\n", name.c_str());
+        log_message("%s succefull extracted\n", rect.names.shown.c_str());
         if (kept->empty())
             written(run, rect.names);
     }
+}
+
+void process_rect(Run& run, FoundRect& rect)
+{
+    if (!unhidden(rect))
+        return;
+    if (is_part(rect.header))
+        assemble_parted_file(run, rect);
+    else
+        write_single_rect(run, rect);
 }
 
 }  // namespace
@@ -485,4 +504,268 @@ int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const cha
                   const OutputFolder& folder)
 {
     return static_cast<int>(extract_rects_report(rgb, width, height, password, folder).count());
+}
+
+namespace {
+
+// A part that came before its turn, with the picture it came from.
+struct HeldPart {
+    FoundRect rect;
+    uint32_t picture;
+};
+
+// One split file of a set while its parts come in.
+struct SetFile {
+    RectNames names;          // of the first of its parts that came, as the file is written
+    RectCheck check;          // the check block of its parts, when they carry one
+    std::optional<FileVerdict> verdict;  // the checked file's checksum, over the parts written
+    bool enciphered = false;  // a part was deciphered with the user's password
+    uint64_t version = 0;     // the check block's whole-file checksum, 0 without a block
+    uint32_t part_count = 0;  // as the check block counts them, 0 without a block
+    bool begun = false;       // part 0 came and was written
+    bool failed = false;      // a part could not be written: the file is given up
+    uint32_t next = 0;        // the number of the next part to write
+    std::set<uint32_t> seen;  // every part number that came
+    std::map<uint32_t, HeldPart> held;
+    std::vector<uint32_t> pictures;  // where the parts written came from, in part order
+    OutputFile file;
+};
+
+// The version a part belongs to: its block's whole-file checksum and count.
+std::pair<uint64_t, uint32_t> version_of(const FoundRect& rect)
+{
+    const CheckBlockResult check = read_check_block(rect);
+    if (check.read != CheckBlockRead::valid)
+        return {0, 0};
+    return {check.block.file_checksum, check.block.part_count};
+}
+
+}  // namespace
+
+struct ExtractionSet::State {
+    FoundRectList none;  // a set's run looks for no part in a list
+    Run run;
+    std::vector<std::unique_ptr<SetFile>> files;  // in the order their first part came
+    uint32_t pictures = 0;                        // pictures added so far
+
+    State(const OutputFolder& folder, const char* password)
+        : run{folder, folder, none, password && *password ? password : nullptr, {}, {}}
+    {
+        run.folder.tell = &record_problem;
+        run.folder.context = &run;
+    }
+
+    SetFile& file_for(const FoundRect& rect);
+    void take_part(FoundRect& rect, uint32_t picture);
+    void write_part(SetFile& file, FoundRect& rect, uint32_t picture);
+    void write_held_parts(SetFile& file);
+    void end_file(SetFile& file);
+    std::vector<uint64_t> versions_named(const std::string& stored) const;
+};
+
+SetFile& ExtractionSet::State::file_for(const FoundRect& rect)
+{
+    const auto [version, count] = version_of(rect);
+    for (const auto& file : files)
+        if (file->names.stored == rect.names.stored && file->version == version)
+            return *file;
+    files.push_back(std::make_unique<SetFile>());
+    SetFile& file = *files.back();
+    file.names = rect.names;
+    file.version = version;
+    file.part_count = count;
+    file.check = rect_check(rect);
+    if (file.check.read == CheckBlockRead::valid) {
+        use_checked_name(run, file.names);
+        file.verdict.emplace(file.check);
+    }
+    return file;
+}
+
+// Writes one part into its file's staged output; the file is given up when
+// it cannot be.
+void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t picture)
+{
+    const std::string& name = file.names.shown;
+    const uint32_t part = part_number(rect);
+    if (file.verdict && check_stored_payload(rect, rect_check(rect)) == CheckOutcome::damaged) {
+        // A set writes no NAME.damaged: its file is staged under its name.
+        refuse(run, file.names, file.check, CheckRefusal::damaged);
+        run.report.refused_by_check.back().kept_as.clear();
+        file.failed = true;
+        return;
+    }
+    file.enciphered = file.enciphered || (rect.header.flags & CRYPTED);
+    rect.names = file.names;
+    if (!decipher(run, rect, name)) {
+        file.failed = true;
+        return;
+    }
+    if (file.verdict)
+        file.verdict->add(rect);
+    const EngineResult result = write_rect_into(&rect, run.folder, file.file);
+    if (result != EngineResult::ok) {
+        log_message("Error while writing part %u of %s\n", part, name.c_str());
+        file.failed = true;
+        return;
+    }
+    log_message("%s part %u succefull extracted\n", name.c_str(), part);
+    if (file.pictures.empty() || file.pictures.back() != picture)
+        file.pictures.push_back(picture);
+    ++file.next;
+}
+
+// Writes the held parts that now follow the last part written; gives them
+// up with the file when a part could not be written.
+void ExtractionSet::State::write_held_parts(SetFile& file)
+{
+    for (auto at = file.held.find(file.next); at != file.held.end() && !file.failed;
+         at = file.held.find(file.next)) {
+        HeldPart part = std::move(at->second);
+        file.held.erase(at);
+        write_part(file, part.rect, part.picture);
+    }
+    if (file.failed) {
+        file.held.clear();
+        file.file.placed.discard();
+    }
+}
+
+void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
+{
+    const uint32_t part = part_number(rect);
+    SetFile& file = file_for(rect);
+    if (part != 0) {
+        log_message("Skip %s part %u\n", rect.names.shown.c_str(), part);
+    } else {
+        log_message("Found %s as parted file search for other parts...\n",
+                    rect.names.shown.c_str());
+        log_name_used(file.names);
+    }
+    // A second copy of a part (the same picture given twice) adds nothing.
+    if (file.failed || !file.seen.insert(part).second)
+        return;
+    if (part == file.next && (part == 0 || file.begun)) {
+        file.begun = true;
+        write_part(file, rect, picture);
+        write_held_parts(file);
+    } else {
+        file.held.emplace(part, HeldPart{rect, picture});
+    }
+}
+
+std::vector<uint64_t> ExtractionSet::State::versions_named(const std::string& stored) const
+{
+    std::vector<uint64_t> versions;
+    for (const auto& file : files)
+        if (file->names.stored == stored)
+            versions.push_back(file->version);
+    return versions;
+}
+
+// The parts not there: below the highest part found, or below the count
+// the check block gives.
+std::vector<uint32_t> parts_not_there(const SetFile& file)
+{
+    const uint32_t highest = file.seen.empty() ? 0 : *file.seen.rbegin();
+    const uint32_t end = std::max(highest + 1, file.part_count);
+    std::vector<uint32_t> missing;
+    for (uint32_t k = 0; k < end; ++k)
+        if (!file.seen.count(k))
+            missing.push_back(k);
+    return missing;
+}
+
+// A checked file whose checksum does not hold is refused, not written.
+bool checked_file_holds(Run& run, SetFile& file)
+{
+    if (!file.verdict)
+        return true;
+    const CheckOutcome outcome = file.verdict->outcome(file.enciphered);
+    if (outcome == CheckOutcome::ok)
+        return true;
+    refuse(run, file.names, file.check, refusal_of(outcome));
+    run.report.refused_by_check.back().kept_as.clear();
+    return false;
+}
+
+void ExtractionSet::State::end_file(SetFile& file)
+{
+    if (file.failed)
+        return;
+    const std::vector<uint32_t> missing = parts_not_there(file);
+    if (missing.empty() && file.begun) {
+        if (!checked_file_holds(run, file)) {
+            file.file.placed.discard();
+            return;
+        }
+        if (finish_output_file(file.file, true) != EngineResult::ok)
+            return;
+        log_message("%s extracted with success...\n", file.names.shown.c_str());
+        written(run, file.names);
+        run.report.pictures_of_files.push_back(file.pictures);
+        return;
+    }
+    file.file.placed.discard();
+    const std::vector<uint64_t> versions = versions_named(file.names.stored);
+    if (versions.size() > 1 || file.verdict) {
+        RefusedFile refused;
+        refused.name = file.names.stored;
+        refused.reason =
+            versions.size() > 1 ? CheckRefusal::versions_mixed : CheckRefusal::parts_missing;
+        refused.missing_parts = missing;
+        refused.checked_name = file.check.block.name;
+        if (versions.size() > 1)
+            refused.versions = versions;
+        run.report.refused_by_check.push_back(refused);
+        if (refused.reason == CheckRefusal::parts_missing) {
+            refuse(run, file.names, file.check, CheckRefusal::parts_missing,
+                   &run.report.refused_by_check.back());
+            run.report.refused_by_check.back().kept_as.clear();
+        }
+        return;
+    }
+    run.report.parts_missing.push_back(MissingParts{file.names.stored, missing, false});
+}
+
+ExtractionSet::ExtractionSet(const char* password, const OutputFolder& folder)
+    : state_(std::make_unique<State>(folder, password))
+{
+}
+
+ExtractionSet::~ExtractionSet() = default;
+
+ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
+{
+    Run& run = state_->run;
+    run.report = {};
+    const uint32_t picture = state_->pictures++;
+    try {
+        if (run.password && run.masked.empty())
+            run.masked.assign(std::strlen(run.password), '*');
+        for (uint32_t i = 0; i < rects.size(); ++i) {
+            FoundRect& rect = rects[i];
+            if (!unhidden(rect))
+                continue;
+            if (is_part(rect.header))
+                state_->take_part(rect, picture);
+            else
+                write_single_rect(run, rect);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return std::move(run.report);
+}
+
+ExtractionReport ExtractionSet::finish()
+{
+    Run& run = state_->run;
+    run.report = {};
+    try {
+        for (const auto& file : state_->files)
+            state_->end_file(*file);
+    } catch (const std::bad_alloc&) {
+    }
+    state_->files.clear();
+    return std::move(run.report);
 }

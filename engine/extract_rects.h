@@ -9,6 +9,7 @@
 #include "engine/rect_scanner.h"
 
 #include <cstdint>
+#include <memory>
 
 // Returns the number of files extracted. `rgb` is only read, neither kept nor
 // freed; a picture of more than 4 GiB - 1 bytes holds no rect for the engine
@@ -31,3 +32,40 @@ ExtractionReport extract_rects_report(const uint8_t* rgb, uint32_t width, uint32
 // folder refuses is told to folder.tell as well as reported.
 ExtractionReport extract_found_rects(FoundRectList& rects, const char* password,
                                      const OutputFolder& folder);
+
+// The pictures extracted together (one command of the tool, one choice or
+// drop in the page, one multi-selection in the desktop program): each
+// picture's rects are taken in turn (at most found_rect_capacity per
+// picture, never per set). A file of one rect is written as its picture
+// comes; the parts of a split file are gathered across the pictures, each
+// written into the file's staged output as soon as the part before it is
+// there (a part that comes early is held until then), and the file takes
+// its name when the set ends with every part there: parts 0 to the highest
+// found, or as many as its check block counts. A file with a part missing
+// is never written under its name. Parts whose check blocks give different
+// whole-file checksums are versions of their own, never mixed.
+class ExtractionSet {
+public:
+    // `password` (nullptr or empty: none) and `folder` must outlive the set.
+    ExtractionSet(const char* password, const OutputFolder& folder);
+    ~ExtractionSet();
+    ExtractionSet(const ExtractionSet&) = delete;
+    ExtractionSet& operator=(const ExtractionSet&) = delete;
+
+    // Decodes and writes the rects of the next picture, in list order, with
+    // the extraction log's lines; the rects are changed in place and stay
+    // the caller's (a part held is copied). The report: the files written
+    // whole from this picture and what the folder refused meanwhile.
+    ExtractionReport add_picture(FoundRectList& rects);
+
+    // Ends the set: the split files written (files_written, with the
+    // pictures each came from in pictures_of_files, numbered from 0 in the
+    // order they were added), the ones with parts missing (parts_missing,
+    // or refused_by_check as versions_mixed when another version had the
+    // name), and what the folder refused.
+    ExtractionReport finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

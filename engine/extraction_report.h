@@ -51,6 +51,9 @@ struct RefusedFile {
 
 struct ExtractionReport {
     std::vector<std::string> files_written;  // output names, in the order written
+    // For a set of pictures (ExtractionSet::finish): for each file written,
+    // the numbers of the pictures its parts came from, in part order.
+    std::vector<std::vector<uint32_t>> pictures_of_files;
     std::vector<MissingParts> parts_missing;
     std::vector<RefusedName> names_refused;
     std::vector<RefusedFile> refused_by_check;

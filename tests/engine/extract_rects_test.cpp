@@ -149,6 +149,43 @@ TEST_F(Extraction, ReportsTheFilesWrittenThePartsMissingAndTheFilesKept)
     EXPECT_EQ(read_file(at("notes.txt")), bytes_of("first\n"));
 }
 
+// A set gathers the parts of a file across its pictures, in any order, and
+// writes it only when the set ends with no part missing (without check
+// blocks: parts 0 to the highest found).
+TEST_F(Extraction, ASetWritesASplitFileFromPartsInAnyPictureOrOnlyWhenWhole)
+{
+    const auto picture_of = [](const std::vector<RectSpec>& specs) {
+        TestPicture picture(2 * 40, 6);
+        picture.fill_noise(11);
+        for (size_t i = 0; i < specs.size(); ++i)
+            picture.place(specs[i], static_cast<uint32_t>(i) * 40 + 3, 1);
+        return picture;
+    };
+    const std::vector<TestPicture> pictures = {
+        picture_of({part_of("song.xm", bytes_of("three"), 2), spec_of("a.txt", bytes_of("a"))}),
+        picture_of({part_of("gap.bin", bytes_of("g0"), 0), part_of("song.xm", bytes_of("two"), 1)}),
+        picture_of({part_of("song.xm", bytes_of("one"), 0), part_of("gap.bin", bytes_of("g2"), 2)}),
+    };
+    ExtractionSet set(nullptr, folder);
+    std::vector<uint32_t> whole;
+    for (const TestPicture& picture : pictures) {
+        FoundRectList rects;
+        scan_rects(picture.data(), picture.width(), picture.height(), rects);
+        whole.push_back(set.add_picture(rects).count());
+    }
+    EXPECT_EQ(whole, (std::vector<uint32_t>{1, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(at("song.xm")));  // not before the set ends
+    const ExtractionReport end = set.finish();
+    EXPECT_EQ(end.files_written, std::vector<std::string>{"song.xm"});
+    EXPECT_EQ(end.pictures_of_files, (std::vector<std::vector<uint32_t>>{{2, 1, 0}}));
+    EXPECT_EQ(read_file(at("song.xm")), bytes_of("onetwothree"));
+    ASSERT_EQ(end.parts_missing.size(), 1u);
+    EXPECT_EQ(end.parts_missing[0].name, "gap.bin");
+    EXPECT_EQ(end.parts_missing[0].parts, std::vector<uint32_t>{1});
+    EXPECT_FALSE(std::filesystem::exists(at("gap.bin")));
+    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"a.txt", "song.xm"}));
+}
+
 TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
 {
     const int count =
