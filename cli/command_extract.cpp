@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ struct ExtractOptions {
     // --stdout: the one file goes to standard output, the log to standard
     // error, and the engine writes into a private folder first.
     bool to_stdout = false;
+    // --each: every picture is a set of its own, as before sets were.
+    bool each = false;
 };
 
 // The log's sinks, each beside a progress line that may be up.
@@ -59,7 +63,7 @@ std::FILE* log_stream(const ExtractOptions& options)
 std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
 {
     const ParsedArguments args = parse_picture_command(
-        argc, argv, {"output-dir"}, {"quiet", "overwrite", "stdout", "keep-damaged"});
+        argc, argv, {"output-dir"}, {"quiet", "overwrite", "stdout", "keep-damaged", "each"});
     if (!args.error.empty())
         return usage_error(command, args.error);
     if (args.has("help")) {
@@ -72,6 +76,9 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
     options.overwrite = args.has("overwrite");
     options.keep_damaged = args.has("keep-damaged");
     options.to_stdout = args.has("stdout");
+    options.each = args.has("each");
+    if (options.each && options.pictures.join)
+        return usage_error(command, tr("--each and --join exclude each other"));
     if (options.to_stdout && (args.has("output-dir") || options.overwrite))
         return usage_error(command, tr("--stdout takes no --output-dir or --overwrite"));
     if (options.to_stdout)
@@ -86,20 +93,31 @@ std::optional<int> read_options(int argc, char** argv, ExtractOptions& options)
     return std::nullopt;
 }
 
-// Runs the second pass into the output directory: what the engine did.
-ExtractionReport extract_into(ScannedPicture& picture, const ExtractOptions& options)
+// Sends the engine's log where the options say, for the calls that follow.
+void direct_log(const ExtractOptions& options)
 {
-    const std::optional<std::string>& password = options.pictures.password;
     if (options.quiet)
         set_log_sink(&discard_log, nullptr);
     else
         set_log_sink(options.to_stdout ? &log_to_stderr : &log_to_stdout, nullptr);
+}
+
+void end_log()
+{
+    set_log_sink(nullptr, nullptr);
+    std::fflush(stdout);
+}
+
+// Runs the second pass into the output directory: what the engine did.
+ExtractionReport extract_into(ScannedPicture& picture, const ExtractOptions& options)
+{
+    const std::optional<std::string>& password = options.pictures.password;
+    direct_log(options);
     OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
     folder.keep_damaged = options.keep_damaged;
     ExtractionReport report =
         extract_found_rects(picture.rects, password ? password->c_str() : nullptr, folder);
-    set_log_sink(nullptr, nullptr);
-    std::fflush(stdout);
+    end_log();
     return report;
 }
 
@@ -130,6 +148,161 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         for (const std::string& hint : nothing_found_hints(picture, had_password))
             print_error(filled(tr("hint: %s"), {hint}));
     return count > 0 && report.all_written() ? exit_ok : exit_failed;
+}
+
+// A rect the set gathers with the other parts of its file, asked before
+// extraction changes its flags.
+bool is_gathered_part(const RectHeader& h)
+{
+    return (h.flags & PARTED_FILE) && (h.flags & VERSION_1) && !(h.flags & (FORCE | HIDED | PATCH));
+}
+
+bool holds_parts(const FoundRectList& rects)
+{
+    for (uint32_t i = 0; i < rects.size(); ++i)
+        if (is_gathered_part(rects[i].header))
+            return true;
+    return false;
+}
+
+// The pictures of a set as the report numbers them.
+struct SetPicture {
+    std::string source;  // the name it is reported under
+    std::string given;   // as the command line names it
+};
+
+// "a.png+b.png": the pictures a file's parts came from.
+std::string sources_text(const std::vector<SetPicture>& pictures,
+                         const std::vector<uint32_t>& numbers)
+{
+    std::string text;
+    for (const uint32_t n : numbers)
+        text += (text.empty() ? "" : "+") + pictures[n].source;
+    return text;
+}
+
+// The folder and the name ending of `given` when it is named as hide names
+// the parts of `stored` ("dir/report.pdf3.png"): false otherwise.
+bool part_picture_pattern(const std::string& given, const std::string& stored, std::string& folder,
+                          std::string& extension)
+{
+    const size_t slash = given.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? given : given.substr(slash + 1);
+    if (file.compare(0, stored.size(), stored) != 0)
+        return false;
+    size_t digits = stored.size();
+    while (digits < file.size() && file[digits] >= '0' && file[digits] <= '9')
+        ++digits;
+    if (digits == stored.size())
+        return false;
+    folder = slash == std::string::npos ? "" : given.substr(0, slash + 1);
+    extension = file.substr(digits);
+    return true;
+}
+
+// The hint at pictures named as the missing parts would be that are there
+// but were not given; empty when there are none.
+std::vector<std::string> missing_picture_hints(const MissingParts& gap,
+                                               const std::vector<SetPicture>& pictures)
+{
+    constexpr size_t most_named = 4;
+    const std::string stored = as_utf8(gap.name);
+    std::string folder, extension;
+    bool found = false;
+    for (const SetPicture& p : pictures)
+        if ((found = part_picture_pattern(p.given, stored, folder, extension)))
+            break;
+    std::vector<std::string> there;
+    for (const uint32_t part : gap.parts) {
+        if (!found)
+            break;
+        const std::string path = folder + stored + std::to_string(part) + extension;
+        const bool given = std::any_of(pictures.begin(), pictures.end(),
+                                       [&](const SetPicture& p) { return p.given == path; });
+        std::error_code ec;
+        if (!given && std::filesystem::exists(std::filesystem::u8path(path), ec))
+            there.push_back(shown_text(path));
+    }
+    if (there.empty())
+        return {};
+    std::string listed;
+    for (size_t i = 0; i < there.size() && i < most_named; ++i)
+        listed += (i ? ", " : "") + there[i];
+    if (there.size() > most_named)
+        listed += filled(tr(" and %s more"), {std::to_string(there.size() - most_named)});
+    return {filled(tr("the pictures of the missing parts are there and were not given: %s; "
+                      "extract them with the others"),
+                   {listed})};
+}
+
+// Extracts every picture of the command as one set: whole files as each
+// picture comes, split files once all pictures are in. The status line of a
+// picture tells the files written whole from it; one that held only parts
+// has none of its own, and each split file written has its line naming the
+// pictures its parts came from.
+int extract_as_set(const ExtractOptions& options,
+                   const std::function<void(const ScannedPicture&)>& picture_done)
+{
+    const std::optional<std::string>& password = options.pictures.password;
+    const bool had_password = password.has_value();
+    OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
+    folder.keep_damaged = options.keep_damaged;
+    ExtractionSet set(password ? password->c_str() : nullptr, folder);
+    std::vector<SetPicture> pictures;
+    int status = exit_ok;
+    scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
+        if (!picture.error.empty()) {
+            print_error(picture.error);
+            status = std::max(status, int{exit_usage});
+            picture_done(picture);
+            return;
+        }
+        pictures.push_back({picture.source, picture.given});
+        if (std::FILE* log = log_stream(options))
+            std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
+        if (picture.shrunk_by)
+            print_error(shrunk_note(picture));
+        const bool parts = holds_parts(picture.rects);
+        direct_log(options);
+        const ExtractionReport report = set.add_picture(picture.rects);
+        end_log();
+        for (const RefusedName& refused : report.names_refused)
+            print_error(refused_name_line(refused));
+        const int count = static_cast<int>(report.count());
+        if (count > 0 || !parts)
+            print_line(extraction_status(count, had_password, picture.source));
+        for (const RefusedFile& refused : report.refused_by_check)
+            print_error(refused_file_line(refused));
+        if (count == 0 && !parts && report.names_refused.empty() && report.refused_by_check.empty())
+            for (const std::string& hint : nothing_found_hints(picture, had_password))
+                print_error(filled(tr("hint: %s"), {hint}));
+        if ((count == 0 && !parts) || !report.all_written())
+            status = std::max(status, int{exit_failed});
+        picture_done(picture);
+    });
+    direct_log(options);
+    const ExtractionReport end = set.finish();
+    end_log();
+    for (const RefusedName& refused : end.names_refused)
+        print_error(refused_name_line(refused));
+    for (size_t i = 0; i < end.files_written.size(); ++i)
+        print_line(
+            extraction_status(1, had_password, sources_text(pictures, end.pictures_of_files[i])));
+    for (const MissingParts& gap : end.parts_missing) {
+        print_error(missing_parts_line(gap));
+        for (const std::string& hint : missing_picture_hints(gap, pictures))
+            print_error(filled(tr("hint: %s"), {hint}));
+    }
+    for (const RefusedFile& refused : end.refused_by_check) {
+        print_error(refused_file_line(refused));
+        const MissingParts gap{refused.checked_name.empty() ? refused.name : refused.checked_name,
+                               refused.missing_parts, false};
+        for (const std::string& hint : missing_picture_hints(gap, pictures))
+            print_error(filled(tr("hint: %s"), {hint}));
+    }
+    if (!end.all_written())
+        status = std::max(status, int{exit_failed});
+    return status;
 }
 
 // Copies the file at `path` to standard output; false with the reason.
@@ -183,8 +356,8 @@ void print_extract_help(FILE* out)
 {
     std::fprintf(
         out,
-        "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join] [--overwrite]\n"
-        "                        [--keep-damaged] PICTURE...\n"
+        "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join | --each]\n"
+        "                        [--overwrite] [--keep-damaged] PICTURE...\n"
         "       gravulon extract --stdout [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"
         "Takes every file out of each picture (BMP, PNG, TGA, DDS, JPEG, ...; '-' reads\n"
@@ -192,7 +365,10 @@ void print_extract_help(FILE* out)
         "(created when missing), under the name stored in the picture. A file already\n"
         "there is left alone unless --overwrite is given; an IPS patch is applied to\n"
         "the file of its name there only then, and saved as patch_NAME.ips when no such\n"
-        "file is there.\n"
+        "file is there. The pictures of one command are one set: the parts of a file\n"
+        "split over several pictures are put together whatever picture each is in\n"
+        "and in whatever order the pictures come, and a file with a part missing is\n"
+        "not written.\n"
         "\n"
         "  -p, --password-file FILE  the password for enciphered files: the first line\n"
         "                        of FILE, without its line end; '-' reads standard input\n"
@@ -201,6 +377,10 @@ void print_extract_help(FILE* out)
         "                        a screen capture showing them would be: a file split\n"
         "                        over several pictures comes back whole, and a picture\n"
         "                        smaller than 31 x 3 pixels is found\n"
+        "  --each                take each picture on its own: parts are put together\n"
+        "                        only within one picture, and a file without a check\n"
+        "                        block stops at its first missing part (as with\n"
+        "                        --keep-damaged)\n"
         "  -j, --jobs N          read and scan N pictures at a time (default: one per\n"
         "                        core); the output is the same for every N\n"
         "  --stdout              write the one file the pictures hold to standard output\n"
@@ -253,13 +433,22 @@ int run_extract(int argc, char** argv)
                    {std::to_string(done), std::to_string(pictures), byte_count_text(bytes)}));
     };
     tell_progress();
-    scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
-        status = std::max(status, extract_scanned(picture, options));
+    const auto picture_done = [&](const ScannedPicture& picture) {
         ++done;
         for (uint32_t i = 0; i < picture.rects.size(); ++i)
             bytes += picture.rects[i].header.file_size;
         tell_progress();
-    });
+    };
+    // --keep-damaged writes what a refused file has as NAME.damaged, which
+    // the one-picture driver does: its pictures are taken one at a time.
+    if (options.each || options.pictures.join || options.keep_damaged) {
+        scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
+            status = std::max(status, extract_scanned(picture, options));
+            picture_done(picture);
+        });
+    } else {
+        status = extract_as_set(options, picture_done);
+    }
     if (options.to_stdout)
         status = std::max(status, write_the_one_file(folder));
     return status;

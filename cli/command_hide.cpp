@@ -289,6 +289,23 @@ PictureWriter counting_writer(CountingWriter& counting)
     return {&write_counted, &counting, counting.next.extension, counting.next.folder};
 }
 
+// After --overwrite of a new version, the pictures an older, longer version
+// of the file left under the same name with higher part numbers (every
+// numbered one, when the new version is one picture) go, each named: the
+// folder then holds one version, and no extraction mixes the two.
+void remove_older_parts(const HideOptions& options, uint32_t written)
+{
+    const std::string extension = format_extension(options.format);
+    for (uint32_t part = written > 1 ? written : 0;; ++part) {
+        const std::string path = options.output_base + std::to_string(part) + extension;
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(std::filesystem::u8path(path), ec);
+        if (!std::filesystem::is_regular_file(status) || std::remove(path.c_str()) != 0)
+            return;
+        print_error(filled(tr("%s: removed, a picture of an older version of the file"), {path}));
+    }
+}
+
 int hide_in_pictures(const HideOptions& options, const InputFile& bytes, ProgressLine& progress)
 {
     // One extraction finds at most found_rect_capacity rects, and the parts
@@ -333,7 +350,10 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes, Progres
             {options.file, std::to_string(options.max_width), std::to_string(options.max_height)}));
         return exit_failed;
     }
-    return report_pictures(log, problems, result.count);
+    const int status = report_pictures(log, problems, result.count);
+    if (status == exit_ok && options.overwrite)
+        remove_older_parts(options, result.count);
+    return status;
 }
 
 int hide_in_cover(const HideOptions& options, const InputFile& bytes)

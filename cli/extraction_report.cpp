@@ -4,6 +4,8 @@
 #include "cli/terminal_text.h"
 #include "cli/translation.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr size_t most_numbers_shown = 8;
@@ -37,6 +39,18 @@ std::string missing_parts_line(const MissingParts& gap)
                   {shown_text(gap.name), numbers_text(missing), std::to_string(missing.front())});
 }
 
+namespace {
+
+// A whole-file checksum as the messages show a version: 16 hex digits.
+std::string checksum_text(uint64_t checksum)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(checksum));
+    return text;
+}
+
+}  // namespace
+
 std::string refused_file_line(const RefusedFile& refused)
 {
     const std::string name =
@@ -55,9 +69,16 @@ std::string refused_file_line(const RefusedFile& refused)
                 ? filled(tr("%s: part %s missing"), {name, numbers_text(refused.missing_parts)})
                 : filled(tr("%s: parts %s missing"), {name, numbers_text(refused.missing_parts)});
         break;
-    case CheckRefusal::versions_mixed:
-        line = filled(tr("%s: parts of different versions of the file"), {name});
+    case CheckRefusal::versions_mixed: {
+        std::string versions;
+        for (const uint64_t v : refused.versions)
+            versions += (versions.empty() ? "" : ", ") + checksum_text(v);
+        line = filled(tr("%s: parts of %s versions of the file (%s), never mixed: one of them "
+                         "misses %s"),
+                      {name, std::to_string(refused.versions.size()), versions,
+                       numbers_text(refused.missing_parts)});
         break;
+    }
     }
     if (!refused.kept_as.empty())
         return filled(tr("%s; written as %s"), {line, shown_text(refused.kept_as)});

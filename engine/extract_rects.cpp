@@ -516,16 +516,16 @@ struct HeldPart {
 
 // One split file of a set while its parts come in.
 struct SetFile {
-    RectNames names;          // of the first of its parts that came, as the file is written
-    RectCheck check;          // the check block of its parts, when they carry one
+    RectNames names;  // of the first of its parts that came, as the file is written
+    RectCheck check;  // the check block of its parts, when they carry one
     std::optional<FileVerdict> verdict;  // the checked file's checksum, over the parts written
-    bool enciphered = false;  // a part was deciphered with the user's password
-    uint64_t version = 0;     // the check block's whole-file checksum, 0 without a block
-    uint32_t part_count = 0;  // as the check block counts them, 0 without a block
-    bool begun = false;       // part 0 came and was written
-    bool failed = false;      // a part could not be written: the file is given up
-    uint32_t next = 0;        // the number of the next part to write
-    std::set<uint32_t> seen;  // every part number that came
+    bool enciphered = false;             // a part was deciphered with the user's password
+    uint64_t version = 0;                // the check block's whole-file checksum, 0 without a block
+    uint32_t part_count = 0;             // as the check block counts them, 0 without a block
+    bool begun = false;                  // part 0 came and was written
+    bool failed = false;                 // a part could not be written: the file is given up
+    uint32_t next = 0;                   // the number of the next part to write
+    std::set<uint32_t> seen;             // every part number that came
     std::map<uint32_t, HeldPart> held;
     std::vector<uint32_t> pictures;  // where the parts written came from, in part order
     OutputFile file;
@@ -572,6 +572,7 @@ SetFile& ExtractionSet::State::file_for(const FoundRect& rect)
     files.push_back(std::make_unique<SetFile>());
     SetFile& file = *files.back();
     file.names = rect.names;
+    file.file.refused_at_commit = true;
     file.version = version;
     file.part_count = count;
     file.check = rect_check(rect);

@@ -53,6 +53,14 @@ EngineResult PlacedFile::claim(const OutputFolder& folder, const std::string& na
     return EngineResult::ok;
 }
 
+void PlacedFile::claim_at_commit(const OutputFolder& folder, const std::string& name)
+{
+    folder_ = &folder;
+    path_ = path_in_folder(folder, name);
+    existed_ = entry_exists(path_);
+    replace_ = folder.replace_existing;
+}
+
 void PlacedFile::claim_replacing(const OutputFolder& folder, const std::string& name)
 {
     folder_ = &folder;

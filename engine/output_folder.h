@@ -84,6 +84,10 @@ public:
     // Refused (told as exists) when an entry has the name `name` and the
     // folder keeps files; `existed` says whether one had it.
     EngineResult claim(const OutputFolder& folder, const std::string& name);
+    // The same, but an entry there is refused only when commit finds it: a
+    // file staged over a long time (the parts of a set of pictures) that
+    // may never be committed says nothing of a name it would not take.
+    void claim_at_commit(const OutputFolder& folder, const std::string& name);
     // Claims a name whose entry is replaced whatever the folder keeps: an
     // IPS patch's target, which the applier has checked itself.
     void claim_replacing(const OutputFolder& folder, const std::string& name);

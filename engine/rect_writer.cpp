@@ -66,8 +66,10 @@ EngineResult begin_file(const FoundRect& rect, const OutputFolder& folder, Outpu
 {
     file.shown = rect.names.written_shown;
     PlacedFile& placed = file.placed;
-    if (const EngineResult refused = placed.claim(folder, rect.names.written);
-        refused != EngineResult::ok)
+    if (file.refused_at_commit)
+        placed.claim_at_commit(folder, rect.names.written);
+    else if (const EngineResult refused = placed.claim(folder, rect.names.written);
+             refused != EngineResult::ok)
         return refused;
     std::vector<uint8_t> earlier;
     if (appends_to_earlier_parts(rect.header) && placed.existed()) {

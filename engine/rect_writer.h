@@ -16,6 +16,9 @@
 struct OutputFile {
     PlacedFile placed;
     std::string shown;  // the output name, as the log shows it
+    // A file kept an entry of its name refuses only when it takes the name
+    // (PlacedFile::claim_at_commit), not when it begins.
+    bool refused_at_commit = false;
 };
 
 // Writes the rect under the names it carries (rect.names.written): ok;

@@ -90,7 +90,7 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
     EXPECT_NE(extract.out.find("data.bin extracted with success...\n"), std::string::npos);
 }
 
-TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
+TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithEach)
 {
     write_file(at("data.bin"), random_text(15000, 2));
     // Pictures without a check block: part 0 alone writes its own part;
@@ -98,7 +98,7 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
     // missing.
     ASSERT_EQ(run("hide --no-check --max-width 64 --max-height 32 data.bin").status, 0);
     const ToolRun extract =
-        run_in_french("extract --output-dir out data.bin0.png data.bin1.png data.bin2.png");
+        run_in_french("extract --each --output-dir out data.bin0.png data.bin1.png data.bin2.png");
     EXPECT_EQ(extract.status, 1);
     EXPECT_EQ(extract.err,
               "1 fichier(s) extraits depuis data.bin0.png\n"
@@ -109,6 +109,70 @@ TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithoutJoin)
               "gravulon: data.bin : parties 0, 1 manquantes, rien n'en a \xC3\xA9t\xC3\xA9 \xC3\xA9"
               "crit\n");
     EXPECT_NE(extract.out.find("Skip data.bin part 1\n"), std::string::npos);
+}
+
+// The pictures of one command are one set: a split file comes back whole
+// from its pictures in any order; with one missing nothing is written under
+// its name, the part is named, and the picture named like it is pointed at.
+TEST_F(Tool, ASplitFileComesBackWholeFromItsPicturesInAnyOrderOrNotAtAll)
+{
+    const std::string data = random_text(38000, 7);
+    write_file(at("data.bin"), data);
+    ASSERT_EQ(run("hide -q --max-width 64 --max-height 32 -d pics data.bin").status, 0);
+    ASSERT_EQ(names_in(at("pics")).size(), 7u);
+    std::string backwards, without_3, all_named;
+    for (int part = 6; part >= 0; --part) {
+        const std::string picture = " pics/data.bin" + std::to_string(part) + ".png";
+        backwards += picture;
+        if (part != 3)
+            without_3 += picture;
+    }
+    for (int part = 0; part < 7; ++part)
+        all_named += (part ? "+" : "") + std::string("data.bin") + std::to_string(part) + ".png";
+
+    const ToolRun whole = run("extract -q -d out" + backwards);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "1 file extracted from " + all_named + "\n");
+    EXPECT_TRUE(slurp(at("out/data.bin")) == data);
+
+    const ToolRun six = run("extract -q -d six" + without_3);
+    EXPECT_EQ(six.status, 1);
+    EXPECT_EQ(six.err,
+              "gravulon: data.bin: part 3 missing; not written (--keep-damaged writes it as "
+              "NAME.damaged)\n"
+              "gravulon: hint: the pictures of the missing parts are there and were not given: "
+              "pics/data.bin3.png; extract them with the others\n");
+    EXPECT_FALSE(fs::exists(at("six/data.bin")));
+}
+
+// hide --overwrite of a shorter version removes the pictures the longer one
+// left with higher part numbers; a leftover put back is never mixed in.
+TEST_F(Tool, AnOlderVersionsPartsAreRemovedByOverwriteAndNeverMixedIn)
+{
+    write_file(at("data.bin"), random_text(38000, 8));
+    ASSERT_EQ(run("hide -q --max-width 64 --max-height 32 -d pics data.bin").status, 0);
+    fs::copy_file(at("pics/data.bin5.png"), at("old5.png"));
+    const std::string shorter = random_text(15000, 9);
+    write_file(at("data.bin"), shorter);
+    const ToolRun hide = run("hide -q --overwrite --max-width 64 --max-height 32 -d pics data.bin");
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    std::string removed;
+    for (int part = 3; part < 7; ++part)
+        removed += "gravulon: pics/data.bin" + std::to_string(part) +
+                   ".png: removed, a picture of an older version of the file\n";
+    EXPECT_EQ(hide.err, "3 pictures written\n" + removed);
+    EXPECT_EQ(names_in(at("pics")),
+              (std::vector<std::string>{"data.bin0.png", "data.bin1.png", "data.bin2.png"}));
+
+    fs::copy_file(at("old5.png"), at("pics/data.bin5.png"));
+    const ToolRun extract =
+        run("extract -q -d out pics/data.bin5.png pics/data.bin2.png "
+            "pics/data.bin1.png pics/data.bin0.png");
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_TRUE(slurp(at("out/data.bin")) == shorter);
+    EXPECT_NE(extract.err.find("data.bin: parts of 2 versions of the file ("), std::string::npos)
+        << extract.err;
+    EXPECT_NE(extract.err.find("never mixed"), std::string::npos) << extract.err;
 }
 
 TEST_F(Tool, PasswordComesFromAFileOrStandardInputAndIsNeverShown)

@@ -44,7 +44,10 @@ grep -qx "1 fichier(s) extraits depuis welcome.png" "$work/welcome.err" || fail 
 
 extract poem 0 --join poem0.png poem1.png
 same "$work/poem/poem.txt" "$sources/poem.txt"
-extract poem-apart 1 poem0.png poem1.png
+extract poem-set 0 poem1.png poem0.png
+same "$work/poem-set/poem.txt" "$sources/poem.txt"
+grep -qx "1 fichier(s) extraits depuis poem0.png+poem1.png" "$work/poem-set.err" || fail "poem-set: status text"
+extract poem-apart 1 --each poem0.png poem1.png
 head -c "$(stat -c %s "$work/poem-apart/poem.txt")" "$sources/poem.txt" | cmp -s - "$work/poem-apart/poem.txt" \
   || fail "poem0.png alone does not give the first part"
 cmp -s "$work/poem-apart/poem.txt" "$sources/poem.txt" && fail "poem0.png alone gives the whole poem"
