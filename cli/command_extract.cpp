@@ -354,7 +354,7 @@ int write_the_one_file(const PrivateFolder& folder)
 
 void print_extract_help(FILE* out)
 {
-    std::fprintf(
+    print_help_text(
         out,
         "Usage: gravulon extract [-q] [-j N] [-p FILE] [-d DIR] [--join | --each]\n"
         "                        [--overwrite] [--keep-damaged] PICTURE...\n"

@@ -398,7 +398,7 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
 
 void print_hide_help(FILE* out)
 {
-    std::fprintf(
+    print_help_text(
         out,
         "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
         "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"

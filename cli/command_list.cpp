@@ -143,7 +143,7 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
 
 void print_list_help(FILE* out)
 {
-    std::fprintf(
+    print_help_text(
         out,
         "Usage: gravulon list [--json] [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
         "\n"

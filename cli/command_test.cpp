@@ -75,7 +75,7 @@ int test_scanned(ScannedPicture& picture, const PictureOptions& options)
 
 void print_test_help(FILE* out)
 {
-    std::fprintf(
+    print_help_text(
         out, "%s",
         ("Usage: gravulon test [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
          "\n"

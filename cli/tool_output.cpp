@@ -6,6 +6,7 @@
 #include "engine/shown_name.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,26 @@ void print_error(const std::string& message)
 }
 
 void print_line(const std::string& utf8_text) { write_line(shown_name(utf8_text)); }
+
+void print_help_text(std::FILE* out, const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    // The texts say "gravulon COMMAND"; the Windows tool is gravulon-cli.
+    const std::string own = "gravulon ";
+    const std::string named = std::string(tool_name) + " ";
+    for (size_t at = 0; own != named && (at = text.find(own, at)) != std::string::npos;
+         at += named.size())
+        text.replace(at, own.size(), named);
+    std::fputs(text.c_str(), out);
+}
 
 int usage_error(const char* command, const std::string& message)
 {

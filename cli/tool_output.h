@@ -3,6 +3,7 @@
 // line each. Exit statuses shared by the commands.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // The name the tool gives itself in its messages: "gravulon", or on Windows
@@ -23,6 +24,11 @@ void print_line(const std::string& utf8_text);
 // descriptor), says "write error: ..." and gives exit_usage instead of
 // `status`.
 int finish_standard_output(int status);
+// Writes a command's --help text to `out`, the tool named as it names
+// itself ("gravulon-cli extract ..." on Windows). `format` and what follows
+// are printf's.
+void print_help_text(std::FILE* out, const char* format, ...);
+
 // Writes the error line, then "Try 'gravulon COMMAND --help'." in the user's
 // language; gives exit_usage.
 int usage_error(const char* command, const std::string& message);

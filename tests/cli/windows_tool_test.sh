@@ -37,6 +37,9 @@ says() { grep -qxF "$2" "$work/$1.err" || fail "$1: no line '$2' on standard err
 run version 0 --version
 [ "$(cat "$work/version.log")" = "gravulon-cli $GRAVULON_VERSION" ] || fail "--version: $(cat "$work/version.log")"
 run usage 2 extract
+grep -qx "Essayez 'gravulon-cli extract --help'." "$work/usage.err" || fail "usage: $(cat "$work/usage.err")"
+run help 0 hide --help
+grep -q "^Usage: gravulon-cli hide " "$work/help.log" || fail "hide --help: $(head -2 "$work/help.log")"
 run unknown 2 unpack "$samples/welcome.png"
 # One language per locale, chosen as the Linux tool chooses it.
 says unknown "gravulon-cli: commande inconnue 'unpack' ; essayez 'gravulon-cli --help'"
