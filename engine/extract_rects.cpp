@@ -2,6 +2,7 @@
 
 #include "engine/check_block.h"
 #include "engine/check_verdict.h"
+#include "engine/known_headers.h"
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
 #include "engine/rect_scanner.h"
@@ -25,6 +26,12 @@ struct Run {
     const char* password;  // nullptr when the user gave none
     std::string masked;    // the password as "*" characters, for the log
     ExtractionReport report;
+    // Set when the files with stubs of a picture do not fit together (see
+    // check_stubs).
+    bool stubs_refused = false;
+    uint64_t stub_files_bytes = 0;  // what the files with stubs need together
+    uint64_t stub_margin = 0;
+    uint64_t available = 0;
 };
 
 // Keeps every problem the folder tells in the report, and passes it on to
@@ -38,6 +45,7 @@ void record_problem(void* context, const WriteProblemReport& told)
     refused.error = told.error;
     refused.needed = told.needed;
     refused.available = told.available;
+    refused.margin = told.margin;
     run.report.names_refused.push_back(refused);
     if (run.callers_folder.tell)
         run.callers_folder.tell(run.callers_folder.context, told);
@@ -443,6 +451,76 @@ bool unhidden(FoundRect& rect)
 // unhiding and normalisation, which drop PARTED_FILE of HIDED and PATCH).
 bool is_part(const RectHeader& h) { return (h.flags & PARTED_FILE) && !(h.flags & FORCE); }
 
+// A stub costs its picture nothing and the disk its whole size: a picture
+// of 255 one-byte files with 200 MiB stubs each would fill any disk one file
+// at a time, each file checked against the free space alone. So the files
+// of a picture that carry stubs are checked together, keeping free the
+// larger of 1 % of the file system and 64 MiB; when they do not fit, none of
+// them is written (the files without stubs still are).
+constexpr uint64_t least_stub_margin = uint64_t{64} << 20;
+
+bool writes_a_file(const FoundRect& rect)
+{
+    return (rect.header.flags & VERSION_1) && !(rect.header.flags & PATCH);
+}
+
+uint64_t file_bytes(const RectHeader& h)
+{
+    const KnownHeader* known =
+        (h.flags & KNOW_HEADER) ? find_known_header(params_high(h.params)) : nullptr;
+    return uint64_t(known ? known->length : 0) + h.file_size + h.stub_size;
+}
+
+bool has_stub(const FoundRectList& rects, const std::string& stored)
+{
+    for (uint32_t i = 0; i < rects.size(); ++i) {
+        const FoundRect& rect = rects[i];
+        if (writes_a_file(rect) && rect.header.stub_size > 0 && rect.names.stored == stored)
+            return true;
+    }
+    return false;
+}
+
+void check_stubs(Run& run, const FoundRectList& rects)
+{
+    run.stubs_refused = false;
+    run.stub_files_bytes = 0;
+    std::set<std::string> with_stubs;  // stored names of files (or parted files) with a stub
+    for (uint32_t i = 0; i < rects.size(); ++i) {
+        if (writes_a_file(rects[i]) && rects[i].header.stub_size > 0)
+            with_stubs.insert(rects[i].names.stored);
+    }
+    if (with_stubs.empty())
+        return;
+    const std::optional<FolderSpace> space = folder_space(run.folder);
+    if (!space)
+        return;
+    for (uint32_t i = 0; i < rects.size(); ++i) {
+        if (writes_a_file(rects[i]) && with_stubs.count(rects[i].names.stored))
+            run.stub_files_bytes += file_bytes(rects[i].header);
+    }
+    run.stub_margin = std::max(space->capacity / 100, least_stub_margin);
+    run.available = space->available;
+    run.stubs_refused = space->available < run.stub_margin ||
+                        run.stub_files_bytes > space->available - run.stub_margin;
+}
+
+// True (told as no_room, logged as the writer logs it) when the rect's file
+// is one of the files with stubs that do not fit together.
+bool refused_for_stubs(Run& run, const FoundRectList& rects, const FoundRect& rect)
+{
+    if (!run.stubs_refused || !writes_a_file(rect) || !has_stub(rects, rect.names.stored))
+        return false;
+    log_message("Cannot write %s I/O error...\n", rect.names.written_shown.c_str());
+    const std::string path = path_in_folder(run.folder, rect.names.written);
+    WriteProblemReport report{WriteProblem::no_room, path.c_str()};
+    report.needed = run.stub_files_bytes;
+    report.available = run.available;
+    report.margin = run.stub_margin;
+    run.folder.tell(run.folder.context, report);
+    return true;
+}
+
 // A rect that is a file on its own: checked, deciphered, written.
 void write_single_rect(Run& run, FoundRect& rect)
 {
@@ -460,6 +538,10 @@ void write_single_rect(Run& run, FoundRect& rect)
 void process_rect(Run& run, FoundRect& rect)
 {
     if (!unhidden(rect))
+        return;
+    // A later part is only skipped here: its part 0 assembles it.
+    const bool later_part = is_part(rect.header) && params_low(rect.header.params) != 0;
+    if (!later_part && refused_for_stubs(run, run.rects, rect))
         return;
     if (is_part(rect.header))
         assemble_parted_file(run, rect);
@@ -479,6 +561,7 @@ ExtractionReport extract_found_rects(FoundRectList& rects, const char* password,
     // runs out for a name or a log line ends the run with what was extracted.
     try {
         report_missing_parts(rects, run.report);
+        check_stubs(run, rects);
         if (run.password)
             run.masked.assign(std::strlen(run.password), '*');
         for (uint32_t i = 0; i < rects.size(); ++i)
@@ -744,9 +827,12 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
     try {
         if (run.password && run.masked.empty())
             run.masked.assign(std::strlen(run.password), '*');
+        check_stubs(run, rects);
         for (uint32_t i = 0; i < rects.size(); ++i) {
             FoundRect& rect = rects[i];
             if (!unhidden(rect))
+                continue;
+            if (!is_part(rect.header) && refused_for_stubs(run, rects, rect))
                 continue;
             if (is_part(rect.header))
                 state_->take_part(rect, picture);

@@ -28,6 +28,7 @@ struct RefusedName {
     int error = 0;           // cannot_write: errno
     uint64_t needed = 0;     // no_room: bytes the file needs
     uint64_t available = 0;  // no_room: bytes free in the folder
+    uint64_t margin = 0;     // no_room: bytes kept free besides (stubs of a run)
 };
 
 // Why a file's check refused it.

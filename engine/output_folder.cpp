@@ -40,6 +40,15 @@ bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64
     return false;
 }
 
+std::optional<FolderSpace> folder_space(const OutputFolder& folder)
+{
+    std::error_code ec;
+    const auto space = std::filesystem::space(folder.path ? folder.path : ".", ec);
+    if (ec)
+        return std::nullopt;
+    return FolderSpace{space.capacity, space.available};
+}
+
 EngineResult PlacedFile::claim(const OutputFolder& folder, const std::string& name)
 {
     folder_ = &folder;

@@ -8,6 +8,7 @@
 #include "engine/staged_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct WriteProblemReport {
     int error = 0;           // cannot_write: errno of the failed call
     uint64_t needed = 0;     // no_room: bytes the file needs
     uint64_t available = 0;  // no_room: bytes free in the folder
+    uint64_t margin = 0;     // no_room: bytes kept free besides (stubs of a run)
 };
 
 struct OutputFolder {
@@ -72,6 +74,13 @@ void tell_problem(const OutputFolder& folder, WriteProblem problem, const std::s
 // False (told as no_room) when the folder has fewer than `needed` bytes free;
 // true when it has them or its free space cannot be had.
 bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64_t needed);
+
+// The file system of the folder: its size and its bytes free, when known.
+struct FolderSpace {
+    uint64_t capacity = 0;
+    uint64_t available = 0;
+};
+std::optional<FolderSpace> folder_space(const OutputFolder& folder);
 
 // One file placed in an output folder, the one way the engine puts a file
 // there: claim decides whether its name may be taken, stage checks the

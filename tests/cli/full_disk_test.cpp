@@ -24,10 +24,10 @@ constexpr const char* tmpfs_size = "size=256k";
 // A tmpfs of 256 KiB on a folder of its own, unmounted at the end.
 class SmallDisk {
 public:
-    SmallDisk() : path_(place_.file("disk"))
+    explicit SmallDisk(const char* size = tmpfs_size) : path_(place_.file("disk"))
     {
         fs::create_directory(path_);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, tmpfs_size) == 0;
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, size) == 0;
     }
     ~SmallDisk()
     {
@@ -148,9 +148,53 @@ TEST_F(FullDisk, AStubLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(run("hide sparse.bin").status, 0);
     const ToolRun r = run("extract --join --output-dir '" + disk_.path() + "' sparse.bin.png");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("sparse.bin: needs 1048580 bytes, the folder has "), std::string::npos)
+    EXPECT_NE(r.err.find("sparse.bin: the files of long zero runs of this picture need 1048580 "
+                         "bytes together, and 67108864 are kept free: the folder has "),
+              std::string::npos)
         << r.err;
     EXPECT_TRUE(names_in(disk_.path()).empty());
+}
+
+// Files made of a byte and a long run of zeros (the run stored as a stub,
+// nothing in the picture): on a 256 MiB disk, nine of 30 MiB each do not
+// fit together with the 64 MiB kept free, so none is written, where each
+// alone would fit and the disk would fill file by file; three do fit.
+class StubsDisk : public FullDisk {
+protected:
+    // z0.png ... as pictures of files "zK.bin": one byte, then 30 MiB of
+    // zeros (sparse here, so cheap to make).
+    std::string hide_stub_files(int count)
+    {
+        std::string pictures;
+        for (int k = 0; k < count; ++k) {
+            const std::string name = "z" + std::to_string(k) + ".bin";
+            write_file(at(name), "x");
+            fs::resize_file(at(name), 1 + (30u << 20));
+            EXPECT_EQ(run("hide -q --max-width 4096 --max-height 4096 " + name).status, 0);
+            pictures += " " + name + ".png";
+        }
+        return pictures;
+    }
+    SmallDisk large_{"size=256m"};
+};
+
+TEST_F(StubsDisk, FilesWhoseStubsDoNotFitTogetherAreNotWrittenAtAll)
+{
+    if (!large_.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs";
+    const std::string pictures = hide_stub_files(9);
+    const ToolRun r = run("extract -q --join -d '" + large_.path() + "'" + pictures);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("z0.bin: the files of long zero runs of this picture need 283115529 "
+                         "bytes together, and 67108864 are kept free"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in(large_.path()).empty()) << names_in(large_.path()).size();
+    const ToolRun fits = run("extract -q --join -d '" + large_.path() +
+                             "' z0.bin.png "
+                             "z1.bin.png z2.bin.png");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(names_in(large_.path()), (std::vector<std::string>{"z0.bin", "z1.bin", "z2.bin"}));
 }
 
 }  // namespace
