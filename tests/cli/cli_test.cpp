@@ -265,7 +265,7 @@ TEST_F(Tool, SaysWhenAPictureMayNotBeRead)
         std::system((as_user + "'" GRAVULON_TOOL "' --version >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "nobody cannot run the tool where it was built";
     const std::string err = at(".err");
-    const std::string command = "cd '" + here() + "' && " + as_user +
+    const std::string command = "cd '" + here() + "' && env -u LANGUAGE LC_ALL=C " + as_user +
                                 "'" GRAVULON_TOOL "' extract locked.png >/dev/null 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
