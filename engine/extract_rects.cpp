@@ -8,8 +8,10 @@
 #include "engine/rect_scanner.h"
 #include "engine/rect_writer.h"
 #include "engine/shown_name.h"
+#include "shared/file_handle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -591,11 +593,48 @@ int extract_rects(const uint8_t* rgb, uint32_t width, uint32_t height, const cha
 
 namespace {
 
-// A part that came before its turn, with the picture it came from.
+// How many bytes of parts that came before their turn a set keeps in
+// memory; the others wait in a temporary file, so that a split file's
+// pictures given in any order cost no more memory than this.
+constexpr uint64_t held_in_memory = uint64_t{64} << 20;
+
+// A part that came before its turn, with the picture it came from: its
+// bytes in `rect`, or in `spilled` (rect.bytes then empty).
 struct HeldPart {
     FoundRect rect;
-    uint32_t picture;
+    uint32_t picture = 0;
+    FileHandle spilled;
+    size_t spilled_size = 0;
 };
+
+// Writes `rect`'s bytes into a temporary file for `held`, which takes the
+// rest of the rect; false when none can be written.
+bool spill(const FoundRect& rect, HeldPart& held)
+{
+    FileHandle file(std::tmpfile());
+    if (!file ||
+        std::fwrite(rect.bytes.data(), 1, rect.bytes.size(), file.get()) != rect.bytes.size() ||
+        std::fflush(file.get()) != 0)
+        return false;
+    held.spilled = std::move(file);
+    held.spilled_size = rect.bytes.size();
+    held.rect.header = rect.header;
+    held.rect.column = rect.column;
+    held.rect.row = rect.row;
+    held.rect.names = rect.names;
+    return true;
+}
+
+// Reads a spilled rect's bytes back; false when they cannot be.
+bool take_back(HeldPart& held)
+{
+    if (!held.spilled)
+        return true;
+    const size_t size = held.spilled_size;
+    held.rect.bytes.resize(size);
+    return std::fseek(held.spilled.get(), 0, SEEK_SET) == 0 &&
+           std::fread(held.rect.bytes.data(), 1, size, held.spilled.get()) == size;
+}
 
 // One split file of a set while its parts come in.
 struct SetFile {
@@ -630,6 +669,7 @@ struct ExtractionSet::State {
     Run run;
     std::vector<std::unique_ptr<SetFile>> files;  // in the order their first part came
     uint32_t pictures = 0;                        // pictures added so far
+    uint64_t held_bytes = 0;                      // bytes of held parts in memory
 
     State(const OutputFolder& folder, const char* password)
         : run{folder, folder, none, password && *password ? password : nullptr, {}, {}}
@@ -642,6 +682,7 @@ struct ExtractionSet::State {
     void take_part(FoundRect& rect, uint32_t picture);
     void write_part(SetFile& file, FoundRect& rect, uint32_t picture);
     void write_held_parts(SetFile& file);
+    void hold(SetFile& file, const FoundRect& rect, uint32_t picture);
     void end_file(SetFile& file);
     std::vector<uint64_t> versions_named(const std::string& stored) const;
 };
@@ -707,9 +748,22 @@ void ExtractionSet::State::write_held_parts(SetFile& file)
          at = file.held.find(file.next)) {
         HeldPart part = std::move(at->second);
         file.held.erase(at);
+        if (part.spilled) {
+            if (!take_back(part)) {
+                log_message("Error while writing part %u of %s\n", part_number(part.rect),
+                            file.names.shown.c_str());
+                file.failed = true;
+                break;
+            }
+        } else {
+            held_bytes -= part.rect.bytes.size();
+        }
         write_part(file, part.rect, part.picture);
     }
     if (file.failed) {
+        for (const auto& [number, part] : file.held)
+            if (!part.spilled)
+                held_bytes -= part.rect.bytes.size();
         file.held.clear();
         file.file.placed.discard();
     }
@@ -734,8 +788,23 @@ void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
         write_part(file, rect, picture);
         write_held_parts(file);
     } else {
-        file.held.emplace(part, HeldPart{rect, picture});
+        hold(file, rect, picture);
     }
+}
+
+// Keeps a part that came before its turn: in memory while the set's held
+// parts stay within held_in_memory, else in a temporary file.
+void ExtractionSet::State::hold(SetFile& file, const FoundRect& rect, uint32_t picture)
+{
+    HeldPart held;
+    held.picture = picture;
+    if (held_bytes + rect.bytes.size() > held_in_memory && spill(rect, held)) {
+        file.held.emplace(part_number(rect), std::move(held));
+        return;
+    }
+    held.rect = rect;
+    held_bytes += held.rect.bytes.size();
+    file.held.emplace(part_number(rect), std::move(held));
 }
 
 std::vector<uint64_t> ExtractionSet::State::versions_named(const std::string& stored) const
