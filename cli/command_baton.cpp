@@ -59,10 +59,10 @@ void print_record(unsigned number, const BatonRecord& r)
 
 void print_baton_help(FILE* out)
 {
-    print_help_text(out,
-                    "Usage: gravulon baton FILE\n\n"
-                    "Shows the nickname and every record (product, question, author, answer,\n"
-                    "date and time) of a baton file. Exit status 1 when the file is refused.\n");
+    print_help_text(
+        out, tr_help("Usage: gravulon baton FILE\n\n"
+                     "Shows the nickname and every record (product, question, author, answer,\n"
+                     "date and time) of a baton file. Exit status 1 when the file is refused.\n"));
 }
 
 int run_baton(int argc, char** argv)

@@ -77,27 +77,28 @@ void print_test_help(FILE* out)
 {
     print_help_text(
         out, "%s",
-        ("Usage: gravulon test [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
-         "\n"
-         "Does everything extract does but write: takes every file out of each picture\n"
-         "('-' reads one from standard input) and checks it against the checksums the\n"
-         "picture stores. One line per file on standard output:\n"
-         "  NAME: ok                    the file comes back as it was hidden\n"
-         "  NAME: damaged               the picture's pixels were changed (JPEG, scaling)\n"
-         "  NAME: wrong password        the password does not give the file back\n"
-         "  NAME: parts 3, 6 missing    pictures of the split file were not given\n"
-         "  NAME: no check stored       a picture made without checksums\n"
-         "\n"
-         "  -p, --password-file FILE  the password, as for extract\n"
-         "  --join                lay all pictures side by side into one picture first, as\n"
-         "                        extract --join does\n"
-         "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"
-         "  -q, --quiet           accepted as by extract; test writes no log anyway\n"
-         "  -h, --help            this text\n"
-         "\n"
-         "Exit status: 0 every file is ok or has no check stored, 1 a file is damaged,\n"
-         "enciphered with another password or misses parts, or a picture holds none,\n"
-         "2 usage error or a picture that cannot be read.\n"));
+        (tr_help(
+            "Usage: gravulon test [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
+            "\n"
+            "Does everything extract does but write: takes every file out of each picture\n"
+            "('-' reads one from standard input) and checks it against the checksums the\n"
+            "picture stores. One line per file on standard output:\n"
+            "  NAME: ok                    the file comes back as it was hidden\n"
+            "  NAME: damaged               the picture's pixels were changed (JPEG, scaling)\n"
+            "  NAME: wrong password        the password does not give the file back\n"
+            "  NAME: parts 3, 6 missing    pictures of the split file were not given\n"
+            "  NAME: no check stored       a picture made without checksums\n"
+            "\n"
+            "  -p, --password-file FILE  the password, as for extract\n"
+            "  --join                lay all pictures side by side into one picture first, as\n"
+            "                        extract --join does\n"
+            "  -j, --jobs N          read and scan N pictures at a time (default: one per core)\n"
+            "  -q, --quiet           accepted as by extract; test writes no log anyway\n"
+            "  -h, --help            this text\n"
+            "\n"
+            "Exit status: 0 every file is ok or has no check stored, 1 a file is damaged,\n"
+            "enciphered with another password or misses parts, or a picture holds none,\n"
+            "2 usage error or a picture that cannot be read.\n")));
 }
 
 int run_test(int argc, char** argv)

@@ -23,6 +23,11 @@ const char* tr(const char* message);
 // English, the catalogue's form for `count` in another language.
 const char* tr_plural(const char* singular, const char* plural, unsigned long count);
 
+// A command's --help text: looked up like any message, but one that is not
+// translated yet is no fault (the catalogue test leaves help texts out), so
+// that a help text can change without its translation in the same commit.
+inline const char* tr_help(const char* text) { return tr(text); }
+
 // Marks a text for the catalogue where it is declared (a table), for tr() to
 // look up where it is shown.
 constexpr const char* tr_later(const char* message) { return message; }

@@ -86,7 +86,7 @@ TEST_F(BatonCommand, UsageAndUnreadableFilesExitTwo)
         EXPECT_EQ(r.out, "") << args;
         EXPECT_EQ(r.err.rfind("gravulon: ", 0), 0u) << args;
     }
-    const ToolRun help = run("baton --help");
+    const ToolRun help = run_tool(dir_.path().string(), "baton --help");  // in English
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: gravulon baton FILE", 0), 0u);
 }

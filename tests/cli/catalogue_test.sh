@@ -6,7 +6,7 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$GRAVULON_SOURCE_DIR/scripts/po-template" "$work/gravulon.pot"
+"$GRAVULON_SOURCE_DIR/scripts/po-template" "$work/gravulon.pot" messages
 status=0
 msgcmp "$GRAVULON_SOURCE_DIR/po/fr.po" "$work/gravulon.pot" || status=1
 msgfmt --check-format -o /dev/null "$GRAVULON_SOURCE_DIR/po/fr.po" || status=1

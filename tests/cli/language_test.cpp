@@ -84,6 +84,13 @@ TEST_F(Language, TheLogIsTheSameBytesInEveryLocale)
     EXPECT_NE(in_english.err, in_french.err);
 }
 
+TEST_F(Language, HelpTextsFollowTheLocaleToo)
+{
+    EXPECT_EQ(run("extract --help", english).out.rfind("Usage: gravulon extract ", 0), 0u);
+    EXPECT_EQ(run("extract --help", french).out.rfind("Usage : gravulon extract ", 0), 0u);
+    EXPECT_EQ(run("--help", french).out.rfind("Usage : gravulon COMMANDE ", 0), 0u);
+}
+
 TEST_F(Language, IsChosenAsGettextChoosesIt)
 {
     const std::string english_line = "Try 'gravulon list --help'.\n";

@@ -39,7 +39,7 @@ run version 0 --version
 run usage 2 extract
 grep -qx "Essayez 'gravulon-cli extract --help'." "$work/usage.err" || fail "usage: $(cat "$work/usage.err")"
 run help 0 hide --help
-grep -q "^Usage: gravulon-cli hide " "$work/help.log" || fail "hide --help: $(head -2 "$work/help.log")"
+grep -q "^Usage : gravulon-cli hide " "$work/help.log" || fail "hide --help: $(head -2 "$work/help.log")"
 run unknown 2 unpack "$samples/welcome.png"
 # One language per locale, chosen as the Linux tool chooses it.
 says unknown "gravulon-cli: commande inconnue 'unpack' ; essayez 'gravulon-cli --help'"
