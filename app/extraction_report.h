@@ -9,13 +9,7 @@
 
 #include "engine/extraction_report.h"
 #include "platform/soil/SOIL.h"
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-// A heap buffer from malloc (or from the image library), freed with free.
-template <typename T>
-using HeapBuffer = std::unique_ptr<T, FreeDeleter>;
+#include "shared/heap_buffer.h"
 
 struct PasswordField {
     HeapBuffer<char> text;  // the whole field, or empty when the field is empty

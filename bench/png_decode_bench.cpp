@@ -75,7 +75,6 @@ void BM_Fast(benchmark::State& state, const ScreenshotFile* shot)
             shot->bytes.data(), shot->bytes.size(), 3, pixel_cap);
         if (png.outcome != png_decoder::PngOutcome::decoded)
             state.SkipWithError("the fast decoder did not decode it");
-        std::free(png.pixels);
     }
 }
 
@@ -151,7 +150,7 @@ void BM_ScanRects(benchmark::State& state, const DecodedShot* shot)
     for (auto _ : state) {
         FoundRectList found;
         benchmark::DoNotOptimize(
-            scan_rects(shot->png.pixels, shot->png.width, shot->png.height, found));
+            scan_rects(shot->png.pixels.get(), shot->png.width, shot->png.height, found));
     }
 }
 
@@ -282,7 +281,6 @@ int main(int argc, char** argv)
     register_decoding_benchmarks(shots, decoded);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_figures(shots, reporter);
-    std::free(decoded.png.pixels);
     benchmark::Shutdown();
     fs::remove_all(bench_folder());
     return 0;

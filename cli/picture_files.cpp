@@ -24,10 +24,6 @@
 
 namespace {
 
-// Any file may claim this many pixels whatever its length: small enough to
-// decode in a moment, large enough for every honest small picture.
-constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
-
 // The 24-bit BMP stbi_write_bmp writes: a 14-byte file header and a 40-byte
 // info header, then the rows bottom first, blue-green-red, each padded with
 // zeros to a multiple of 4 bytes. The caller keeps width x height x 3 within
@@ -146,37 +142,26 @@ std::string pixels_text(const soil_standin::ClaimedSize& size)
     return filled(tr("%s x %s pixels"), {std::to_string(size.width), std::to_string(size.height)});
 }
 
-// Refuses, before any decoding, a header that claims more pixels than the
-// tool decodes or than the file's bytes can hold: such a file would cost
-// memory and time for pixels that are not there.
-bool claimed_size_acceptable(const std::vector<uint8_t>& bytes, std::string& reason)
+// The refusal of a header's claim, before any decoding: more pixels than
+// the file's bytes can hold, or than the tool decodes.
+std::string refused_claim_text(const soil_standin::DecodedPicture& picture, size_t file_bytes)
 {
-    soil_standin::ClaimedSize size;
-    if (!soil_standin::read_claimed_size(bytes.data(), bytes.size(), size))
-        return true;  // the decoder refuses what its probe does not know
-    const uint64_t pixels = uint64_t{size.width} * size.height;
-    if (pixels > max_decoded_pixels) {
-        reason = filled(tr("the picture claims %s, more than the %s pixels the tool decodes"),
-                        {pixels_text(size), std::to_string(max_decoded_pixels)});
-        return false;
-    }
-    if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > bytes.size()) {
-        reason = filled(tr("the picture claims %s, more than its %s bytes can hold"),
-                        {pixels_text(size), std::to_string(bytes.size())});
-        return false;
-    }
-    return true;
+    if (picture.failure == soil_standin::DecodeFailure::more_than_its_bytes)
+        return filled(tr("the picture claims %s, more than its %s bytes can hold"),
+                      {pixels_text(picture.claimed), std::to_string(file_bytes)});
+    return filled(tr("the picture claims %s, more than the %s pixels the tool decodes"),
+                  {pixels_text(picture.claimed), std::to_string(max_decoded_pixels)});
 }
 
 // What the user is told when a picture cannot be decoded: one sentence of
 // ours, not the decoder's own word for it (its `failure`, "outofdata" and
 // the like, is English jargon).
-std::string decoding_failure_text(const char* failure)
+std::string decoding_failure_text(soil_standin::DecodeFailure failure, const char* reason)
 {
-    if (!failure || std::strcmp(failure, "unknown image type") == 0)
-        return tr("This file is not a supported picture file");
-    if (std::strcmp(failure, "Out of memory") == 0 || std::strcmp(failure, "outofmem") == 0)
+    if (failure == soil_standin::DecodeFailure::out_of_memory)
         return tr("not enough memory to decode this picture");
+    if (!reason || std::strcmp(reason, "unknown image type") == 0)
+        return tr("This file is not a supported picture file");
     return tr("This picture file is damaged or cut short");
 }
 
@@ -193,13 +178,21 @@ bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
 bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbImage& image,
                         std::string& reason)
 {
-    if (!claimed_size_acceptable(bytes, reason))
-        return false;
     soil_standin::DecodedPicture picture =
-        soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB);
-    std::unique_ptr<uint8_t, MallocFree> pixels(picture.pixels);
-    if (!pixels || picture.width <= 0 || picture.height <= 0) {
-        reason = decoding_failure_text(picture.failure);
+        soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB, max_decoded_pixels);
+    switch (picture.failure) {
+    case soil_standin::DecodeFailure::none: break;
+    case soil_standin::DecodeFailure::more_than_its_bytes:
+    case soil_standin::DecodeFailure::more_than_the_cap:
+        reason = refused_claim_text(picture, bytes.size());
+        return false;
+    case soil_standin::DecodeFailure::not_a_picture:
+    case soil_standin::DecodeFailure::out_of_memory:
+        reason = decoding_failure_text(picture.failure, picture.reason);
+        return false;
+    }
+    if (picture.width <= 0 || picture.height <= 0) {
+        reason = decoding_failure_text(soil_standin::DecodeFailure::not_a_picture, nullptr);
         return false;
     }
     if (picture.channels <= 2 && colours == Colours::required) {
@@ -209,7 +202,7 @@ bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbI
     image.width = static_cast<uint32_t>(picture.width);
     image.height = static_cast<uint32_t>(picture.height);
     image.channels = picture.channels;
-    image.rgb = std::move(pixels);
+    image.rgb = std::move(picture.pixels);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "encoder/picture_writer.h"
+#include "shared/heap_buffer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +14,13 @@
 #include <string>
 #include <vector>
 
-struct MallocFree {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-
 struct RgbImage {
     uint32_t width = 0;
     uint32_t height = 0;
     int channels = 0;  // the file's own channel count (1 to 4)
     // width * height * 3 bytes, rows top first: the decoder's own buffer,
     // scanned where it lies.
-    std::unique_ptr<uint8_t, MallocFree> rgb;
+    PixelBuffer rgb;
 
     size_t size() const { return size_t{width} * height * 3; }
 };

@@ -4,7 +4,7 @@
 # tests/layout/include_layers.cmake, which refuses such an include.
 #   allowed_<layer>: the folders a source of <layer> may include and link
 set(allowed_shared shared)
-set(allowed_platform/png_decoder platform/png_decoder)
+set(allowed_platform/png_decoder platform/png_decoder shared)
 set(allowed_platform/soil platform/soil platform/png_decoder shared)
 set(allowed_platform/bassmod platform/bassmod shared)
 set(allowed_platform/win32 platform/win32 shared)

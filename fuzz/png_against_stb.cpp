@@ -28,11 +28,10 @@ void compare(const std::vector<uint8_t>& file, int force)
     if (reference != nullptr) {
         const size_t bytes = size_t(width) * size_t(height) * size_t(fast.layout);
         if (uint32_t(width) != fast.width || uint32_t(height) != fast.height ||
-            channels != fast.channels || std::memcmp(reference, fast.pixels, bytes) != 0)
+            channels != fast.channels || std::memcmp(reference, fast.pixels.get(), bytes) != 0)
             std::abort();
     }
     stbi_image_free(reference);
-    std::free(fast.pixels);
 }
 
 }  // namespace

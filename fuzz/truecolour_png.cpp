@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fix_png_chunk_crcs(file);
     static const int requests[] = {0, 3, 4, 1};
     const int force = requests[(mode >> 1) & 3];
-    const png_decoder::TruecolourPng png = png_decoder::decode_truecolour_png(
+    png_decoder::TruecolourPng png = png_decoder::decode_truecolour_png(
         file.data(), file.size(), force, fuzz_max_picture_pixels);
     const bool decoded = png.outcome == png_decoder::PngOutcome::decoded;
     // Pixels exactly when decoded; a reason exactly when refused.
-    if (decoded != (png.pixels != nullptr) ||
+    if (decoded != bool(png.pixels) ||
         (png.outcome == png_decoder::PngOutcome::refused) != (png.failure != nullptr))
         std::abort();
     if (decoded) {
@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         // Touch the last byte: the buffer must be as large as it says.
         const size_t bytes = size_t(png.width) * png.height * size_t(png.layout);
-        volatile unsigned char last = png.pixels[bytes - 1];
+        volatile unsigned char last = png.pixels.get()[bytes - 1];
         (void)last;
     }
-    std::free(png.pixels);
     return 0;
 }

@@ -10,17 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(unsigned char* pixels) const { std::free(pixels); }
-};
-
 struct HeldPicture {
-    std::unique_ptr<unsigned char, FreeDeleter> rgb;
+    PixelBuffer rgb;
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -29,36 +25,22 @@ struct HeldPicture {
 // decoding (the file, stb_image's own buffers, the RGB copy) and extraction
 // still fit. 8192 x 8192 pixels.
 constexpr uint64_t page_max_pixels = uint64_t{1} << 26;
-// Any file may claim this many pixels whatever its length.
-constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
 
 HeldPicture held;
 std::string last_log;
 
 void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
-bool ran_out_of_memory(const char* failure)
+// What the worker is told of a picture that was not decoded: a header that
+// lies about its size is no picture; one that claims more pixels than the
+// page decodes, like memory that cannot be had, is out of memory.
+int refusal_result(soil_standin::DecodeFailure failure)
 {
-    // stb_image's reason, and the DDS reader's and the conversion's.
-    return failure != nullptr &&
-           (std::strcmp(failure, "outofmem") == 0 || std::strcmp(failure, "Out of memory") == 0);
-}
-
-// Refuses, before a pixel is decoded, a header that claims too many pixels
-// for the page's memory, or more than the file's bytes can hold (a lie that
-// would only cost memory and time). Gives the result to return, or none when
-// the picture may be decoded.
-std::optional<int> refused_claim(const uint8_t* bytes, size_t length)
-{
-    soil_standin::ClaimedSize size;
-    if (!soil_standin::read_claimed_size(bytes, length, size))
-        return std::nullopt;  // the decoder refuses what its probe does not know
-    const uint64_t pixels = uint64_t{size.width} * size.height;
-    if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > length)
-        return page_not_a_picture;
-    if (pixels > page_max_pixels)
-        return page_out_of_memory;
-    return std::nullopt;
+    switch (failure) {
+    case soil_standin::DecodeFailure::more_than_the_cap:
+    case soil_standin::DecodeFailure::out_of_memory: return page_out_of_memory;
+    default: return page_not_a_picture;
+    }
 }
 
 }  // namespace
@@ -68,16 +50,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length)
 {
     held = HeldPicture();
-    if (const std::optional<int> refused = refused_claim(bytes, length))
-        return *refused;
-    const soil_standin::DecodedPicture picture = soil_standin::decode_picture(bytes, length, 3);
-    if (picture.pixels == nullptr)
-        return ran_out_of_memory(picture.failure) ? page_out_of_memory : page_not_a_picture;
-    held.rgb.reset(picture.pixels);
-    if (picture.width <= 0 || picture.height <= 0) {
-        held = HeldPicture();
+    soil_standin::DecodedPicture picture =
+        soil_standin::decode_picture(bytes, length, 3, page_max_pixels);
+    if (picture.failure != soil_standin::DecodeFailure::none)
+        return refusal_result(picture.failure);
+    if (picture.width <= 0 || picture.height <= 0)
         return page_not_a_picture;
-    }
+    held.rgb = std::move(picture.pixels);
     held.width = static_cast<uint32_t>(picture.width);
     held.height = static_cast<uint32_t>(picture.height);
     return picture.channels;

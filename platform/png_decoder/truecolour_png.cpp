@@ -22,11 +22,6 @@ constexpr uint64_t most_inflated_per_byte = 1032;
 constexpr uint8_t colour_rgb = 2;
 constexpr uint8_t colour_rgba = 6;
 
-struct FreeWithFree {
-    void operator()(unsigned char* p) const { std::free(p); }
-};
-using OwnedBytes = std::unique_ptr<unsigned char, FreeWithFree>;
-
 struct FreeDecompressor {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -154,7 +149,7 @@ const char* unfilter_rows(unsigned char* buffer, const RowPlan& plan)
 {
     // calloc: the system's zero pages, touched only where a row reads them.
     const size_t aside_rows = plan.layout == plan.pixel_bytes ? 1 : 2;
-    OwnedBytes aside(static_cast<unsigned char*>(std::calloc(aside_rows, plan.row_bytes)));
+    PixelBuffer aside(static_cast<unsigned char*>(std::calloc(aside_rows, plan.row_bytes)));
     if (!aside)
         throw std::bad_alloc();
     return plan.layout == plan.pixel_bytes ? unfilter_packed(buffer, plan, aside.get())
@@ -173,7 +168,7 @@ TruecolourPng decode_planned(const PngLayout& layout, const RowPlan& plan)
 {
     std::vector<uint8_t> joined;
     const ByteSpan stream = zlib_stream(layout, joined);
-    OwnedBytes buffer(allocate_pixel_memory(plan.filtered_bytes));
+    PixelBuffer buffer(allocate_pixel_memory(plan.filtered_bytes));
     if (!buffer)
         return refused("outofmem");
     switch (inflate_rows(stream, buffer.get(), plan.filtered_bytes)) {
@@ -187,7 +182,7 @@ TruecolourPng decode_planned(const PngLayout& layout, const RowPlan& plan)
         return refused(fault);
     TruecolourPng png;
     png.outcome = PngOutcome::decoded;
-    png.pixels = buffer.release();
+    png.pixels = std::move(buffer);
     png.width = plan.width;
     png.height = plan.height;
     png.channels = int(plan.pixel_bytes);

@@ -7,6 +7,8 @@
 // general decoder.
 #pragma once
 
+#include "shared/heap_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,9 +22,8 @@ enum class PngOutcome {
 
 struct TruecolourPng {
     PngOutcome outcome = PngOutcome::not_taken;
-    // malloc'd, freed by the caller with free(): width x height pixels of
-    // `layout` bytes, rows top first, no padding.
-    unsigned char* pixels = nullptr;
+    // width x height pixels of `layout` bytes, rows top first, no padding.
+    PixelBuffer pixels;
     uint32_t width = 0;
     uint32_t height = 0;
     int channels = 0;               // the picture's own: 3 (RGB) or 4 (RGBA)

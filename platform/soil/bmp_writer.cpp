@@ -4,6 +4,7 @@
 #include "platform/soil/SOIL.h"
 
 #include "shared/file_handle.h"
+#include "shared/heap_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +18,6 @@
 #include <memory>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
 
 void write_to_file(void* context, void* data, int size)
 {
@@ -51,7 +48,7 @@ int stbi_write_bmp(char const* filename, int x, int y, int comp, void* data)
 {
     if (filename == nullptr || data == nullptr || x < 1 || y < 1 || comp < 1 || comp > 4)
         return 0;
-    std::unique_ptr<uint8_t, FreeDeleter> composited;
+    PixelBuffer composited;
     const void* pixels = data;
     if (comp == 4) {
         composited.reset(

@@ -3,6 +3,7 @@
 #include "platform/soil/dxt_blocks.h"
 
 #include <cstdlib>
+#include <utility>
 #include <cstring>
 
 namespace soil_standin {
@@ -99,33 +100,33 @@ DecodedPicture decode_dds(const uint8_t* bytes, size_t length, int force_channel
 {
     DecodedPicture picture;
     DdsSurface s;
-    picture.failure = read_dds_header(bytes, length, s);
-    if (picture.failure != nullptr)
+    picture.reason = read_dds_header(bytes, length, s);
+    if (picture.reason != nullptr)
         return picture;
     const int own = dds_decoded_channels(s);
     const size_t face_bytes = size_t(s.width) * s.height * size_t(own);
-    auto* pixels = static_cast<unsigned char*>(std::malloc(face_bytes * s.faces));
-    if (pixels == nullptr) {
-        picture.failure = "Out of memory";
+    PixelBuffer pixels(static_cast<unsigned char*>(std::malloc(face_bytes * s.faces)));
+    if (!pixels) {
+        picture.reason = "Out of memory";
         return picture;
     }
     for (uint32_t face = 0; face < s.faces; ++face)
         decode_dds_level(s, s.data + face * s.face_size, s.width, s.height,
-                         pixels + face * face_bytes);
+                         pixels.get() + face * face_bytes);
     picture.width = int(s.width);
     picture.height = int(s.height * s.faces);
     picture.channels = own;
     int wanted = force_channels;
-    if (wanted == 0 && own == 4 && all_opaque(pixels, size_t(s.width) * picture.height)) {
+    if (wanted == 0 && own == 4 && all_opaque(pixels.get(), size_t(s.width) * picture.height)) {
         wanted = 3;
         picture.channels = 3;
     }
     if (wanted != 0 && wanted != own) {
-        pixels = convert_channels(pixels, own, wanted, picture.width, picture.height);
-        if (pixels == nullptr)
-            picture.failure = "Out of memory";
+        pixels = convert_channels(std::move(pixels), own, wanted, picture.width, picture.height);
+        if (!pixels)
+            picture.reason = "Out of memory";
     }
-    picture.pixels = pixels;
+    picture.pixels = std::move(pixels);
     return picture;
 }
 

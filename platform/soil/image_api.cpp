@@ -10,11 +10,11 @@
 
 namespace {
 
-unsigned char* hand_out(const soil_standin::DecodedPicture& picture, int* width, int* height,
+unsigned char* hand_out(soil_standin::DecodedPicture picture, int* width, int* height,
                         int* channels, const char* success)
 {
-    if (picture.pixels == nullptr) {
-        soil_standin::set_last_result(picture.failure);
+    if (!picture.pixels) {
+        soil_standin::set_last_result(picture.reason);
         return nullptr;
     }
     if (width != nullptr)
@@ -24,7 +24,7 @@ unsigned char* hand_out(const soil_standin::DecodedPicture& picture, int* width,
     if (channels != nullptr)
         *channels = picture.channels;
     soil_standin::set_last_result(success);
-    return picture.pixels;
+    return picture.pixels.release();
 }
 
 }  // namespace
@@ -37,8 +37,9 @@ unsigned char* SOIL_load_image(const char* filename, int* width, int* height, in
         soil_standin::set_last_result("can't fopen");
         return nullptr;
     }
-    const auto picture = soil_standin::decode_picture(bytes.data(), bytes.size(), force_channels);
-    return hand_out(picture, width, height, channels, "Image loaded");
+    return hand_out(soil_standin::decode_picture(bytes.data(), bytes.size(), force_channels,
+                                                 soil_standin::image_library_max_pixels),
+                    width, height, channels, "Image loaded");
 }
 
 unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer, int buffer_length,
@@ -49,9 +50,9 @@ unsigned char* SOIL_load_image_from_memory(const unsigned char* const buffer, in
         soil_standin::set_last_result("bad buffer length");
         return nullptr;
     }
-    const auto picture =
-        soil_standin::decode_picture(buffer, size_t(buffer_length), force_channels);
-    return hand_out(picture, width, height, channels, "Image loaded from memory");
+    return hand_out(soil_standin::decode_picture(buffer, size_t(buffer_length), force_channels,
+                                                 soil_standin::image_library_max_pixels),
+                    width, height, channels, "Image loaded from memory");
 }
 
 void SOIL_free_image_data(unsigned char* img_data) { std::free(img_data); }

@@ -1,6 +1,7 @@
 #include "platform/soil/picture_decoder.h"
 
 #include "platform/soil/dds_decoder.h"
+#include "platform/soil/dds_header.h"
 #include "platform/soil/jpeg_guard.h"
 #include "platform/soil/png_fast_path.h"
 #include "platform/soil/png_guard.h"
@@ -68,7 +69,7 @@ void make_opaque(DecodedPicture& picture, int layout)
     const size_t count = size_t(picture.width) * size_t(picture.height);
     if (layout == 2 || layout == 4)
         for (size_t i = 0; i < count; ++i)
-            picture.pixels[i * size_t(layout) + size_t(layout - 1)] = 255;
+            picture.pixels.get()[i * size_t(layout) + size_t(layout - 1)] = 255;
 }
 
 bool starts_with(const uint8_t* bytes, size_t length, const char* text)
@@ -129,26 +130,27 @@ DecodedPicture decode_with_stb(const uint8_t* bytes, size_t length, int force_ch
 {
     DecodedPicture picture;
     if (length > size_t(INT_MAX)) {
-        picture.failure = "file too large";
+        picture.reason = "file too large";
         return picture;
     }
-    picture.failure = looks_like_jpeg(bytes, length) ? jpeg_table_fault(bytes, length)
-                                                     : png_data_fault(bytes, length);
-    if (picture.failure != nullptr)
+    picture.reason = looks_like_jpeg(bytes, length) ? jpeg_table_fault(bytes, length)
+                                                    : png_data_fault(bytes, length);
+    if (picture.reason != nullptr)
         return picture;
-    picture.pixels =
-        looks_like_radiance(bytes, length)
-            ? load_radiance(bytes, length, picture, force_channels)
-            : stbi_load_from_memory(bytes, int(length), &picture.width, &picture.height,
-                                    &picture.channels, force_channels);
-    if (picture.pixels == nullptr) {
-        picture.failure = constant_reason(stbi_failure_reason());
+    picture.pixels.reset(looks_like_radiance(bytes, length)
+                             ? load_radiance(bytes, length, picture, force_channels)
+                             : stbi_load_from_memory(bytes, int(length), &picture.width,
+                                                     &picture.height, &picture.channels,
+                                                     force_channels));
+    if (!picture.pixels) {
+        picture.reason = constant_reason(stbi_failure_reason());
     } else if (bmp_with_reserved_byte(bytes, length) && picture.channels == 4) {
         picture.channels = 3;
         if (force_channels == 0) {
-            picture.pixels = convert_channels(picture.pixels, 4, 3, picture.width, picture.height);
-            if (picture.pixels == nullptr)
-                picture.failure = "Out of memory";
+            picture.pixels =
+                convert_channels(std::move(picture.pixels), 4, 3, picture.width, picture.height);
+            if (!picture.pixels)
+                picture.reason = "Out of memory";
         } else {
             make_opaque(picture, force_channels);
         }
@@ -195,45 +197,108 @@ bool read_claimed_size(const uint8_t* bytes, size_t length, ClaimedSize& size)
     if (length > size_t(INT_MAX) ||
         !stbi_info_from_memory(bytes, int(length), &width, &height, &channels))
         return false;
+    // stb_image's probe gives a top-down BMP's height as the file has it,
+    // negative.
     size.width = uint32_t(width);
-    size.height = uint32_t(height);
+    size.height = height < 0 ? 0u - uint32_t(height) : uint32_t(height);
     size.pixels_per_byte = best_pixels_per_byte(bytes, length);
     return true;
 }
 
-unsigned char* convert_channels(unsigned char* pixels, int from, int to, int width, int height)
+PixelBuffer convert_channels(PixelBuffer pixels, int from, int to, int width, int height)
 {
     const size_t count = size_t(width) * size_t(height);
-    auto* converted = static_cast<unsigned char*>(std::malloc(count * size_t(to)));
-    if (converted != nullptr) {
+    PixelBuffer converted(static_cast<unsigned char*>(std::malloc(count * size_t(to))));
+    if (converted) {
         for (size_t i = 0; i < count; ++i)
-            convert_pixel(pixels + i * size_t(from), from, converted + i * size_t(to), to);
+            convert_pixel(pixels.get() + i * size_t(from), from, converted.get() + i * size_t(to),
+                          to);
     }
-    std::free(pixels);
     return converted;
 }
 
-DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels)
+namespace {
+
+// Any file may claim this many pixels whatever its length: small enough to
+// decode in a moment, large enough for every honest small picture.
+constexpr uint64_t pixels_any_file_may_claim = uint64_t{1} << 20;
+
+// Refuses, before any decoding, a header that claims more pixels than its
+// bytes can hold, or than the caller decodes: such a file would cost memory
+// and time for pixels that are not there.
+bool claim_refused(const uint8_t* bytes, size_t length, uint64_t max_pixels,
+                   DecodedPicture& picture)
 {
-    static const uint8_t no_bytes[1] = {0};
-    if (bytes == nullptr && length == 0)
-        bytes = no_bytes;
-    if (bytes == nullptr) {
-        DecodedPicture picture;
-        picture.failure = "NULL buffer";
-        return picture;
+    ClaimedSize size;
+    if (!read_claimed_size(bytes, length, size))
+        return false;  // the decoder refuses what its probe does not know
+    // The DDS reader checks its header and data itself, with its own reasons.
+    DdsSurface surface;
+    if (looks_like_dds(bytes, length) && read_dds_header(bytes, length, surface) != nullptr)
+        return false;
+    const uint64_t pixels = uint64_t{size.width} * size.height;
+    if (pixels > pixels_any_file_may_claim && pixels / size.pixels_per_byte > length) {
+        picture.failure = DecodeFailure::more_than_its_bytes;
+        picture.reason = "claims more pixels than its bytes can hold";
+    } else if (pixels > max_pixels) {
+        picture.failure = DecodeFailure::more_than_the_cap;
+        picture.reason = "too large";
+    } else {
+        return false;
     }
-    if (force_channels < 0 || force_channels > 4) {
-        DecodedPicture picture;
-        picture.failure = "bad req_comp";
-        return picture;
-    }
+    picture.claimed = size;
+    return true;
+}
+
+DecodedPicture decode_any(const uint8_t* bytes, size_t length, int force_channels)
+{
     if (looks_like_dds(bytes, length))
         return decode_dds(bytes, length, force_channels);
     DecodedPicture png;
     if (looks_like_png(bytes, length) && decode_png_fast(bytes, length, force_channels, png))
         return png;
     return decode_with_stb(bytes, length, force_channels);
+}
+
+// The decoders' reasons for memory they could not have: stb_image's, the
+// DDS reader's and the conversion's.
+bool out_of_memory(const char* reason)
+{
+    return reason != nullptr &&
+           (std::strcmp(reason, "outofmem") == 0 || std::strcmp(reason, "Out of memory") == 0);
+}
+
+DecodedPicture refused(const char* reason)
+{
+    DecodedPicture picture;
+    picture.failure = DecodeFailure::not_a_picture;
+    picture.reason = reason;
+    return picture;
+}
+
+}  // namespace
+
+DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels,
+                              uint64_t max_pixels)
+{
+    static const uint8_t no_bytes[1] = {0};
+    if (bytes == nullptr && length == 0)
+        bytes = no_bytes;
+    if (bytes == nullptr)
+        return refused("NULL buffer");
+    if (force_channels < 0 || force_channels > 4)
+        return refused("bad req_comp");
+    DecodedPicture picture;
+    if (claim_refused(bytes, length, max_pixels, picture))
+        return picture;
+    picture = decode_any(bytes, length, force_channels);
+    if (!picture.pixels) {
+        picture.failure = out_of_memory(picture.reason) ? DecodeFailure::out_of_memory
+                                                        : DecodeFailure::not_a_picture;
+        if (picture.reason == nullptr)
+            picture.reason = "unknown image type";
+    }
+    return picture;
 }
 
 }  // namespace soil_standin

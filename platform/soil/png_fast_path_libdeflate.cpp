@@ -2,6 +2,8 @@
 
 #include "platform/png_decoder/truecolour_png.h"
 
+#include <utility>
+
 namespace soil_standin {
 namespace {
 
@@ -14,14 +16,14 @@ constexpr uint64_t most_pixels = uint64_t{1} << 28;
 bool decode_png_fast(const uint8_t* bytes, size_t length, int force_channels,
                      DecodedPicture& picture)
 {
-    const png_decoder::TruecolourPng png =
+    png_decoder::TruecolourPng png =
         png_decoder::decode_truecolour_png(bytes, length, force_channels, most_pixels);
     switch (png.outcome) {
     case png_decoder::PngOutcome::not_taken: return false;
-    case png_decoder::PngOutcome::refused: picture.failure = png.failure; return true;
+    case png_decoder::PngOutcome::refused: picture.reason = png.failure; return true;
     case png_decoder::PngOutcome::decoded: break;
     }
-    picture.pixels = png.pixels;
+    picture.pixels = std::move(png.pixels);
     picture.width = int(png.width);
     picture.height = int(png.height);
     picture.channels = png.channels;

@@ -14,10 +14,6 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(unsigned char* p) const { std::free(p); }
-};
-
 // The direct DDS path first when asked for (the original library then falls
 // back to decoding whatever the reason), else decode and make a texture.
 unsigned int texture_from_bytes(const uint8_t* bytes, size_t length, int force_channels,
@@ -29,16 +25,16 @@ unsigned int texture_from_bytes(const uint8_t* bytes, size_t length, int force_c
         if (id != 0)
             return id;
     }
-    const auto picture = soil_standin::decode_picture(bytes, length, force_channels);
-    if (picture.pixels == nullptr) {
-        soil_standin::set_last_result(picture.failure);
+    const auto picture = soil_standin::decode_picture(bytes, length, force_channels,
+                                                      soil_standin::image_library_max_pixels);
+    if (!picture.pixels) {
+        soil_standin::set_last_result(picture.reason);
         return 0;
     }
-    std::unique_ptr<unsigned char, FreeDeleter> pixels(picture.pixels);
     const int channels =
         force_channels >= 1 && force_channels <= 4 ? force_channels : picture.channels;
-    return soil_standin::create_texture(pixels.get(), picture.width, picture.height, channels,
-                                        reuse_texture_id, flags);
+    return soil_standin::create_texture(picture.pixels.get(), picture.width, picture.height,
+                                        channels, reuse_texture_id, flags);
 }
 
 }  // namespace

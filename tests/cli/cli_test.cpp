@@ -277,12 +277,12 @@ TEST_F(Tool, ReadsColourPicturesWithAlphaFromTheirRgbValues)
     write_file(at("song.xm"), random_text(4000, 5));
     ASSERT_EQ(run("hide song.xm").status, 0);
     const std::string picture = slurp(at("song.xm.png"));
-    const auto rgba = soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(picture.data()),
-                                                   picture.size(), 4);
+    const auto rgba =
+        soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(picture.data()),
+                                     picture.size(), 4, soil_standin::image_library_max_pixels);
     ASSERT_TRUE(rgba.pixels);
-    ASSERT_TRUE(stbi_write_png(at("capture.png").c_str(), rgba.width, rgba.height, 4, rgba.pixels,
-                               rgba.width * 4));
-    std::free(rgba.pixels);
+    ASSERT_TRUE(stbi_write_png(at("capture.png").c_str(), rgba.width, rgba.height, 4,
+                               rgba.pixels.get(), rgba.width * 4));
     const ToolRun r = run("extract --output-dir out capture.png");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(slurp(at("out/song.xm")) == slurp(at("song.xm"))) << "out/song.xm";

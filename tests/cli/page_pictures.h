@@ -24,14 +24,14 @@ inline RgbPicture blank(uint32_t width, uint32_t height, uint8_t level = 0xFF)
 inline RgbPicture load(const std::string& path)
 {
     const std::vector<uint8_t> bytes = read_file_or_empty(path);
-    const auto decoded = soil_standin::decode_picture(bytes.data(), bytes.size(), 3);
+    const auto decoded = soil_standin::decode_picture(bytes.data(), bytes.size(), 3,
+                                                      soil_standin::image_library_max_pixels);
     RgbPicture p;
     if (!decoded.pixels)
         return p;
     p.width = static_cast<uint32_t>(decoded.width);
     p.height = static_cast<uint32_t>(decoded.height);
-    p.rgb.assign(decoded.pixels, decoded.pixels + size_t{p.width} * p.height * 3);
-    std::free(decoded.pixels);
+    p.rgb.assign(decoded.pixels.get(), decoded.pixels.get() + size_t{p.width} * p.height * 3);
     return p;
 }
 

@@ -39,13 +39,13 @@ Decoded decode(const std::string& path)
 {
     const std::string file = slurp(path);
     auto picture =
-        soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 3);
+        soil_standin::decode_picture(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 3,
+                                     soil_standin::image_library_max_pixels);
     Decoded d;
     if (picture.pixels) {
         d.width = picture.width;
         d.height = picture.height;
-        d.rgb.assign(picture.pixels, picture.pixels + size_t(d.width) * d.height * 3);
-        std::free(picture.pixels);
+        d.rgb.assign(picture.pixels.get(), picture.pixels.get() + size_t(d.width) * d.height * 3);
     }
     return d;
 }

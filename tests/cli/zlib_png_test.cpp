@@ -27,13 +27,14 @@ std::vector<uint8_t> test_pixels(uint32_t width, uint32_t height, uint32_t seed)
 
 std::vector<uint8_t> decoded_rgb(const std::vector<uint8_t>& file, int& width, int& height)
 {
-    const auto picture = soil_standin::decode_picture(file.data(), file.size(), 3);
-    if (picture.pixels == nullptr)
+    const auto picture = soil_standin::decode_picture(file.data(), file.size(), 3,
+                                                      soil_standin::image_library_max_pixels);
+    if (!picture.pixels)
         return {};
     width = picture.width;
     height = picture.height;
-    std::vector<uint8_t> rgb(picture.pixels, picture.pixels + size_t(width) * height * 3);
-    std::free(picture.pixels);
+    std::vector<uint8_t> rgb(picture.pixels.get(),
+                             picture.pixels.get() + size_t(width) * height * 3);
     return rgb;
 }
 

@@ -28,11 +28,10 @@ Decoded decode(const Bytes& file, int force_channels, uint64_t cap = no_cap)
 {
     Decoded d;
     d.png = png_decoder::decode_truecolour_png(file.data(), file.size(), force_channels, cap);
-    if (d.png.pixels != nullptr) {
-        d.pixels.assign(d.png.pixels,
-                        d.png.pixels + size_t{d.png.width} * d.png.height * size_t(d.png.layout));
-        std::free(d.png.pixels);
-    }
+    if (d.png.pixels)
+        d.pixels.assign(
+            d.png.pixels.get(),
+            d.png.pixels.get() + size_t{d.png.width} * d.png.height * size_t(d.png.layout));
     return d;
 }
 
@@ -129,7 +128,7 @@ TEST_P(RefusesUnsoundFiles, WithItsReason)
     const Decoded d = decode(GetParam().make(), 3);
     EXPECT_EQ(d.png.outcome, PngOutcome::refused);
     EXPECT_STREQ(d.png.failure, GetParam().failure);
-    EXPECT_EQ(d.png.pixels, nullptr);
+    EXPECT_FALSE(d.png.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,7 +277,7 @@ TEST_P(LeavesOtherKinds, ToTheGeneralDecoder)
 {
     const Decoded d = decode(GetParam().make(), GetParam().force_channels);
     EXPECT_EQ(d.png.outcome, PngOutcome::not_taken);
-    EXPECT_EQ(d.png.pixels, nullptr);
+    EXPECT_FALSE(d.png.pixels);
 }
 
 Bytes header_only(uint8_t depth, uint8_t colour, uint8_t interlace)
