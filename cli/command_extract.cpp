@@ -139,7 +139,10 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
         print_error(refused_name_line(refused));
     const int count = static_cast<int>(report.count());
     const bool had_password = options.pictures.password.has_value();
-    print_line(extraction_status(count, had_password, picture.source));
+    // "No files found" would deny the lines above, which say why a file
+    // that was found is not written.
+    if (count > 0 || (report.names_refused.empty() && report.refused_by_check.empty()))
+        print_line(extraction_status(count, had_password, picture.source));
     for (const MissingParts& gap : report.parts_missing)
         print_error(missing_parts_line(gap));
     for (const RefusedFile& refused : report.refused_by_check)
@@ -269,7 +272,8 @@ int extract_as_set(const ExtractOptions& options,
         for (const RefusedName& refused : report.names_refused)
             print_error(refused_name_line(refused));
         const int count = static_cast<int>(report.count());
-        if (count > 0 || !parts)
+        const bool said_why = !report.names_refused.empty() || !report.refused_by_check.empty();
+        if (count > 0 || (!parts && !said_why))
             print_line(extraction_status(count, had_password, picture.source));
         for (const RefusedFile& refused : report.refused_by_check)
             print_error(refused_file_line(refused));

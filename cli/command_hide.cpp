@@ -197,6 +197,8 @@ struct PictureProblems {
         case WriteProblem::cannot_write:
         case WriteProblem::patch_target:
         case WriteProblem::link_target:
+        case WriteProblem::name_refused:
+        case WriteProblem::written_in_this_run:
             lines.push_back(
                 filled(tr("%s: cannot write the picture: %s"), {path, system_reason(r.error)}));
             break;

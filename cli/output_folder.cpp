@@ -35,6 +35,7 @@ OutputFolder tool_folder(const std::string& path, bool overwrite)
     // show: on Linux, and in the Windows build, whose narrow file calls take
     // UTF-8.
     f.file_system_name = &as_utf8;
+    f.once_per_name = true;
     return f;
 }
 
@@ -58,6 +59,14 @@ std::string refused_name_line(const RefusedName& r)
                            std::to_string(r.available)});
         return filled(tr("%s: needs %s bytes, the folder has %s free"),
                       {path, std::to_string(r.needed), std::to_string(r.available)});
+    case WriteProblem::name_refused:
+        return filled(tr("%s: the stored name names no file here (empty, \".\", \"..\", a "
+                         "drive, a device or a stream): not written"),
+                      {path});
+    case WriteProblem::written_in_this_run:
+        return filled(tr("%s: a file of that name already came out of these pictures: this "
+                         "one is not written"),
+                      {path});
     case WriteProblem::not_a_file:
         return filled(tr("%s: cannot write: the name is taken by something that is not a file"),
                       {path});

@@ -34,6 +34,9 @@ struct Run {
     uint64_t stub_files_bytes = 0;  // what the files with stubs need together
     uint64_t stub_margin = 0;
     uint64_t available = 0;
+    // The paths files of this run were written at: a second file of one name
+    // never replaces the first, nor counts twice.
+    std::set<std::string> paths_written{};
 };
 
 // Keeps every problem the folder tells in the report, and passes it on to
@@ -169,6 +172,18 @@ void log_name_used(const RectNames& names)
 void written(Run& run, const RectNames& names)
 {
     run.report.files_written.push_back(names.written);
+    run.paths_written.insert(path_in_folder(run.folder, names.written));
+}
+
+// True (told as written_in_this_run) when a file of this name came out of
+// this run already.
+bool written_before(Run& run, const RectNames& names)
+{
+    const std::string path = path_in_folder(run.folder, names.written);
+    if (!run.folder.once_per_name || !run.paths_written.count(path))
+        return false;
+    tell_problem(run.folder, WriteProblem::written_in_this_run, path);
+    return true;
 }
 
 // A folder that takes UTF-8 names writes the file under its check block's
@@ -375,6 +390,10 @@ void assemble_parted_file(Run& run, FoundRect& first)
         }
         log_message("%s part %u succefull extracted\n", name.c_str(), part);
     }
+    if (written_before(run, names)) {
+        file.placed.discard();
+        return;
+    }
     if (finish_output_file(file, true) != EngineResult::ok)
         return;
     log_message("%s extracted with success...\n", name.c_str());
@@ -526,6 +545,8 @@ bool refused_for_stubs(Run& run, const FoundRectList& rects, const FoundRect& re
 // A rect that is a file on its own: checked, deciphered, written.
 void write_single_rect(Run& run, FoundRect& rect)
 {
+    if (writes_a_file(rect) && written_before(run, rect.names))
+        return;
     const std::optional<std::string> kept = check_single_rect(run, rect);
     if (!kept)
         return;
@@ -848,7 +869,7 @@ void ExtractionSet::State::end_file(SetFile& file)
         return;
     const std::vector<uint32_t> missing = parts_not_there(file);
     if (missing.empty() && file.begun) {
-        if (!checked_file_holds(run, file)) {
+        if (!checked_file_holds(run, file) || written_before(run, file.names)) {
             file.file.placed.discard();
             return;
         }

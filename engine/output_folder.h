@@ -13,12 +13,14 @@
 #include <vector>
 
 enum class WriteProblem {
-    exists,        // a file (or link) of that name is there; not replaced
-    patch_target,  // an IPS patch's target is there; not patched
-    link_target,   // an IPS patch names a symbolic link: the link is not followed
-    cannot_write,  // creating, writing or renaming failed; `error` holds errno
-    no_room,       // the folder has less room than the file needs
-    not_a_file,    // something that no file replaces (a folder) has the name
+    exists,               // a file (or link) of that name is there; not replaced
+    patch_target,         // an IPS patch's target is there; not patched
+    link_target,          // an IPS patch names a symbolic link: the link is not followed
+    cannot_write,         // creating, writing or renaming failed; `error` holds errno
+    no_room,              // the folder has less room than the file needs
+    not_a_file,           // something that no file replaces (a folder) has the name
+    name_refused,         // the stored name names no file here ("", ".", "..", a drive, a device)
+    written_in_this_run,  // a file of that name came out of this run already: not again
 };
 
 struct WriteProblemReport {
@@ -50,6 +52,11 @@ struct OutputFolder {
     // true: a file its check refuses is written as NAME.damaged (the tools'
     // --keep-damaged); false: it is not written at all.
     bool keep_damaged = false;
+    // true: a file of a name that this run has written already is not
+    // written again (told as written_in_this_run) nor counted twice (the
+    // tools); false: it is written again over the first and counted again,
+    // as the desktop program does.
+    bool once_per_name = false;
 };
 
 // The process's current folder, replacing existing files: the desktop

@@ -48,14 +48,18 @@ uint64_t bytes_to_write(const RectHeader& h)
 }
 
 // The steps before a rect is written or patched: the header written back,
-// the payload and the output name checked.
-EngineResult prepare_rect(FoundRect& rect)
+// the payload and the output name checked (a name refused is told, so that
+// the reason reaches the user even without the log).
+EngineResult prepare_rect(FoundRect& rect, const OutputFolder& folder)
 {
     write_back_header(rect);
     if (!payload_fits(rect))
         return EngineResult::malformed;
-    if (!output_name_allowed(rect.names.written))
+    if (!output_name_allowed(rect.names.written)) {
+        tell_problem(folder, WriteProblem::name_refused,
+                     path_in_folder(folder, rect.names.written));
         return logged(EngineResult::name_refused, rect.names.written_shown);
+    }
     return EngineResult::ok;
 }
 
@@ -89,7 +93,7 @@ EngineResult write_rect_into(FoundRect* rect, const OutputFolder& folder, Output
 {
     if (!rect)
         return EngineResult::missing_input;
-    if (const EngineResult refused = prepare_rect(*rect); refused != EngineResult::ok)
+    if (const EngineResult refused = prepare_rect(*rect, folder); refused != EngineResult::ok)
         return refused;
     const RectHeader& h = rect->header;
     if (!file.placed.is_open()) {
@@ -123,7 +127,7 @@ EngineResult finish_output_file(OutputFile& file, bool complete)
 EngineResult write_found_rect(FoundRect& rect, const OutputFolder& folder)
 {
     if (rect.header.flags & PATCH) {
-        if (const EngineResult refused = prepare_rect(rect); refused != EngineResult::ok)
+        if (const EngineResult refused = prepare_rect(rect, folder); refused != EngineResult::ok)
             return refused;
         return apply_ips_patch(&rect, rect.names.written.c_str(), folder);
     }

@@ -1,0 +1,106 @@
+// What the tool says when a file found is not written: a stored name that
+// names no file, a second file of a name this run has written already, a
+// file already there. The reason is on standard error even with -q, and no
+// "No files found" line denies it.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "tests/cli/page_pictures.h"
+#include "tests/cli/run_tool.h"
+#include "tests/engine/rect_fixture.h"
+#include "tests/support/temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* no_files_found = "No files found";
+
+class Tool : public ::testing::Test {
+protected:
+    ToolRun run(const std::string& args) { return run_tool(dir_.path().string(), args); }
+    std::string at(const std::string& name) const { return dir_.file(name); }
+    // A picture holding the rects of `specs`, one under the other, as NAME.
+    void picture_of(const std::vector<RectSpec>& specs, const std::string& name)
+    {
+        TestPicture picture(64, 16 * uint32_t(specs.size()), 0xFF);
+        for (size_t i = 0; i < specs.size(); ++i)
+            picture.place(specs[i], 0, uint32_t(16 * i));
+        RgbPicture rgb{picture.width(), picture.height(), picture.bytes()};
+        ASSERT_TRUE(page_pictures::write_png(at(name), rgb));
+    }
+    TempDirectory dir_;
+};
+
+RectSpec file_rect(const std::string& name, const std::string& text)
+{
+    RectSpec spec;
+    spec.name = name;
+    spec.payload = bytes_of(text);
+    return spec;
+}
+
+TEST_F(Tool, AStoredNameThatNamesNoFileSaysWhyEvenQuiet)
+{
+    for (const char* stored : {"", ".", "..", "C:", "docs/"}) {
+        fs::remove_all(at("out"));
+        picture_of({file_rect(stored, "lost")}, "odd.png");
+        const ToolRun r = run("extract -q -d out odd.png");
+        EXPECT_EQ(r.status, 1) << '"' << stored << '"';
+        EXPECT_NE(r.err.find("the stored name names no file here"), std::string::npos)
+            << '"' << stored << "\": " << r.err;
+        EXPECT_EQ(r.err.find(no_files_found), std::string::npos) << r.err;
+        EXPECT_TRUE(!fs::exists(at("out")) || fs::is_empty(at("out"))) << stored;
+    }
+}
+
+TEST_F(Tool, AFileAlreadyThereIsNotDeniedByNoFilesFound)
+{
+    picture_of({file_rect("notes.txt", "new")}, "notes.png");
+    fs::create_directory(at("out"));
+    write_text(at("out/notes.txt"), "the user's");
+    const ToolRun r = run("extract -q -d out notes.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gravulon: out/notes.txt: exists, not replaced; give --overwrite to "
+                     "replace it\n");
+}
+
+// Two rects of one name in one picture, or the same picture given twice:
+// the first file written stays, the second is named as such, and the run
+// counts one file.
+TEST_F(Tool, ASecondFileOfANameThisRunWroteIsNotWrittenNorCounted)
+{
+    picture_of({file_rect("twice.txt", "first"), file_rect("twice.txt", "second")}, "two.png");
+    picture_of({file_rect("once.txt", "only")}, "one.png");
+    const std::string second =
+        "gravulon: out/twice.txt: a file of that name already came out of these pictures: this "
+        "one is not written\n";
+    struct Case {
+        const char* args;
+        const char* err;
+    } const cases[] = {
+        {"extract -q -d out two.png", "1 file extracted from two.png\n"},
+        {"extract -q --overwrite -d out two.png", "1 file extracted from two.png\n"},
+        {"extract -q -d out one.png one.png",
+         "1 file extracted from one.png\n"
+         "gravulon: out/once.txt: a file of that name already came out of these pictures: "
+         "this one is not written\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(at("out"));
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        const std::string expected =
+            std::string(c.args).find("two.png") != std::string::npos ? second + c.err : c.err;
+        EXPECT_EQ(r.err, expected) << c.args;
+        if (fs::exists(at("out/twice.txt"))) {
+            EXPECT_EQ(slurp(at("out/twice.txt")), "first") << c.args;
+        }
+    }
+}
+
+}  // namespace
