@@ -11,11 +11,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <string>
 
 namespace {
 
 constexpr uint32_t max_part_count = 65536;  // the part number is 16-bit
+// Below this a thread costs about what the checksum does.
+constexpr uint32_t background_check_size = 4u << 20;
 
 std::string masked(const char* password) { return std::string(std::strlen(password), '*'); }
 
@@ -101,7 +105,9 @@ CountedResult hide_forced(const char* base, const char* input_name, const HideNa
                               FORCE, PayloadStart::file_start, names.block_size);
     if (!rect)
         return {EngineResult::not_qualified};
-    const FileCheck file = file_check_for(bytes, size, size, FORCE, 1, names.block_name);
+    const FileCheck file = names.block_size != 0
+                               ? file_check_for(bytes, size, size, FORCE, 1, names.block_name)
+                               : FileCheck{};
     if (!seal_rect(*rect, names, file))
         return {EngineResult::not_qualified};
     const std::string name = std::string(base) + picture_extension(writer);
@@ -110,6 +116,28 @@ CountedResult hide_forced(const char* base, const char* input_name, const HideNa
     // counts 0, as in a set.
     const bool written = write_rect_picture(rect.get(), name.c_str(), writer) == EngineResult::ok;
     return {EngineResult::ok, written ? 1u : 0u};
+}
+
+// The whole file's check, which every part's block carries: none without a
+// block. A large file's is worked out on a thread of its own while the
+// first part is built (one pass over the file that nothing else needs),
+// where a thread can be had.
+std::future<FileCheck> start_file_check(const HideNames& names, const uint8_t* bytes, uint32_t size,
+                                        uint32_t first_part_size, uint16_t flags, size_t part_count)
+{
+    if (names.block_size == 0)
+        return std::async(std::launch::deferred, [] { return FileCheck{}; });
+    auto work = [=, name = names.block_name] {
+        return file_check_for(bytes, size, first_part_size, flags,
+                              static_cast<uint32_t>(part_count), name);
+    };
+    if (size >= background_check_size) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+        }
+    }
+    return std::async(std::launch::deferred, work);
 }
 
 // Where every part of the file ends; empty when the file needs more parts
@@ -177,7 +205,9 @@ std::unique_ptr<FoundRect> build_cover_rect(const char* input_name, const uint8_
     if (!rect)
         return nullptr;
     encipher_for_password(*rect, input_name, password);
-    const FileCheck file = file_check_for(bytes, size, size, 0, 1, names.block_name);
+    const FileCheck file = names.block_size != 0
+                               ? file_check_for(bytes, size, size, 0, 1, names.block_name)
+                               : FileCheck{};
     if (!seal_rect(*rect, names, file))
         return nullptr;
     return rect;
@@ -202,8 +232,9 @@ CountedResult hide_file(const char* output_name, const char* input_name, const u
     const std::vector<PartEnd> ends = part_ends(bytes, size, ips, threshold, limit);
     if (ends.empty())
         return {EngineResult::does_not_fit};
-    const FileCheck file = file_check_for(bytes, size, ends[0].index + 1, flags,
-                                          static_cast<uint32_t>(ends.size()), names.block_name);
+    std::future<FileCheck> whole_file =
+        start_file_check(names, bytes, size, ends[0].index + 1, flags, ends.size());
+    FileCheck file;
     const uint16_t part_flags = ends.size() > 1 ? PARTED_FILE : 0;
     StagedPictureSet pictures(writer);
     uint32_t pos = 0;
@@ -218,6 +249,8 @@ CountedResult hide_file(const char* output_name, const char* input_name, const u
             return {EngineResult::does_not_fit};
         rect->header.params |= part;
         encipher_for_password(*rect, input_name, password);
+        if (part == 0)
+            file = whole_file.get();
         seal_rect(*rect, names, file);
         const std::string name = picture_name(base, part_flags, part, writer);
         log_message("Writing %s ...\n", name.c_str());

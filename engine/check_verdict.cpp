@@ -43,15 +43,20 @@ FileVerdict::FileVerdict(const RectCheck& first)
 {
 }
 
-void FileVerdict::add(const FoundRect& rect)
+void FileVerdict::add_known_header(const RectHeader& h)
 {
-    const RectHeader& h = rect.header;
     if (h.flags & KNOW_HEADER) {
         if (const KnownHeader* known = find_known_header(params_high(h.params))) {
             sum_.add(known->bytes, known->length);
             size_ += known->length;
         }
     }
+}
+
+void FileVerdict::add(const FoundRect& rect)
+{
+    const RectHeader& h = rect.header;
+    add_known_header(h);
     const uint64_t end = uint64_t{h.data_offset} + h.file_size;
     if (end <= rect.bytes.size()) {
         sum_.add(rect.bytes.data() + h.data_offset, h.file_size);

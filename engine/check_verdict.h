@@ -59,6 +59,8 @@ public:
     CheckOutcome outcome(bool enciphered) const;
 
 private:
+    void add_known_header(const RectHeader& h);
+
     bool checked_;
     CheckBlock block_;
     ChecksumStream sum_;

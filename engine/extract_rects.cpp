@@ -255,6 +255,16 @@ RefusedFile* refused_entry(Run& run, const std::string& stored)
     return nullptr;
 }
 
+// A rect whose stored payload is the file's own bytes: deciphering leaves it
+// as it is. Such a file needs its whole-file checksum alone: the file holds
+// every stored byte, so a changed byte fails it, and no password can be
+// wrong; the payload checksums are what tells a damaged picture from a
+// wrong password in an enciphered one.
+bool is_plain(const FoundRect& rect)
+{
+    return (rect.header.flags & FORCE) || !(rect.header.flags & (CRYPTED | KR404_CRYPTED));
+}
+
 // The parts 0 ... count - 1 of `stored` the list holds, up to the first
 // missing one.
 std::vector<FoundRect*> parts_in_order(Run& run, const std::string& stored, uint32_t count)
@@ -321,14 +331,27 @@ uint32_t check_parted_file(Run& run, const FoundRect& first, const RectCheck& ch
             return 0;
         kept = missing->kept_as;
     }
+    const bool plain =
+        std::all_of(parts.begin(), parts.end(), [](const FoundRect* q) { return is_plain(*q); });
+    if (kept.empty() && plain) {
+        FileVerdict verdict(check);
+        for (FoundRect* q : parts)
+            verdict.add(*q);
+        if (verdict.outcome(false) != CheckOutcome::ok) {
+            if (!refuse(run, names, check, CheckRefusal::damaged))
+                return 0;
+            kept = run.report.refused_by_check.back().kept_as;
+        }
+    }
     for (FoundRect* q : parts) {
-        if (!kept.empty() || check_stored_payload(*q, rect_check(*q)) != CheckOutcome::damaged)
+        if (!kept.empty() || plain ||
+            check_stored_payload(*q, rect_check(*q)) != CheckOutcome::damaged)
             continue;
         if (!refuse(run, names, check, CheckRefusal::damaged))
             return 0;
         kept = run.report.refused_by_check.back().kept_as;
     }
-    if (kept.empty()) {
+    if (kept.empty() && !plain) {
         const std::optional<std::string> verdict = check_deciphered_parts(run, parts, names, check);
         if (!verdict)
             return 0;
@@ -422,6 +445,18 @@ std::optional<std::string> check_single_rect(Run& run, FoundRect& rect)
     RectNames names = rect.names;
     use_checked_name(run, names);
     std::string kept;
+    if (is_plain(rect) && check.read == CheckBlockRead::valid) {
+        FileVerdict verdict(check);
+        verdict.add(rect);
+        const CheckOutcome outcome = verdict.outcome(false);
+        if (outcome != CheckOutcome::ok) {
+            if (!refuse_single(run, names, check, CheckRefusal::damaged, flags))
+                return std::nullopt;
+            keep_as_damaged(names, run.report.refused_by_check.back().kept_as);
+        }
+        rect.names = names;
+        return outcome == CheckOutcome::ok ? std::string() : names.written;
+    }
     if (check_stored_payload(rect, check) == CheckOutcome::damaged) {
         if (!refuse_single(run, names, check, CheckRefusal::damaged, flags))
             return std::nullopt;
@@ -734,7 +769,10 @@ void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t p
 {
     const std::string& name = file.names.shown;
     const uint32_t part = part_number(rect);
-    if (file.verdict && check_stored_payload(rect, rect_check(rect)) == CheckOutcome::damaged) {
+    // A part without a password needs no payload check: the whole file's
+    // checksum covers its bytes (is_plain).
+    if (file.verdict && !is_plain(rect) &&
+        check_stored_payload(rect, rect_check(rect)) == CheckOutcome::damaged) {
         // A set writes no NAME.damaged: its file is staged under its name.
         refuse(run, file.names, file.check, CheckRefusal::damaged);
         run.report.refused_by_check.back().kept_as.clear();
