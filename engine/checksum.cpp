@@ -1,26 +1,69 @@
 #include "engine/checksum.h"
 
+#include "engine/checksum_calls.h"
+
+#include <new>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-struct ChecksumStream::State {
-    XXH3_state_t xxh3;
-};
+namespace {
 
-uint64_t checksum_of(const uint8_t* bytes, size_t size) { return XXH3_64bits(bytes, size); }
+uint64_t whole(const uint8_t* bytes, size_t size) { return XXH3_64bits(bytes, size); }
 
-ChecksumStream::ChecksumStream() : state_(new State)
+void* create()
 {
-    XXH3_INITSTATE(&state_->xxh3);
-    XXH3_64bits_reset(&state_->xxh3);
+    XXH3_state_t* state = XXH3_createState();
+    if (state)
+        XXH3_64bits_reset(state);
+    return state;
 }
 
-ChecksumStream::~ChecksumStream() = default;
+void destroy(void* state) { XXH3_freeState(static_cast<XXH3_state_t*>(state)); }
+
+void update(void* state, const uint8_t* bytes, size_t size)
+{
+    XXH3_64bits_update(static_cast<XXH3_state_t*>(state), bytes, size);
+}
+
+uint64_t digest(const void* state)
+{
+    return XXH3_64bits_digest(static_cast<const XXH3_state_t*>(state));
+}
+
+const ChecksumCalls own_calls = {&whole, &create, &destroy, &update, &digest};
+
+// The same values either way; AVX2 takes about half the instructions.
+const ChecksumCalls& chosen_calls()
+{
+#if defined(GRAVULON_CHECKSUM_AVX2)
+    static const ChecksumCalls& chosen =
+        __builtin_cpu_supports("avx2") ? avx2_checksum_calls : own_calls;
+    return chosen;
+#else
+    return own_calls;
+#endif
+}
+
+}  // namespace
+
+uint64_t checksum_of(const uint8_t* bytes, size_t size)
+{
+    return chosen_calls().whole(bytes, size);
+}
+
+ChecksumStream::ChecksumStream() : calls_(&chosen_calls()), state_(calls_->create())
+{
+    if (!state_)
+        throw std::bad_alloc();
+}
+
+ChecksumStream::~ChecksumStream() { calls_->destroy(state_); }
 
 void ChecksumStream::add(const uint8_t* bytes, size_t size)
 {
     if (size > 0)
-        XXH3_64bits_update(&state_->xxh3, bytes, size);
+        calls_->update(state_, bytes, size);
 }
 
 void ChecksumStream::add_zeros(uint64_t count)
@@ -28,9 +71,9 @@ void ChecksumStream::add_zeros(uint64_t count)
     static const uint8_t zeros[4096] = {};
     while (count > 0) {
         const size_t piece = count < sizeof zeros ? static_cast<size_t>(count) : sizeof zeros;
-        XXH3_64bits_update(&state_->xxh3, zeros, piece);
+        calls_->update(state_, zeros, piece);
         count -= piece;
     }
 }
 
-uint64_t ChecksumStream::value() const { return XXH3_64bits_digest(&state_->xxh3); }
+uint64_t ChecksumStream::value() const { return calls_->digest(state_); }

@@ -1,17 +1,20 @@
 // 64-bit checksums of stored bytes: XXH3-64 with seed 0, from Debian's
 // xxhash.h compiled into this unit alone (header-only), so that every build
-// (Linux, Windows, WebAssembly) computes the same values without a library.
+// (Linux, Windows, WebAssembly) computes the same values without a library;
+// on x86-64 Linux with AVX2 where the processor has it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 // XXH3-64 of `size` bytes at `bytes` (nullptr allowed for size 0).
 uint64_t checksum_of(const uint8_t* bytes, size_t size);
 
+struct ChecksumCalls;
+
 // The checksum of bytes that arrive in pieces: the same value as checksum_of
-// over the pieces laid end to end.
+// over the pieces laid end to end. Throws std::bad_alloc when its state
+// cannot be had.
 class ChecksumStream {
 public:
     ChecksumStream();
@@ -25,6 +28,6 @@ public:
     uint64_t value() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    const ChecksumCalls* calls_;
+    void* state_;  // owned, made and freed by calls_
 };
