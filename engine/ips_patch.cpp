@@ -118,12 +118,12 @@ EngineResult patch_target(const FoundRect& rect, PlacedFile& placed, const std::
 
 }  // namespace
 
-EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder)
+EngineResult apply_named_ips_patch(FoundRect* rect, const std::string& name,
+                                   const std::string& shown, const OutputFolder& folder)
 {
-    if (!rect || !name || rect->bytes.empty() || !(rect->header.flags & PATCH) ||
+    if (!rect || rect->bytes.empty() || !(rect->header.flags & PATCH) ||
         rect->header.file_size <= 2 || !payload_fits(*rect))
         return EngineResult::not_qualified;
-    const std::string shown = shown_name(name);
     PlacedFile target;
     target.claim_replacing(folder, name);
     if (!target.existed())
@@ -137,4 +137,11 @@ EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFold
         return EngineResult::exists;
     }
     return patch_target(*rect, target, shown);
+}
+
+EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder)
+{
+    if (!name)
+        return EngineResult::not_qualified;
+    return apply_named_ips_patch(rect, name, shown_name(name), folder);
 }

@@ -11,6 +11,8 @@
 #include "engine/found_rect.h"
 #include "engine/output_folder.h"
 
+#include <string>
+
 // ok when the target was patched and rewritten or the patch file saved;
 // cannot_write or no_room when the target cannot be read in full or a file
 // cannot be written (the target then keeps its old contents); not_qualified
@@ -20,3 +22,8 @@
 // symbolic link (never followed) and a patch file whose name is taken are
 // left alone: exists, told, not logged.
 EngineResult apply_ips_patch(FoundRect* rect, const char* name, const OutputFolder& folder);
+
+// The same with the name as the log shows it already worked out (the
+// writer's rect carries it).
+EngineResult apply_named_ips_patch(FoundRect* rect, const std::string& name,
+                                   const std::string& shown, const OutputFolder& folder);

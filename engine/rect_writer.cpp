@@ -129,7 +129,7 @@ EngineResult write_found_rect(FoundRect& rect, const OutputFolder& folder)
     if (rect.header.flags & PATCH) {
         if (const EngineResult refused = prepare_rect(rect, folder); refused != EngineResult::ok)
             return refused;
-        return apply_ips_patch(&rect, rect.names.written.c_str(), folder);
+        return apply_named_ips_patch(&rect, rect.names.written, rect.names.written_shown, folder);
     }
     OutputFile file;
     const EngineResult result = write_rect_into(&rect, folder, file);
