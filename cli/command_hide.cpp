@@ -19,7 +19,6 @@
 #include "encoder/rect_layout.h"
 #include "engine/folder_lock.h"
 #include "engine/log.h"
-#include "engine/rect_scanner.h"
 #include "shared/file_handle.h"
 #include "shared/whole_file.h"
 
@@ -310,20 +309,13 @@ void remove_older_parts(const HideOptions& options, uint32_t written)
 
 int hide_in_pictures(const HideOptions& options, const InputFile& bytes, ProgressLine& progress)
 {
-    // One extraction finds at most found_rect_capacity rects, and the parts
-    // of a file are joined within one extraction only: a file of more parts
-    // could never come back whole.
+    // The pictures to come, for the progress line. Any number of them comes
+    // back whole: extraction gathers a file's parts across its pictures,
+    // and the limit of rects it finds is one picture's.
     const uint64_t parts =
         count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()), options.max_width,
                     options.max_height, options.threshold, options.force,
                     check_block_size_for(options.input_name.c_str(), options.check));
-    if (parts > found_rect_capacity) {
-        print_error(
-            filled(tr("%s: needs %s pictures, more than the %s one extraction can find: "
-                      "raise --max-width, --max-height or --threshold"),
-                   {options.file, std::to_string(parts), std::to_string(found_rect_capacity)}));
-        return exit_failed;
-    }
     PictureLog log;
     PictureProblems problems;
     const OutputFolder folder = picture_folder(options.overwrite, problems);

@@ -448,21 +448,20 @@ TEST_F(Tool, HideReplacesExistingPicturesOnlyWithOverwriteAndNeverFollowsALink)
     EXPECT_TRUE(slurp(at("out/report.bin")) == slurp(at("report.bin")));
 }
 
-TEST_F(Tool, RefusesFilesOfMorePartsThanOneExtractionFinds)
+// One scan finds at most 255 rects, but a set gathers parts across its
+// pictures: a file of more parts than that comes back whole.
+TEST_F(Tool, AFileOfMorePartsThanOneScanFindsComesBackFromItsPictures)
 {
     // 256 parts at 28 x 2 without a check block.
-    write_file(at("big.bin"), random_text(256 * 86, 11));
-    const ToolRun r =
-        run("hide --no-check --max-width 28 --max-height 2 --output-dir pics big.bin");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("big.bin: needs 256 pictures, more than the 255 one extraction can find"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists(at("pics/big.bin0.png")));
-    write_file(at("fits.bin"), random_text(255 * 86, 12));
-    EXPECT_EQ(
-        run("hide --no-check --max-width 28 --max-height 2 --output-dir pics fits.bin").status, 0);
+    const std::string data = random_text(256 * 86, 11);
+    write_file(at("big.bin"), data);
+    const ToolRun hide =
+        run("hide -q --no-check --max-width 28 --max-height 2 --output-dir pics big.bin");
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    ASSERT_EQ(names_in(at("pics")).size(), 256u);
+    const ToolRun r = run("extract -q --output-dir out pics/*.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(slurp(at("out/big.bin")) == data);
 }
 
 TEST_F(Tool, PictureThatCannotBeWrittenRemovesTheWholeSet)
