@@ -51,6 +51,16 @@ void print_help_text(std::FILE* out, const char* format, ...)
     for (size_t at = 0; own != named && (at = text.find(own, at)) != std::string::npos;
          at += named.size())
         text.replace(at, own.size(), named);
+    // A synopsis that goes on over several lines ("   [--max-height H] ...")
+    // moves right by as much, to stay under the command's options.
+    const std::string continued = "\n" + std::string(16, ' ');
+    const std::string wider(named.size() - own.size(), ' ');
+    for (size_t at = 0; !wider.empty() && (at = text.find(continued, at)) != std::string::npos;
+         at += continued.size()) {
+        const size_t first = text.find_first_not_of(' ', at + 1);
+        if (first != std::string::npos && text[first] == '[')
+            text.insert(at + 1, wider);
+    }
     std::fputs(text.c_str(), out);
 }
 
