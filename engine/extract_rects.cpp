@@ -652,7 +652,7 @@ namespace {
 // How many bytes of parts that came before their turn a set keeps in
 // memory; the others wait in a temporary file, so that a split file's
 // pictures given in any order cost no more memory than this.
-constexpr uint64_t held_in_memory = uint64_t{64} << 20;
+constexpr uint64_t held_in_memory = uint64_t{16} << 20;
 
 // A part that came before its turn, with the picture it came from: its
 // bytes in `rect`, or in `spilled` (rect.bytes then empty).
