@@ -13,8 +13,8 @@
 // picture {decoded: true} when the picture has been read, and last
 //   {done: true, outcome, count, log, files}
 // where outcome is 'extracted', 'not_a_picture', 'no_colours',
-// 'out_of_memory' or 'crashed' (the engine gave up: the page replaces this
-// worker), memoryBytes what the engine's memory has grown to, log is the
+// 'out_of_memory', 'too_large' (with the claimed width and height) or
+// 'crashed' (the engine gave up: the page replaces this worker), memoryBytes what the engine's memory has grown to, log is the
 // engine's log as Windows-1252 bytes and files are
 // {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
 // folder lists them.
@@ -49,11 +49,18 @@ importScripts('gravulon.js');
 
 const notAPicture = 0;     // page_not_a_picture
 const outOfMemory = -1;    // page_out_of_memory
+const tooLarge = -2;       // page_too_large
 let runNumber = 0;
+
+// An address in the engine's memory as JavaScript indexes it: the engine's
+// memory reaches past 2 GiB, where its 32-bit addresses read as negative.
+function address(pointer) {
+  return pointer >>> 0;
+}
 
 // Copies bytes into the engine's memory; 0 when it has no room for them.
 function copyIn(bytes, withTerminator) {
-  const pointer = Module._malloc(bytes.length + (withTerminator ? 1 : 0));
+  const pointer = address(Module._malloc(bytes.length + (withTerminator ? 1 : 0)));
   if (pointer === 0)
     return 0;
   Module.HEAPU8.set(bytes, pointer);
@@ -114,7 +121,7 @@ function extract(password, outputBudget) {
   Module.setOutputBudget(Infinity);
   Module._free(passwordPointer);
   Module._free(folderPointer);
-  const logPointer = Module._page_log_text();
+  const logPointer = address(Module._page_log_text());
   const log = Module.HEAPU8.slice(logPointer, logPointer + Module._page_log_length());
   return { outcome: 'extracted', count: Math.max(count, 0), log, files: collectFiles(folder) };
 }
@@ -125,6 +132,9 @@ function takeOut(request) {
     return { outcome: 'not_a_picture' };
   if (channels === outOfMemory)
     return { outcome: 'out_of_memory' };
+  if (channels === tooLarge)
+    return { outcome: 'too_large', width: Module._page_claimed_width() >>> 0,
+             height: Module._page_claimed_height() >>> 0 };
   if (request.coloursRequired && channels <= 2) {
     Module._page_release_picture();
     return { outcome: 'no_colours' };

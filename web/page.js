@@ -4,6 +4,7 @@
 // back becomes a download link. Nothing leaves the machine.
 import { fromCp1252, toCp1252 } from './cp1252.js';
 import { extractionReport, status } from './status_texts.js';
+import { windowsSafeName } from './windows_names.js';
 import { zipArchive } from './zip_writer.js';
 
 // What the files of one action (a choice, a drop, a paste) may take in all:
@@ -13,23 +14,25 @@ const outputBudget = 512 * 1024 * 1024;
 // A worker whose engine grew its memory past this is replaced after the run,
 // so one large picture does not hold the memory for the rest of the visit.
 const memoryKeptAtMost = 256 * 1024 * 1024;
-// A picture file the engine's memory (1 GiB, which must also hold the
-// pixels) could never take is not read at all.
-const pictureFileAtMost = 512 * 1024 * 1024;
+// A picture file the engine's memory (4 GiB, which must also hold the
+// pixels of up to 16384 x 16384) could never take is not read at all.
+const pictureFileAtMost = 1024 * 1024 * 1024;
 const engineMissing = 'Le moteur d\'extraction n\'a pas pu être chargé';
+const stopped = 'Extraction arrêtée';
 const archiveName = 'gravulon.zip';
+// How the outcome list names the clipboard's picture.
+const clipboardLabel = 'presse papier';
 
 const password = document.getElementById('password');
 const chooser = document.getElementById('pictures');
 const statusLine = document.getElementById('status');
+const progress = document.getElementById('progress');
+const stopButton = document.getElementById('stop');
+const outcomeList = document.getElementById('outcomes');
 const logView = document.getElementById('log');
 const fileList = document.getElementById('files');
 const saveAll = document.getElementById('save-all');
 const archiveLink = document.getElementById('archive');
-
-// The extracted files of the last action, by name: a later picture's file of
-// the same name takes the place of the earlier one, as it would on disk.
-const extracted = new Map();
 
 function setStatus(text) {
   statusLine.textContent = text;
@@ -58,29 +61,33 @@ function startEngine() {
   });
   // A worker that cannot load is found out by the next run, which says so.
   ready.catch(() => {});
-  engine = { worker, ready };
+  engine = { worker, ready, finishRun: null };
 }
 
-function replaceEngine() {
+function endEngine() {
   engine.worker.terminate();
-  startEngine();
+  engine = null;
 }
 
 // Runs one picture; `onDecoded` is called once the picture has been read.
-// Resolves with the worker's result; a worker that failed is replaced.
+// Resolves with the worker's result; a worker that failed is replaced, and
+// one that is stopped (stopEngine) resolves as 'stopped'.
 async function runEngine(request, onDecoded) {
   if (engine === null)
     startEngine();
-  const { worker, ready } = engine;
+  const current = engine;
   try {
-    await ready;
+    await current.ready;
   } catch {
     // The next picture tries a worker of its own, once the engine may be
     // there.
-    engine.worker.terminate();
-    engine = null;
+    if (engine === current)
+      endEngine();
     return { outcome: 'engine_missing' };
   }
+  if (engine !== current)
+    return { outcome: 'stopped' };
+  const { worker } = current;
   const result = await new Promise((resolve) => {
     const onMessage = (event) => {
       if (event.data.decoded)
@@ -95,26 +102,37 @@ async function runEngine(request, onDecoded) {
     function finish(data) {
       worker.removeEventListener('message', onMessage);
       worker.removeEventListener('error', onError);
+      current.finishRun = null;
       resolve(data);
     }
+    current.finishRun = finish;
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);
-    worker.postMessage({ ...request, outputBudget: outputBudget - keptBytes() },
+    worker.postMessage({ ...request, outputBudget: outputBudget - keptBytes },
                        [request.picture]);
   });
-  if (result.outcome === 'crashed' || result.memoryBytes > memoryKeptAtMost)
-    replaceEngine();
+  if (engine === current && (result.outcome === 'crashed' || result.memoryBytes > memoryKeptAtMost))
+    endEngine();
   return result;
+}
+
+// Ends the picture the engine is working on at once, with its worker.
+function stopEngine() {
+  if (engine === null)
+    return;
+  const finish = engine.finishRun;
+  endEngine();
+  if (finish)
+    finish({ outcome: 'stopped' });
 }
 
 // --- Results -------------------------------------------------------------
 
-function keptBytes() {
-  let bytes = 0;
-  for (const file of extracted.values())
-    bytes += file.data.length;
-  return bytes;
-}
+// The extracted files of the last action, by the name they are offered
+// under: a later picture's file of the same name takes the place of the
+// earlier one, as it would on disk. Each keeps its bytes as a blob only.
+const extracted = new Map();
+let keptBytes = 0;
 
 // The archive link stands for the files listed when it was made: it goes
 // as soon as they change.
@@ -130,123 +148,188 @@ function clearResults() {
   for (const file of extracted.values())
     URL.revokeObjectURL(file.url);
   extracted.clear();
+  keptBytes = 0;
   dropArchive();
   fileList.replaceChildren();
+  outcomeList.replaceChildren();
   logView.textContent = '';
   saveAll.disabled = true;
 }
 
-function showFiles() {
-  const items = [];
-  for (const file of extracted.values()) {
-    const link = document.createElement('a');
-    link.href = file.url;
-    link.download = file.name;
-    link.textContent = file.name;
-    const size = document.createElement('span');
-    size.className = 'size';
-    size.textContent = ' (' + file.data.length.toLocaleString('fr-FR') + ' octets)';
-    const item = document.createElement('li');
-    item.append(link, size);
-    items.push(item);
+function sizeText(bytes) {
+  return ' (' + bytes.toLocaleString('fr-FR') + ' octets)';
+}
+
+// A list item for a new file, or the one of the file it replaces brought up
+// to date: the list grows as pictures come, and is never built again.
+function offerFile(name, data) {
+  const blob = new Blob([data], { type: 'application/octet-stream' });
+  const url = URL.createObjectURL(blob);
+  const previous = extracted.get(name);
+  if (previous) {
+    URL.revokeObjectURL(previous.url);
+    keptBytes -= previous.blob.size;
+    previous.link.href = url;
+    previous.size.textContent = sizeText(blob.size);
+    Object.assign(previous, { blob, url });
+    keptBytes += blob.size;
+    return null;
   }
-  fileList.replaceChildren(...items);
-  saveAll.disabled = extracted.size === 0;
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.textContent = name;
+  const size = document.createElement('span');
+  size.className = 'size';
+  size.textContent = sizeText(blob.size);
+  const item = document.createElement('li');
+  item.append(link, size);
+  extracted.set(name, { name, blob, url, link, size });
+  keptBytes += blob.size;
+  return item;
 }
 
 function keepFiles(files) {
-  if (files.length > 0)
-    dropArchive();
+  if (files.length === 0)
+    return;
+  dropArchive();
+  const items = document.createDocumentFragment();
   for (const file of files) {
-    const name = fromCp1252(file.name);
-    const previous = extracted.get(name);
-    if (previous)
-      URL.revokeObjectURL(previous.url);
-    extracted.delete(name);
-    const url = URL.createObjectURL(new Blob([file.data], { type: 'application/octet-stream' }));
-    extracted.set(name, { name, data: file.data, url });
+    const item = offerFile(windowsSafeName(fromCp1252(file.name)), file.data);
+    if (item)
+      items.append(item);
   }
-  showFiles();
+  fileList.append(items);
+  saveAll.disabled = false;
 }
 
-// Shows what became of one picture; `source` is its file name, or null for
-// the clipboard.
-function report(result, withPassword, source) {
+// What became of one picture: the status line's text and the outcome
+// list's words for it.
+function outcomeOf(result, withPassword, source) {
+  const fromClipboard = source.name === null;
   switch (result.outcome) {
   case 'not_a_picture':
-    setStatus(source === null ? status.clipboardNotConvertible : status.notAPicture);
-    break;
+    return { status: fromClipboard ? status.clipboardNotConvertible : status.notAPicture, words: 'pas une image' };
+  case 'unreadable':
+    return { status: fromClipboard ? status.clipboardUnreadable : status.notAPicture, words: 'illisible' };
   case 'no_colours':
-    setStatus(status.noColours);
-    break;
+    return { status: status.noColours, words: 'pas de couleurs' };
   case 'out_of_memory':
   case 'crashed':
-    setStatus(status.outOfMemory);
-    break;
+    return { status: status.outOfMemory, words: 'mémoire insuffisante' };
+  case 'too_large': {
+    const words = `trop grande (${result.width} × ${result.height})`;
+    return { status: `${labelOf(source)} : ${words}`, words };
+  }
   case 'engine_missing':
-    setStatus(engineMissing);
-    break;
+    return { status: engineMissing, words: 'moteur d\'extraction absent' };
+  case 'stopped':
+    return { status: stopped, words: 'arrêtée' };
   default:
-    logView.textContent += fromCp1252(result.log);
-    keepFiles(result.files);
-    setStatus(extractionReport(result.count, withPassword, source));
+    return {
+      status: extractionReport(result.count, withPassword, source.name),
+      words: result.count > 0 ? `${result.count} fichier(s) extraits` : 'aucun fichier trouvé',
+    };
   }
 }
 
-// --- The two sources -----------------------------------------------------
+function labelOf(source) {
+  return source.name ?? clipboardLabel;
+}
+
+// Shows what became of one picture, and gives the number of files it gave.
+function report(result, withPassword, source) {
+  const outcome = outcomeOf(result, withPassword, source);
+  const item = document.createElement('li');
+  item.textContent = `${labelOf(source)} : ${outcome.words}`;
+  outcomeList.append(item);
+  if (result.outcome === 'extracted') {
+    logView.append(fromCp1252(result.log));
+    keepFiles(result.files);
+  }
+  setStatus(outcome.status);
+  return result.outcome === 'extracted' ? result.count : 0;
+}
+
+// --- One action: the pictures of a choice, a drop or a paste ------------
 
 // One action at a time, in the order the user asked for them.
 let queue = Promise.resolve();
-function enqueue(action) {
-  queue = queue.then(action, action);
+let action = null;
+
+function enqueue(sources) {
+  queue = queue.then(() => extractPictures(sources));
 }
 
-async function extractFromFiles(pictures) {
-  clearResults();
-  const passwordBytes = readPassword();
-  for (const picture of pictures) {
-    setStatus(status.readingFile);
-    if (picture.size > pictureFileAtMost) {
-      setStatus(status.outOfMemory);
-      continue;
-    }
-    let bytes;
-    try {
-      bytes = await picture.arrayBuffer();
-    } catch {
-      setStatus(status.notAPicture);
-      continue;
-    }
-    const request = { picture: bytes, password: passwordBytes, coloursRequired: true };
-    const result = await runEngine(request, () => setStatus(status.readingPicture));
-    report(result, passwordBytes !== null, picture.name);
-  }
-}
-
-async function extractFromClipboard(picture) {
-  clearResults();
-  setStatus(status.convertingPixels);
-  if (picture.size > pictureFileAtMost) {
-    setStatus(status.outOfMemory);
-    return;
-  }
-  let bytes;
+async function readPicture(source) {
+  if (source.file.size > pictureFileAtMost)
+    return { outcome: 'out_of_memory' };
   try {
-    bytes = await picture.arrayBuffer();
+    return { bytes: await source.file.arrayBuffer() };
   } catch {
-    setStatus(status.clipboardUnreadable);
-    return;
+    return { outcome: 'unreadable' };
   }
-  const passwordBytes = readPassword();
+}
+
+// Takes the files out of one picture: a file ({file, name}) or the
+// clipboard's ({file, name: null}).
+async function takeOut(source, passwordBytes) {
+  const fromClipboard = source.name === null;
+  setStatus(fromClipboard ? status.convertingPixels : status.readingFile);
+  const read = await readPicture(source);
+  if (!read.bytes)
+    return read;
+  if (action.stopped)
+    return { outcome: 'stopped' };
   // A clipboard picture is always taken as colour, as the desktop program
   // takes the clipboard's bitmap.
-  const request = { picture: bytes, password: passwordBytes, coloursRequired: false };
-  const result = await runEngine(request, () => {
-    setStatus(status.extractingClipboard);
-    setStatus(status.extractionStarts);
+  const request = { picture: read.bytes, password: passwordBytes, coloursRequired: !fromClipboard };
+  return runEngine(request, () => {
+    if (fromClipboard) {
+      setStatus(status.extractingClipboard);
+      setStatus(status.extractionStarts);
+    } else {
+      setStatus(status.readingPicture);
+    }
   });
-  report(result, passwordBytes !== null, null);
 }
+
+function showProgress(index, count) {
+  progress.textContent = count > 1 ? `image ${index + 1} sur ${count}` : '';
+}
+
+// The pictures of one action, in turn: each picture's outcome is listed and
+// its files join the list as they come. Several pictures end with the sum of
+// their files on the status line.
+async function extractPictures(sources) {
+  clearResults();
+  const passwordBytes = readPassword();
+  action = { stopped: false };
+  stopButton.hidden = false;
+  let files = 0;
+  let index = 0;
+  for (; index < sources.length && !action.stopped; ++index) {
+    showProgress(index, sources.length);
+    files += report(await takeOut(sources[index], passwordBytes), passwordBytes !== null, sources[index]);
+  }
+  stopButton.hidden = true;
+  progress.textContent = '';
+  if (action.stopped)
+    setStatus(`${stopped} (image ${index} sur ${sources.length})`);
+  else if (sources.length > 1)
+    setStatus(files > 0 ? `${files} fichier(s) extraits depuis ${sources.length} images`
+                        : extractionReport(0, passwordBytes !== null, null));
+  action = null;
+}
+
+function onStop() {
+  if (action === null)
+    return;
+  action.stopped = true;
+  stopEngine();
+}
+
+// --- Where pictures come from ---------------------------------------------
 
 function pastedPicture(data) {
   if (!data)
@@ -271,14 +354,18 @@ function onPaste(event) {
     return;
   }
   event.preventDefault();
-  enqueue(() => extractFromClipboard(picture));
+  enqueue([{ file: picture, name: null }]);
+}
+
+function fileSources(files) {
+  return Array.from(files, (file) => ({ file, name: file.name }));
 }
 
 function onChoose() {
-  const pictures = Array.from(chooser.files);
+  const sources = fileSources(chooser.files);
   chooser.value = '';
-  if (pictures.length > 0)
-    enqueue(() => extractFromFiles(pictures));
+  if (sources.length > 0)
+    enqueue(sources);
 }
 
 function carriesFiles(event) {
@@ -298,28 +385,34 @@ function onDrop(event) {
   if (!carriesFiles(event))
     return;
   event.preventDefault();
-  const pictures = Array.from(event.dataTransfer.files);
-  if (pictures.length > 0)
-    enqueue(() => extractFromFiles(pictures));
+  const sources = fileSources(event.dataTransfer.files);
+  if (sources.length > 0)
+    enqueue(sources);
 }
 
 // Makes the archive of the listed files and offers it as a link of its own,
 // which stays for a second download until the files change.
-function onSaveAll() {
-  const archive = zipArchive(Array.from(extracted.values()));
-  if (archive === null)
-    return;
-  dropArchive();
-  archiveLink.href = URL.createObjectURL(archive);
-  archiveLink.textContent = archiveName + ' (' + archive.size.toLocaleString('fr-FR') + ' octets)';
-  archiveLink.hidden = false;
-  archiveLink.click();
+async function onSaveAll() {
+  saveAll.disabled = true;
+  try {
+    const archive = await zipArchive(Array.from(extracted.values()));
+    if (archive === null)
+      return;
+    dropArchive();
+    archiveLink.href = URL.createObjectURL(archive);
+    archiveLink.textContent = archiveName + sizeText(archive.size);
+    archiveLink.hidden = false;
+    archiveLink.click();
+  } finally {
+    saveAll.disabled = extracted.size === 0;
+  }
 }
 
-startEngine();
 chooser.addEventListener('change', onChoose);
 document.addEventListener('paste', onPaste);
 document.addEventListener('dragover', onDragOver);
 document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
 document.addEventListener('drop', onDrop);
 saveAll.addEventListener('click', onSaveAll);
+stopButton.addEventListener('click', onStop);
+startEngine();

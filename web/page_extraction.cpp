@@ -21,25 +21,74 @@ struct HeldPicture {
     uint32_t height = 0;
 };
 
-// The most pixels the page decodes: with the engine's memory capped at 1 GiB,
-// decoding (the file, stb_image's own buffers, the RGB copy) and extraction
-// still fit. 8192 x 8192 pixels.
-constexpr uint64_t page_max_pixels = uint64_t{1} << 26;
+// The most pixels the page decodes, as many as the tool: 16384 x 16384, 768
+// MiB of RGB. With the engine's memory grown on demand up to 4 GiB, decoding
+// (the file, stb_image's own buffers of up to four channels, the RGB copy)
+// and extraction still fit.
+constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 
 HeldPicture held;
+soil_standin::ClaimedSize last_claim;
 std::string last_log;
 
 void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
-// What the worker is told of a picture that was not decoded: a header that
-// lies about its size is no picture; one that claims more pixels than the
-// page decodes, like memory that cannot be had, is out of memory.
-int refusal_result(soil_standin::DecodeFailure failure)
+uint32_t read_u32be(const uint8_t* at)
 {
-    switch (failure) {
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
+
+uint32_t read_u32le(const uint8_t* at)
+{
+    return uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+}
+
+bool past_the_cap(const soil_standin::ClaimedSize& size)
+{
+    return uint64_t{size.width} * size.height > page_max_pixels;
+}
+
+// The size a PNG or BMP header claims where the decoders' probe gives up on
+// it (it refuses a size of more than 2^30 bytes of pixels), so that such a
+// picture is called too large with its size rather than no picture. PNG:
+// the signature, then IHDR's width and height, big-endian, at 16 and 20.
+// BMP: "BM", then the width and the height (negative: rows top first),
+// little-endian, at 18 and 22. True only for a size past the page's cap.
+bool read_size_past_probe(const uint8_t* bytes, size_t length, soil_standin::ClaimedSize& size)
+{
+    static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length >= 24 && std::memcmp(bytes, png_signature, 8) == 0 &&
+        std::memcmp(bytes + 12, "IHDR", 4) == 0) {
+        size.width = read_u32be(bytes + 16);
+        size.height = read_u32be(bytes + 20);
+    } else if (length >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
+        const int32_t height = static_cast<int32_t>(read_u32le(bytes + 22));
+        size.width = read_u32le(bytes + 18);
+        size.height =
+            height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
+    } else {
+        return false;
+    }
+    return past_the_cap(size);
+}
+
+// What the worker is told of a picture that was not decoded. A claim past
+// the page's cap is too large, said with its size, even when the file could
+// not hold that many pixels either: the user learns the size it claims. Any
+// other lie is no picture.
+int refusal_result(const soil_standin::DecodedPicture& picture, const uint8_t* bytes, size_t length)
+{
+    switch (picture.failure) {
     case soil_standin::DecodeFailure::more_than_the_cap:
+    case soil_standin::DecodeFailure::more_than_its_bytes:
+        if (!past_the_cap(picture.claimed))
+            return page_not_a_picture;
+        last_claim = picture.claimed;
+        return page_too_large;
     case soil_standin::DecodeFailure::out_of_memory: return page_out_of_memory;
-    default: return page_not_a_picture;
+    default:
+        return read_size_past_probe(bytes, length, last_claim) ? page_too_large
+                                                               : page_not_a_picture;
     }
 }
 
@@ -50,10 +99,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length)
 {
     held = HeldPicture();
+    last_claim = soil_standin::ClaimedSize();
     soil_standin::DecodedPicture picture =
         soil_standin::decode_picture(bytes, length, 3, page_max_pixels);
     if (picture.failure != soil_standin::DecodeFailure::none)
-        return refusal_result(picture.failure);
+        return refusal_result(picture, bytes, length);
     if (picture.width <= 0 || picture.height <= 0)
         return page_not_a_picture;
     held.rgb = std::move(picture.pixels);
@@ -63,6 +113,10 @@ EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length
 }
 
 EMSCRIPTEN_KEEPALIVE void page_release_picture() { held = HeldPicture(); }
+
+EMSCRIPTEN_KEEPALIVE uint32_t page_claimed_width() { return last_claim.width; }
+
+EMSCRIPTEN_KEEPALIVE uint32_t page_claimed_height() { return last_claim.height; }
 
 EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {

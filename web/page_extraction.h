@@ -13,6 +13,7 @@ extern "C" {
 // Results of page_decode_picture besides a channel count (1 to 4).
 constexpr int page_not_a_picture = 0;
 constexpr int page_out_of_memory = -1;
+constexpr int page_too_large = -2;  // more pixels than the page decodes: see page_claimed_*
 
 // Decodes `length` bytes of a picture file (only read, not kept) into held RGB
 // pixels. Returns the picture's own channel count (1 grey, 2 grey and alpha,
@@ -21,6 +22,9 @@ constexpr int page_out_of_memory = -1;
 int page_decode_picture(const uint8_t* bytes, size_t length);
 // Lets the held picture go without extracting from it.
 void page_release_picture();
+// The size the last picture's header claimed (0 x 0 when it was not read).
+uint32_t page_claimed_width();
+uint32_t page_claimed_height();
 
 // Runs the engine on the held picture, writing into `folder`, then releases
 // the picture. `password` is a zero-terminated Windows-1252 text, or null (an

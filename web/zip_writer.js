@@ -11,10 +11,29 @@ for (let n = 0; n < 256; ++n) {
   crcTable[n] = c >>> 0;
 }
 
-function crc32(bytes) {
+// Bytes read and summed at a time: a few milliseconds of the loop below.
+const crcSlice = 1 << 20;
+// The page's other work (input, drawing) gets its turn at least this often.
+const workMilliseconds = 20;
+let workSince = 0;
+
+async function letPageWork() {
+  if (performance.now() - workSince < workMilliseconds)
+    return;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  workSince = performance.now();
+}
+
+// The CRC-32 of a blob's bytes, read and summed a slice at a time so that
+// the page stays responsive over large files.
+async function crc32(blob) {
   let crc = 0xFFFFFFFF;
-  for (let i = 0; i < bytes.length; ++i)
-    crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+  for (let at = 0; at < blob.size; at += crcSlice) {
+    const bytes = new Uint8Array(await blob.slice(at, at + crcSlice).arrayBuffer());
+    for (let i = 0; i < bytes.length; ++i)
+      crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+    await letPageWork();
+  }
   return (crc ^ 0xFFFFFFFF) >>> 0;
 }
 
@@ -28,9 +47,10 @@ function dosDate(when) {
 
 export const zipFileLimit = 0xFFFF;
 
-// files: [{name: text, data: Uint8Array}]. Returns a Blob of type
-// application/zip, or null when the files need zip64.
-export function zipArchive(files, when = new Date()) {
+// files: [{name: text, blob: Blob}]. Resolves with a Blob of type
+// application/zip, which holds the files' blobs rather than copies of their
+// bytes, or null when the files need zip64.
+export async function zipArchive(files, when = new Date()) {
   if (files.length > zipFileLimit)
     return null;
   const encoder = new TextEncoder();
@@ -42,7 +62,8 @@ export function zipArchive(files, when = new Date()) {
   let offset = 0;
   for (const file of files) {
     const name = encoder.encode(file.name);
-    const crc = crc32(file.data);
+    const crc = await crc32(file.blob);
+    const size = file.blob.size;
     const local = new DataView(new ArrayBuffer(30));
     local.setUint32(0, 0x04034B50, true);        // local file header signature
     local.setUint16(4, 20, true);                // version needed: 2.0
@@ -51,8 +72,8 @@ export function zipArchive(files, when = new Date()) {
     local.setUint16(10, time, true);
     local.setUint16(12, date, true);
     local.setUint32(14, crc, true);
-    local.setUint32(18, file.data.length, true); // compressed size
-    local.setUint32(22, file.data.length, true); // uncompressed size
+    local.setUint32(18, size, true); // compressed size
+    local.setUint32(22, size, true); // uncompressed size
     local.setUint16(26, name.length, true);
     local.setUint16(28, 0, true);                // no extra field
     const entry = new DataView(new ArrayBuffer(46));
@@ -64,15 +85,15 @@ export function zipArchive(files, when = new Date()) {
     entry.setUint16(12, time, true);
     entry.setUint16(14, date, true);
     entry.setUint32(16, crc, true);
-    entry.setUint32(20, file.data.length, true);
-    entry.setUint32(24, file.data.length, true);
+    entry.setUint32(20, size, true);
+    entry.setUint32(24, size, true);
     entry.setUint16(28, name.length, true);
     // 30 extra length, 32 comment length, 34 disk, 36 internal and 38
     // external attributes: all zero.
     entry.setUint32(42, offset, true);           // where the local header is
-    parts.push(local, name, file.data);
+    parts.push(local, name, file.blob);
     central.push(entry, name);
-    offset += 30 + name.length + file.data.length;
+    offset += 30 + name.length + size;
   }
   let centralSize = 0;
   for (const part of central)

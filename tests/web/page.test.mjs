@@ -43,7 +43,34 @@ for (const browser of browsers) describe(browser, () => {
     return session.page.$$eval('#files a', (links) => links.length);
   }
 
-  async function fileNames() {
+  // Runs in the page: the focused control, its focus ring's width and the
+// contrast of the ring's colour against the background behind the control
+// (the file chooser's ring is drawn on its label).
+function focusRing() {
+  const focused = document.activeElement;
+  const drawn = focused.id === 'pictures' ? document.querySelector('label[for=pictures]') : focused;
+  const style = getComputedStyle(drawn);
+  const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+  const luminance = ([r, g, b]) => {
+    const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  let behind = drawn.parentElement;
+  while (behind && getComputedStyle(behind).backgroundColor.match(/[\d.]+/g)?.[3] === '0')
+    behind = behind.parentElement;
+  const ring = luminance(rgb(style.outlineColor));
+  const ground = luminance(rgb(getComputedStyle(behind ?? document.body).backgroundColor));
+  const contrast = (Math.max(ring, ground) + 0.05) / (Math.min(ring, ground) + 0.05);
+  const control = focused.tagName === 'A' && focused.closest('#files') ? 'a:' + focused.download
+                : focused.id || focused.tagName.toLowerCase();
+  return { control, width: style.outlineStyle === 'none' ? 0 : parseFloat(style.outlineWidth), contrast };
+}
+
+async function outcomes() {
+  return session.page.$$eval('#outcomes li', (items) => items.map((item) => item.textContent));
+}
+
+async function fileNames() {
     return session.page.$$eval('#files a', (links) => links.map((a) => a.download));
   }
 
@@ -125,18 +152,21 @@ for (const browser of browsers) describe(browser, () => {
   test('the status line tells what became of each kind of picture', async () => {
     // A file larger than the engine's memory could take, left unread (sparse).
     writeFileSync(fixtures.path('huge.bmp'), 'BM');
-    truncateSync(fixtures.path('huge.bmp'), 600 * 1024 * 1024);
+    truncateSync(fixtures.path('huge.bmp'), 1100 * 1024 * 1024);
     const cases = [
-      { name: 'huge.bmp', password: '', status: status.outOfMemory },
-      { name: 'no-rect.png', password: '', status: status.noneWithoutPassword },
-      { name: 'no-rect.png', password: 'x', status: status.noneWithPassword },
-      { name: 'grey.png', password: '', status: status.noColours },
-      { name: 'notes.txt', password: '', status: status.notAPicture },
+      { name: 'huge.bmp', password: '', status: status.outOfMemory, words: 'mémoire insuffisante' },
+      { name: 'too-many-pixels.png', password: '', status: 'too-many-pixels.png : trop grande (20000 × 20000)',
+        words: 'trop grande (20000 × 20000)' },
+      { name: 'no-rect.png', password: '', status: status.noneWithoutPassword, words: 'aucun fichier trouvé' },
+      { name: 'no-rect.png', password: 'x', status: status.noneWithPassword, words: 'aucun fichier trouvé' },
+      { name: 'grey.png', password: '', status: status.noColours, words: 'pas de couleurs' },
+      { name: 'notes.txt', password: '', status: status.notAPicture, words: 'pas une image' },
     ];
     for (const c of cases) {
       await typePassword(c.password);
       assert.equal(await choose(c.name), c.status, c.name);
       assert.equal(await fileCount(), 0, c.name);
+      assert.deepEqual(await outcomes(), [`${c.name} : ${c.words}`]);
     }
   });
 
@@ -156,7 +186,7 @@ for (const browser of browsers) describe(browser, () => {
     const crashes = join(top, 'fuzz/crashes/image_standin');
     const hostile = [
       { file: fixtures.path('lying-size.png'), status: status.notAPicture },
-      { file: fixtures.path('too-many-pixels.png'), status: status.outOfMemory },
+      { file: fixtures.path('too-many-pixels.png'), status: 'too-many-pixels.png : trop grande (20000 × 20000)' },
       { file: join(crashes, 'png-idat-longer-than-the-file'), status: status.notAPicture },
       { file: join(crashes, 'jpeg-huffman-table-not-defined-0'), status: status.notAPicture },
       { file: join(crashes, 'jpeg-quantisation-table-not-defined'), status: null },
@@ -201,12 +231,103 @@ for (const browser of browsers) describe(browser, () => {
     assert.deepEqual(session.problems, []);
   });
 
-  test('several pictures dropped at once are taken in turn', async () => {
+  test('several pictures dropped at once are taken in turn, each with its outcome', async () => {
     await typePassword(fixtures.manifest.password);
     await clearStatus(session.page);
-    await dropOnPage(session.page, [picture('notes.txt'), picture('page.png')]);
-    assert.equal(await settledStatus(session.page), '3 fichier(s) extraits depuis page.png');
-    assert.equal(await fileCount(), 3);
+    const notes = picture('notes.txt');
+    await dropOnPage(session.page, [picture('page.png'), { name: 'page2.png', bytes: notes.bytes },
+                                    picture('page.bmp'), picture('no-rect.png')]);
+    // The second page's files take the places of the first's.
+    assert.equal(await settledStatus(session.page), '6 fichier(s) extraits depuis 4 images');
+    assert.deepEqual(await outcomes(), [
+      'page.png : 3 fichier(s) extraits', 'page2.png : pas une image', 'page.bmp : 3 fichier(s) extraits',
+      'no-rect.png : aucun fichier trouvé',
+    ]);
+    await assertPageFiles();
+  });
+
+  test('a long run shows which picture it is at, and stops when asked', async () => {
+    const count = 30;
+    const paths = [];
+    for (let i = 0; i < count; ++i) {
+      paths.push(fixtures.path(`copy-${i}.png`));
+      writeFileSync(paths[i], readFileSync(fixtures.path('page.png')));
+    }
+    await clearStatus(session.page);
+    // The stop button is pressed the moment the page counts the second
+    // picture, whatever the browser's pace.
+    await session.page.evaluate(() => {
+      const progress = document.getElementById('progress');
+      const watch = new MutationObserver(() => {
+        if (progress.textContent === 'image 2 sur 30') {
+          watch.disconnect();
+          document.getElementById('stop').click();
+        }
+      });
+      watch.observe(progress, { childList: true, characterData: true, subtree: true });
+    });
+    await choosePictures(session.page, paths);
+    assert.equal(await settledStatus(session.page), 'Extraction arrêtée (image 2 sur 30)');
+    assert.deepEqual(await outcomes(), ['copy-0.png : 2 fichier(s) extraits', 'copy-1.png : arrêtée']);
+    assert.equal(await fileCount(), 2);
+    assert.equal(await session.page.$eval('#progress', (line) => line.textContent), '');
+    assert.ok(await session.page.$eval('#stop', (button) => button.hidden));
+    // The page takes the next picture as ever.
+    await typePassword(fixtures.manifest.password);
+    assert.equal(await choose('page.png'), '3 fichier(s) extraits depuis page.png');
+    await assertPageFiles();
+  });
+
+  test('a page capture of 1280 x 60000 pixels gives its files', async () => {
+    await clearStatus(session.page);
+    await choosePictures(session.page, [fixtures.tall()]);
+    assert.equal(await settledStatus(session.page), '2 fichier(s) extraits depuis tall.png');
+    const links = await linkedFiles(session.page);
+    assert.deepEqual(links.map((link) => link.name), ['haut.txt', 'bas.txt']);
+    assert.equal(links[0].bytes.toString(), 'Le haut de la page.\n');
+    const counting = Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 3 + (i >> 8)) & 0xFF));
+    assert.ok(links[1].bytes.equals(counting));
+  });
+
+  test('names Windows refuses or changes are offered as names it keeps', async () => {
+    const expected = ['_CON.txt', '_nul', 'point_', 'espace_', 'c1-___.txt', 'un-nom-de-fichier-bien-trop-long-pour1.txt'];
+    const stored = ['CON.txt', 'nul', 'point.', 'espace ', 'c1-\u0081\u008D\u009D.txt', expected[5]];
+    assert.equal(await choose('names.png'), '6 fichier(s) extraits depuis names.png');
+    const links = await linkedFiles(session.page);
+    assert.deepEqual(links.map((link) => link.name), expected);
+    for (let i = 0; i < expected.length; ++i)
+      assert.equal(links[i].bytes.toString('latin1'), `Fichier ${stored[i]}\n`, expected[i]);
+    const entries = zipEntries((await savedArchive(session.page)).bytes);
+    assert.deepEqual(entries.map((entry) => entry.name), expected);
+  });
+
+  test('on a phone-wide page a long name wraps instead of widening the page', async () => {
+    await session.page.setViewport({ width: 390, height: 800 });
+    assert.equal(await choose('names.png'), '6 fichier(s) extraits depuis names.png');
+    assert.ok(await session.page.evaluate(() => document.documentElement.scrollWidth <= 390));
+  });
+
+  test('every control shows its keyboard focus at 3:1 or more against what is behind it', async () => {
+    assert.equal(await choose('names.png'), '6 fichier(s) extraits depuis names.png');
+    await session.page.click('#save-all');
+    await session.page.waitForFunction(() => !document.getElementById('archive').hidden);
+    // Tab round the whole page, as a keyboard user goes; past the last
+    // control the focus leaves the page (the body has it) and comes back.
+    await session.page.click('h1');
+    const seen = new Set();
+    for (let presses = 0; presses < 40; ++presses) {
+      await session.page.keyboard.press('Tab');
+      const focus = await session.page.evaluate(focusRing);
+      if (focus.control === 'body')
+        continue;
+      if (seen.has(focus.control))
+        break;
+      seen.add(focus.control);
+      assert.ok(focus.width >= 2, `${focus.control}: ring ${focus.width}px`);
+      assert.ok(focus.contrast >= 3, `${focus.control}: contrast ${focus.contrast.toFixed(2)}`);
+    }
+    for (const control of ['password', 'pictures', 'save-all', 'archive', 'a:_CON.txt', 'summary'])
+      assert.ok(seen.has(control), `${control} never took the focus`);
   });
 
   test('the page asks nothing of any other address, and its policy forbids it', async () => {

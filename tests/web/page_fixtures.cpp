@@ -1,6 +1,7 @@
 // The web page tests' pictures, made with the hiding engine:
 //   gravulon_page_fixtures pages OUTDIR   the test pages, the files they hold
 //                                         and fixtures.json describing them
+//   gravulon_page_fixtures tall OUT.png   a 1280 x 60000 page capture
 //   gravulon_page_fixtures bench OUT.png  the 3840 x 2160 benchmark page
 // Everything is drawn from fixed seeds, so the files come out the same every
 // time.
@@ -9,6 +10,7 @@
 #include "engine/log.h"
 #include "tests/app/rect_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +126,66 @@ TestPicture three_rect_page(const std::vector<HiddenFile>& files, const fs::path
     return page;
 }
 
+// Files whose names Windows refuses or changes, and one name of 42
+// characters, the most a rect stores: the page offers them under names a
+// Windows folder keeps as they are.
+std::vector<HiddenFile> awkward_name_files()
+{
+    const char* const names[] = {
+        "CON.txt",
+        "nul",
+        "point.",
+        "espace ",
+        "c1-\x81\x8D\x9D.txt",
+        "un-nom-de-fichier-bien-trop-long-pour1.txt",
+    };
+    std::vector<HiddenFile> files;
+    for (const char* name : names) {
+        HiddenFile file;
+        file.stored_name = name;
+        file.bytes = text_bytes(std::string("Fichier ") + name + "\n");
+        files.push_back(file);
+    }
+    return files;
+}
+
+// Rects laid out three to a row on a page of noise.
+TestPicture page_of(const std::vector<HiddenFile>& files, const fs::path& scratch)
+{
+    std::vector<TestPicture> rects;
+    int width = 0;
+    int row_height = 0;
+    for (const HiddenFile& file : files) {
+        rects.push_back(hidden_picture(file, scratch));
+        width = std::max(width, rects.back().width);
+        row_height = std::max(row_height, rects.back().height);
+    }
+    const int rows = int(rects.size() + 2) / 3;
+    TestPicture page = noise_picture(3 * (width + 10) + 10, rows * (row_height + 10) + 10, 25);
+    for (size_t i = 0; i < rects.size(); ++i)
+        paste(page, rects[i], 10 + int(i % 3) * (width + 10), 10 + int(i / 3) * (row_height + 10));
+    return page;
+}
+
+// A page capture 1280 pixels wide and 60000 high, as a browser saves a whole
+// long page: a rect at the top and one near the bottom on a plain ground.
+TestPicture tall_capture(const fs::path& scratch)
+{
+    TestPicture page;
+    page.width = 1280;
+    page.height = 60000;
+    page.rgb.assign(size_t(page.width) * page.height * 3, 0xF4);
+    HiddenFile top;
+    top.stored_name = "haut.txt";
+    top.bytes = text_bytes("Le haut de la page.\n");
+    HiddenFile bottom;
+    bottom.stored_name = "bas.txt";
+    bottom.bytes = counting_bytes(5000, 3);
+    paste(page, hidden_picture(top, scratch), 40, 30);
+    paste(page, hidden_picture(bottom, scratch), 600, 59700);
+    return page;
+}
+
 // One good rect and one whose header promises a zero stub of almost 4 GiB:
 // the page must stop that file as a full disk would and keep the other.
 TestPicture stub_bomb_page()
@@ -187,10 +249,11 @@ int make_pages(const fs::path& out)
     write_file(out / "page.tga", tga_file(page));
     write_file(out / "page.dds", dds_file(page));
     write_file(out / "stub-bomb.png", png_file(stub_bomb_page(), false));
-    // 900 million pixels in 5 KB: more than any PNG of that length can hold.
-    write_file(out / "lying-size.png", png_claiming(40, 30000));
-    // 81 million pixels in 12 KB: deflate could hold them, the page's memory not.
-    write_file(out / "too-many-pixels.png", png_claiming(64, 9000));
+    // 256 million pixels in 5 KB: more than any PNG of that length can hold.
+    write_file(out / "lying-size.png", png_claiming(40, 16000));
+    // 400 million pixels: more than the page decodes, whatever the file holds.
+    write_file(out / "too-many-pixels.png", png_claiming(64, 20000));
+    write_file(out / "names.png", png_file(page_of(awkward_name_files(), scratch), false));
     write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
     write_file(out / "grey.png", grey_png_file(noise_picture(64, 32, 23), false));
     write_file(out / "notes.txt", text_bytes("Ceci n'est pas une image.\n"));
@@ -217,12 +280,21 @@ int main(int argc, char** argv)
     set_log_sink([](const char*, size_t, void*) {}, nullptr);
     if (argc == 3 && std::strcmp(argv[1], "pages") == 0)
         return make_pages(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "tall") == 0) {
+        const fs::path out = argv[2];
+        const fs::path scratch = out.parent_path() / "tall-scratch";
+        fs::create_directories(scratch);
+        write_file(out, png_file(tall_capture(scratch), false));
+        fs::remove_all(scratch);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "bench") == 0) {
         write_file(argv[2], png_file(paste_capture(), false));
         return 0;
     }
     std::fprintf(stderr,
                  "usage: gravulon_page_fixtures pages OUTDIR\n"
+                 "       gravulon_page_fixtures tall OUT.png\n"
                  "       gravulon_page_fixtures bench OUT.png\n");
     return 2;
 }

@@ -9,7 +9,7 @@
 // name and the bytes of each download link (the blob each link's address was
 // made from, recorded as the page makes it), never a browser download.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -57,7 +57,12 @@ function binary(variable, name) {
 
 function launch(browser) {
   if (browser === 'firefox')
-    return puppeteer.launch({ browser: 'firefox', executablePath: binary('FIREFOX', 'firefox-esr'), headless: true });
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: binary('FIREFOX', 'firefox-esr'), headless: true,
+      // The downloads panel would take the focus from the page at each
+      // download, as a user's Firefox does until the panel is closed.
+      extraPrefsFirefox: { 'browser.download.alwaysOpenPanel': false },
+    });
   // Chromium refuses to start as root with its sandbox; users are not root.
   const asRoot = process.getuid?.() === 0;
   return puppeteer.launch({
@@ -77,7 +82,14 @@ export function makeFixtures() {
   const manifest = JSON.parse(readFileSync(join(folder, 'fixtures.json'), 'utf8'));
   for (const file of manifest.files)
     file.bytes = readFileSync(join(folder, file.path));
-  return { folder, manifest, path: (name) => join(folder, name), remove: () => rmSync(folder, { recursive: true }) };
+  const path = (name) => join(folder, name);
+  // The 1280 x 60000 capture, made when a test first asks for it (seconds).
+  const tall = () => {
+    if (!existsSync(path('tall.png')))
+      execFileSync(tool, ['tall', path('tall.png')]);
+    return path('tall.png');
+  };
+  return { folder, manifest, path, tall, remove: () => rmSync(folder, { recursive: true }) };
 }
 
 // The project's server, or with `plain` Python's, which sends no policy
@@ -139,11 +151,16 @@ export async function startSite(browserName, { plain = false, folder = join(top,
     throw error;
   }
   const origin = new URL(address).origin;
+  const downloads = mkdtempSync(join(tmpdir(), 'gravulon-downloads-'));
   return {
     address, browser,
     async open() {
-      // The page's downloads are read from its links; the browser keeps none.
-      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'deny' } });
+      // The page's downloads are read from its links; the browser saves them
+      // into a folder of the site's, removed with it (a refused download
+      // leaves headless Firefox's page without a visible focus).
+      const context = await browser.createBrowserContext({
+        downloadBehavior: { policy: 'allow', downloadPath: downloads },
+      });
       if (browserName === 'chromium')
         await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
       const page = await context.newPage();
@@ -158,6 +175,7 @@ export async function startSite(browserName, { plain = false, folder = join(top,
     async close() {
       await browser.close();
       server.kill();
+      rmSync(downloads, { recursive: true, force: true });
     },
   };
 }
