@@ -324,7 +324,8 @@ export async function loadedEngineWorker(page) {
   const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
   await worker.evaluate(() => new Promise((resolve) => {
     const loaded = () => {
-      if (Module.calledRun)
+      // The worker may not have run its script yet.
+      if (typeof Module !== 'undefined' && Module.calledRun)
         resolve();
       else
         setTimeout(loaded, 10);
