@@ -73,14 +73,17 @@ std::vector<std::string> problems_of(const ExtractionReport& report)
 // The status line: `result` (the shared result line: the count of files
 // extracted, or why none were, a heap text this takes over), with the first
 // file not given whole beside it; when no file came out, that file alone.
-void show_report(HWND dialog, const ExtractionReport& report, char* result)
+void show_report(HWND dialog, const ExtractionReport& report, char* result,
+                 const std::vector<std::string>& unread = {})
 {
     const HeapBuffer<char> line(result);
     // No exception may leave the dialog procedure this runs in.
     try {
         if (!line)
             throw std::bad_alloc();
-        const std::vector<std::string> problems = problems_of(report);
+        std::vector<std::string> problems = unread;
+        const std::vector<std::string> files = problems_of(report);
+        problems.insert(problems.end(), files.begin(), files.end());
         const std::string count_text =
             report.count() > 0 || problems.empty() ? line.get() : std::string();
         set_status(dialog, with_problems(count_text, problems).c_str());
@@ -100,9 +103,10 @@ void report_extraction(HWND dialog, const ExtractionReport& report, bool with_pa
 }
 
 void report_set_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
-                           int picture_count)
+                           int picture_count, const std::vector<std::string>& unread)
 {
     show_report(
         dialog, report,
-        extraction_set_status_text(static_cast<int>(report.count()), with_password, picture_count));
+        extraction_set_status_text(static_cast<int>(report.count()), with_password, picture_count),
+        unread);
 }

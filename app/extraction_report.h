@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/extraction_report.h"
 #include "platform/soil/SOIL.h"
@@ -30,6 +32,7 @@ void report_extraction(HWND dialog, const ExtractionReport& report, bool with_pa
                        const char* file_path);
 
 // The same for a set of `picture_count` pictures chosen together:
-// "3 fichier(s) extraits depuis 4 images".
+// "3 fichier(s) extraits depuis 4 images"; `unread` says which of them gave
+// nothing because they could not be read, before the files not given whole.
 void report_set_extraction(HWND dialog, const ExtractionReport& report, bool with_password,
-                           int picture_count);
+                           int picture_count, const std::vector<std::string>& unread);

@@ -14,6 +14,7 @@
 #include "shared/status_texts.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -53,37 +54,78 @@ std::vector<std::string> ask_for_pictures(HWND dialog)
     return chosen_paths(selection.data(), selection.size());
 }
 
-// Decodes the picture at `path` and adds its rects to `rects`; the first
-// picture of a set is also shown. False, with the status saying why, when
-// the picture cannot be used.
-bool scan_picture(HWND dialog, const std::string& path, bool shown, FoundRectList& rects)
+// Whether a picture could be read, and why not.
+enum class Decoding { read, not_a_picture, no_colours, out_of_memory };
+
+const char* status_of(Decoding failure)
+{
+    switch (failure) {
+    case Decoding::not_a_picture: return status_texts::not_a_picture;
+    case Decoding::no_colours: return status_texts::no_colours;
+    default: return status_texts::out_of_memory;
+    }
+}
+
+// Why a picture of a set gave nothing, beside the count: its name first.
+std::string unread_text(const std::string& path, Decoding failure)
+{
+    const std::string name = file_name_part(path.c_str());
+    return failure == Decoding::no_colours ? name + " : pas de couleurs"
+                                           : name +
+                                                 " : pas une image support\xE9"
+                                                 "e";
+}
+
+// Decodes the picture at `path` and finds its rects; the first picture of a
+// set is also shown. Its pixels are freed before this returns.
+Decoding scan_picture(const std::string& path, bool shown, FoundRectList& rects)
 {
     int width = 0, height = 0, channels = 3;
     HeapBuffer<unsigned char> rgb(
         SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB));
-    if (!rgb) {
-        set_status(dialog, status_texts::not_a_picture);
-        return false;
-    }
-    if (channels <= 2) {
-        set_status(dialog, status_texts::no_colours);
-        return false;
-    }
+    if (!rgb)
+        return Decoding::not_a_picture;
+    if (channels <= 2)
+        return Decoding::no_colours;
     if (shown) {
         // Decoded a second time, with alpha, for the display.
         const unsigned texture = SOIL_load_OGL_texture(
             path.c_str(), SOIL_LOAD_RGBA, display_picture_texture(), picture_texture_flags);
         display_set_picture(width, height, texture);
     }
-    FoundRectList found;
     try {
-        scan_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), found);
+        scan_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rects);
     } catch (const std::bad_alloc&) {
-        set_status(dialog, status_texts::out_of_memory);
-        return false;
+        return Decoding::out_of_memory;
     }
-    rects.take_all(found);
-    return true;
+    return Decoding::read;
+}
+
+void add_to(ExtractionReport& report, ExtractionReport&& more)
+{
+    auto append = [](auto& to, auto& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+    };
+    append(report.files_written, more.files_written);
+    append(report.parts_missing, more.parts_missing);
+    append(report.names_refused, more.names_refused);
+    append(report.refused_by_check, more.refused_by_check);
+}
+
+// The pictures after the first, each decoded, scanned and given to the set
+// in turn, so that only one picture's pixels are held at a time.
+void extract_the_rest(const std::vector<std::string>& paths, ExtractionSet& set,
+                      ExtractionReport& report, std::vector<std::string>& unread)
+{
+    for (size_t i = 1; i < paths.size(); ++i) {
+        FoundRectList rects;
+        const Decoding decoding = scan_picture(paths[i], false, rects);
+        if (decoding == Decoding::read)
+            add_to(report, set.add_picture(rects));
+        else
+            unread.push_back(unread_text(paths[i], decoding));
+    }
 }
 
 }  // namespace
@@ -94,10 +136,14 @@ void extract_from_file(HWND dialog)
     if (paths.empty())
         return;
     set_status(dialog, status_texts::reading_file);
-    FoundRectList rects;
-    for (size_t i = 0; i < paths.size(); ++i)
-        if (!scan_picture(dialog, paths[i], i == 0, rects))
-            return;
+    FoundRectList first;
+    const Decoding decoding = scan_picture(paths[0], true, first);
+    // One picture that cannot be read ends the command; in a set, the others
+    // are still read.
+    if (decoding != Decoding::read && paths.size() == 1) {
+        set_status(dialog, status_of(decoding));
+        return;
+    }
     PasswordField password = read_password(dialog);
     if (password.out_of_memory) {
         set_status(dialog, status_texts::out_of_memory);
@@ -109,11 +155,25 @@ void extract_from_file(HWND dialog)
     }
     set_status(dialog, status_texts::reading_picture);
     log_output_folder();
-    const ExtractionReport report =
-        extract_found_rects(rects, password.text.get(), current_folder());
+    const OutputFolder folder = current_folder();
+    ExtractionReport report;
+    std::vector<std::string> unread;
+    // No exception may leave the dialog procedure this runs in.
+    try {
+        ExtractionSet set(password.text.get(), folder);
+        if (decoding == Decoding::read)
+            add_to(report, set.add_picture(first));
+        else
+            unread.push_back(unread_text(paths[0], decoding));
+        extract_the_rest(paths, set, report, unread);
+        add_to(report, set.finish());
+    } catch (const std::bad_alloc&) {
+        set_status(dialog, status_texts::out_of_memory);
+        return;
+    }
     if (paths.size() == 1)
         report_extraction(dialog, report, password.text != nullptr, paths[0].c_str());
     else
         report_set_extraction(dialog, report, password.text != nullptr,
-                              static_cast<int>(paths.size()));
+                              static_cast<int>(paths.size()), unread);
 }

@@ -327,11 +327,17 @@ const SetCase set_cases[] = {
      {"two.bmp"},
      "2 fichier(s) extraits depuis two.bmp",
      {"four.txt", "notes.txt", "one.png", "three.txt", "two.bmp"}},
-    // One file that is no picture stops the set before anything is written.
+    // A file that is no picture gives nothing; the others are still read.
     {"WithAFileThatIsNoPicture",
      {"one.png", "notes.txt", "two.bmp"},
-     "Ce fichier n'est pas un fichier image support\xE9",
-     {"notes.txt", "one.png", "two.bmp"}},
+     "4 fichier(s) extraits depuis 3 images - notes.txt : pas une image support\xE9"
+     "e",
+     {"four.txt", "notes.txt", "one.png", "one.txt", "three.txt", "two.bmp", "two.txt"}},
+    {"FirstOfThemNoPicture",
+     {"notes.txt", "two.bmp"},
+     "2 fichier(s) extraits depuis 2 images - notes.txt : pas une image support\xE9"
+     "e",
+     {"four.txt", "notes.txt", "one.png", "three.txt", "two.bmp"}},
 };
 
 class PictureSet : public ImageSources, public ::testing::WithParamInterface<SetCase> {};
