@@ -1,5 +1,6 @@
 #include "cli/picture_commands.h"
 
+#include "cli/held_pictures.h"
 #include "cli/ordered_work.h"
 #include "cli/password_file.h"
 #include "cli/picture_input.h"
@@ -11,19 +12,6 @@
 #include <system_error>
 
 namespace {
-
-// The paths the workers open. The extraction still runs inside the output
-// directory while later pictures are being read, so a relative path is made
-// absolute first.
-std::string path_to_open(const std::string& path)
-{
-    if (is_standard_input(path))
-        return path;
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(std::filesystem::u8path(path), ec);
-    return ec ? path : absolute.u8string();
-}
 
 std::optional<int> read_jobs(const char* command, const ParsedArguments& args,
                              PictureOptions& options)
@@ -71,6 +59,9 @@ std::optional<int> read_picture_options(const char* command, const ParsedArgumen
 void scan_pictures_in_order(const PictureOptions& options,
                             const std::function<void(ScannedPicture&)>& consume)
 {
+    // The pictures as they are now, whatever the extraction of one of them
+    // writes before a later one is read.
+    HeldPictures held;
     std::vector<std::vector<PicturePath>> jobs;
     std::vector<std::string> sources;
     std::vector<std::string> givens;
@@ -78,7 +69,7 @@ void scan_pictures_in_order(const PictureOptions& options,
         std::vector<PicturePath> all;
         std::string names, given;
         for (const std::string& path : options.pictures) {
-            all.push_back({path, path_to_open(path)});
+            all.push_back({path, held.hold(path)});
             names += (names.empty() ? "" : "+") + picture_name(path);
             given += (given.empty() ? "" : "+") + path;
         }
@@ -87,7 +78,7 @@ void scan_pictures_in_order(const PictureOptions& options,
         givens.push_back(given);
     } else {
         for (const std::string& path : options.pictures) {
-            jobs.push_back({{path, path_to_open(path)}});
+            jobs.push_back({{path, held.hold(path)}});
             sources.push_back(picture_name(path));
             givens.push_back(path);
         }

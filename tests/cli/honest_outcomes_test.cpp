@@ -65,8 +65,9 @@ TEST_F(Tool, AFileAlreadyThereIsNotDeniedByNoFilesFound)
     write_text(at("out/notes.txt"), "the user's");
     const ToolRun r = run("extract -q -d out notes.png");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "gravulon: out/notes.txt: exists, not replaced; give --overwrite to "
-                     "replace it\n");
+    EXPECT_EQ(r.err,
+              "gravulon: out/notes.txt: exists, not replaced; give --overwrite to "
+              "replace it\n");
 }
 
 // Two rects of one name in one picture, or the same picture given twice:
@@ -99,6 +100,44 @@ TEST_F(Tool, ASecondFileOfANameThisRunWroteIsNotWrittenNorCounted)
         EXPECT_EQ(r.err, expected) << c.args;
         if (fs::exists(at("out/twice.txt"))) {
             EXPECT_EQ(slurp(at("out/twice.txt")), "first") << c.args;
+        }
+    }
+}
+
+// a.png holds a file named b.png, itself a picture of x.txt, and the
+// command reads a.png then b.png from the folder it extracts into. The
+// pictures are the ones there when the command started, at -j 1 as at
+// -j 2: a b.png that a.png's extraction writes is never read.
+TEST_F(Tool, ThePicturesOfACommandAreTheOnesThereWhenItStarted)
+{
+    write_text(at("x.txt"), letters(2000, 8));
+    write_text(at("y.txt"), letters(2000, 9));
+    ASSERT_EQ(run("hide -q -d made x.txt").status, 0);
+    ASSERT_EQ(run("hide -q -d made y.txt").status, 0);
+    fs::copy_file(at("made/x.txt.png"), at("b.png"));
+    ASSERT_EQ(run("hide -q --output a -d made b.png").status, 0);
+    struct Case {
+        bool b_there;  // b.png (a picture of y.txt) is there before the command
+        const char* options;
+        std::vector<std::string> after;
+    } const cases[] = {
+        {false, "", {"a.png", "b.png"}},
+        {true, "--overwrite ", {"a.png", "b.png", "y.txt"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* jobs : {"-j 1 ", "-j 2 "}) {
+            fs::remove_all(at("run"));
+            fs::create_directory(at("run"));
+            fs::copy_file(at("made/a.png"), at("run/a.png"));
+            if (c.b_there)
+                fs::copy_file(at("made/y.txt.png"), at("run/b.png"));
+            const ToolRun r =
+                run_tool(at("run"), std::string("extract -q ") + jobs + c.options + "a.png b.png");
+            EXPECT_EQ(names_in(at("run")), c.after) << jobs << c.options << r.err;
+            if (!c.b_there) {
+                EXPECT_NE(r.err.find("b.png: No such file or directory"), std::string::npos)
+                    << jobs << r.err;
+            }
         }
     }
 }
