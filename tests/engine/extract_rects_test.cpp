@@ -186,6 +186,40 @@ TEST_F(Extraction, ASetWritesASplitFileFromPartsInAnyPictureOrOnlyWhenWhole)
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"a.txt", "song.xm"}));
 }
 
+// Parts that come early wait in memory up to the set's budget (16 MiB),
+// then in a temporary file: three parts of 9.7 MiB each, given last first,
+// come back whole either way.
+TEST_F(Extraction, ASetsEarlyPartsPastItsMemoryComeBackWholeFromDisk)
+{
+    constexpr uint32_t side = 1800;
+    std::vector<Bytes> payloads;
+    std::vector<TestPicture> pictures;
+    for (uint16_t part = 0; part < 3; ++part) {
+        Bytes payload(size_t{side} * side * 3 - 80);
+        for (size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<uint8_t>((i * 131 + part * 7) >> 3);
+        RectSpec spec = part_of("big.bin", payload, part);
+        spec.width = side;
+        spec.height = side;
+        TestPicture picture(side + 4, side + 2);
+        picture.place(spec, 2, 1);
+        pictures.push_back(std::move(picture));
+        payloads.push_back(std::move(payload));
+    }
+    ExtractionSet set(nullptr, folder);
+    for (size_t i = pictures.size(); i-- > 0;) {
+        FoundRectList rects;
+        scan_rects(pictures[i].data(), pictures[i].width(), pictures[i].height(), rects);
+        ASSERT_EQ(rects.size(), 1u);
+        set.add_picture(rects);
+    }
+    EXPECT_EQ(set.finish().files_written, std::vector<std::string>{"big.bin"});
+    Bytes whole;
+    for (const Bytes& payload : payloads)
+        whole.insert(whole.end(), payload.begin(), payload.end());
+    EXPECT_TRUE(read_file(at("big.bin")) == whole);
+}
+
 TEST_F(Extraction, ShowsControlBytesOfANameInTheLogAndSaysTheNameWritten)
 {
     const int count =
