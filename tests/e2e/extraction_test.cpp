@@ -165,8 +165,8 @@ TEST_F(FileExtraction, JoinsAFileTheToolSplitOverManyPictures)
 
 // Pictures the Linux tool made with check blocks: an enciphered file, a
 // Greek name (stored in the header as an ASCII stand-in, in UTF-8 in the
-// block) and a file in many parts. Made once; empty when the tool is not
-// built.
+// block), a file in many parts and a picture with one byte changed. Made
+// once; empty when the tool is not built.
 std::string checked_pictures()
 {
     static std::string made;
@@ -186,7 +186,11 @@ std::string checked_pictures()
         " && greek=$(printf '\\316\\225\\316\\273\\316\\273\\316\\267\\316\\275"
         "\\316\\271\\316\\272\\316\\254.txt') && printf 'alpha' > \"$greek\" && " +
         t + " hide -q --output greek -d pics \"$greek\" && seq 1 3500 > big.txt && " + t +
-        " hide -q --max-width 64 --max-height 16 -d pics big.txt && echo > " +
+        " hide -q --max-width 64 --max-height 16 -d pics big.txt && seq 1 1500 > damaged.txt && " +
+        t +
+        " hide -q --format bmp -d pics damaged.txt && size=$(stat -c %s pics/damaged.txt.bmp) && "
+        "printf Z | dd of=pics/damaged.txt.bmp bs=1 seek=$((54 + (size - 54) / 2)) "
+        "conv=notrunc 2>/dev/null && echo > " +
         quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " + quoted(done);
     if (run_host(script, done))
         made = wine_path(work + "/pics");
@@ -215,6 +219,15 @@ const CheckedCase checked_cases[] = {
      L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.txt"},
     // The status is worked out from the parts the tool made.
     {"PartsMissing", {"big.txt0.png"}, "", "", L""},
+    // One byte in the middle of its pixels changed.
+    {"Damaged",
+     {"damaged.txt.bmp"},
+     "",
+     "damaged.txt est ab\xEEm\xE9 : l'image a \xE9t\xE9 modifi\xE9"
+     "e",
+     L""},
+    // "*": every part the tool made but part 2, last part first.
+    {"OnePartMissingOfAllTheOthers", {"*"}, "", "big.txt : il manque la partie 2", L""},
 };
 
 class CheckedPictures : public ProgramScenario,
@@ -228,12 +241,20 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
         GTEST_SKIP() << "the Linux tool is not built (GRAVULON_NATIVE_TOOL)";
     start_program();
     const std::string pictures = fresh_folder(scenario_name() + "-pictures");
-    for (const std::string& name : c.chosen)
+    std::vector<std::string> chosen = c.chosen;
+    if (chosen == std::vector<std::string>{"*"}) {
+        chosen.clear();
+        for (unsigned part = 0; file_exists(made + "\\big.txt" + std::to_string(part) + ".png");
+             ++part)
+            if (part != 2)
+                chosen.insert(chosen.begin(), "big.txt" + std::to_string(part) + ".png");
+        ASSERT_GE(chosen.size(), 3u);
+    }
+    for (const std::string& name : chosen)
         ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(made + "\\" + name)));
     program.type_password(c.password);
     program.click(IDC_FROM_FILE);
-    ASSERT_TRUE(
-        choose_in_file_dialog(program.process_id(), open_title, several(pictures, c.chosen)));
+    ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, several(pictures, chosen)));
     std::string status = c.status;
     if (status.empty()) {
         status = "big.txt : il manque les parties ";
@@ -242,7 +263,7 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
             status += (part > 1 ? ", " : "") + std::to_string(part);
     }
     EXPECT_EQ(program.wait_for_status(status), status);
-    std::vector<std::string> expected = c.chosen;
+    std::vector<std::string> expected = chosen;
     if (!c.written.empty()) {
         const std::wstring path =
             std::wstring(pictures.begin(), pictures.end()) + L"\\" + c.written;
