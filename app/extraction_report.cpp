@@ -56,6 +56,9 @@ std::vector<std::string> problems_of(const ExtractionReport& report)
         case CheckRefusal::versions_mixed:
             problems.push_back(versions_mixed_text(file.name, file.versions.size()));
             break;
+        // The program keeps the parts before an unreadable one, as it always
+        // has: the log tells of it.
+        case CheckRefusal::part_unreadable: break;
         }
     }
     for (const MissingParts& missing : report.parts_missing) {

@@ -69,6 +69,11 @@ std::string refused_file_line(const RefusedFile& refused)
                 ? filled(tr("%s: part %s missing"), {name, numbers_text(refused.missing_parts)})
                 : filled(tr("%s: parts %s missing"), {name, numbers_text(refused.missing_parts)});
         break;
+    case CheckRefusal::part_unreadable:
+        // Not a damaged file: --keep-damaged has nothing to keep.
+        return filled(tr("%s: part %s cannot be read (enciphered without a password, or of a "
+                         "layout this program does not read): the file is not written"),
+                      {name, numbers_text(refused.missing_parts)});
     case CheckRefusal::versions_mixed: {
         std::string versions;
         for (const uint64_t v : refused.versions)

@@ -36,6 +36,7 @@ OutputFolder tool_folder(const std::string& path, bool overwrite)
     // UTF-8.
     f.file_system_name = &as_utf8;
     f.once_per_name = true;
+    f.whole_files_only = true;
     return f;
 }
 

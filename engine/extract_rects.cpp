@@ -150,6 +150,32 @@ bool decipher(Run& run, FoundRect& rect, const std::string& name)
     return true;
 }
 
+// Tells that part `part` of `names`' file cannot be read, so the file is not
+// written whole.
+void part_unreadable(Run& run, const RectNames& names, uint32_t part);
+
+// A parted file stopped at a part that cannot be read: told, and its
+// earlier parts kept under its name only where the folder allows a file
+// that is not whole (the desktop program).
+void give_up_parted_file(Run& run, const RectNames& names, uint32_t part, OutputFile& file)
+{
+    if (part > 0)
+        part_unreadable(run, names, part);
+    if (run.folder.whole_files_only)
+        file.placed.discard();
+    else
+        finish_output_file(file, false);
+}
+
+void part_unreadable(Run& run, const RectNames& names, uint32_t part)
+{
+    RefusedFile refused;
+    refused.name = names.stored;
+    refused.reason = CheckRefusal::part_unreadable;
+    refused.missing_parts = {part};
+    run.report.refused_by_check.push_back(refused);
+}
+
 // Index of the first rect that is part `part` of `stored`, or the list's size.
 uint32_t find_part(const Run& run, const std::string& stored, uint16_t part)
 {
@@ -216,7 +242,8 @@ bool refuse(Run& run, const RectNames& names, const RectCheck& check, CheckRefus
         log_message("%s: parts %s missing, not written\n", name.c_str(),
                     entry ? number_list(entry->missing_parts).c_str() : "");
         break;
-    case CheckRefusal::versions_mixed: break;
+    case CheckRefusal::versions_mixed:
+    case CheckRefusal::part_unreadable: break;
     }
     if (!entry) {
         run.report.refused_by_check.push_back({});
@@ -395,11 +422,11 @@ void assemble_parted_file(Run& run, FoundRect& first)
         FoundRect& q = run.rects[c];
         if (!(q.header.flags & VERSION_1)) {
             log_incompatible();
-            finish_output_file(file, false);
+            give_up_parted_file(run, names, part, file);
             return;
         }
         if (!decipher(run, q, name)) {
-            finish_output_file(file, false);
+            give_up_parted_file(run, names, part, file);
             return;
         }
         const EngineResult result = write_rect_into(&q, run.folder, file);
@@ -408,7 +435,7 @@ void assemble_parted_file(Run& run, FoundRect& first)
             // A part of a layout this program does not read ends the file
             // where it stops; a file refused or failed has nothing to keep.
             if (result == EngineResult::malformed)
-                finish_output_file(file, false);
+                give_up_parted_file(run, names, part, file);
             return;
         }
         log_message("%s part %u succefull extracted\n", name.c_str(), part);
@@ -782,6 +809,7 @@ void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t p
     file.enciphered = file.enciphered || (rect.header.flags & CRYPTED);
     rect.names = file.names;
     if (!decipher(run, rect, name)) {
+        part_unreadable(run, file.names, part);
         file.failed = true;
         return;
     }
@@ -790,6 +818,8 @@ void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t p
     const EngineResult result = write_rect_into(&rect, run.folder, file.file);
     if (result != EngineResult::ok) {
         log_message("Error while writing part %u of %s\n", part, name.c_str());
+        if (result == EngineResult::malformed)
+            part_unreadable(run, file.names, part);
         file.failed = true;
         return;
     }

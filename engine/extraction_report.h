@@ -33,10 +33,12 @@ struct RefusedName {
 
 // Why a file's check refused it.
 enum class CheckRefusal {
-    damaged,         // the stored payload's checksum fails: the pixels were changed
-    wrong_password,  // the payload is right, the deciphered file is not
-    parts_missing,   // the block counts more parts than were found
-    versions_mixed,  // parts of different whole files under one name
+    damaged,          // the stored payload's checksum fails: the pixels were changed
+    wrong_password,   // the payload is right, the deciphered file is not
+    parts_missing,    // the block counts more parts than were found
+    versions_mixed,   // parts of different whole files under one name
+    part_unreadable,  // a later part cannot be read (enciphered without a password, a
+                      // known-header id this program does not know): missing_parts holds it
 };
 
 struct RefusedFile {

@@ -57,6 +57,10 @@ struct OutputFolder {
     // tools); false: it is written again over the first and counted again,
     // as the desktop program does.
     bool once_per_name = false;
+    // true: a parted file whose later part cannot be read is not written at
+    // all (the tools); false: its earlier parts stay written under its name,
+    // as the desktop program leaves them.
+    bool whole_files_only = false;
 };
 
 // The process's current folder, replacing existing files: the desktop

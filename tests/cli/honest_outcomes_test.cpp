@@ -142,4 +142,33 @@ TEST_F(Tool, ThePicturesOfACommandAreTheOnesThereWhenItStarted)
     }
 }
 
+// A parted file whose part 1 cannot be read (a known-header id this program
+// does not know; enciphered while part 0 is not, and no password given):
+// not written under its name with part 0 alone, and named on standard error.
+TEST_F(Tool, APartedFileWithAnUnreadableLaterPartIsNotWrittenAndSaysWhich)
+{
+    RectSpec part0 = file_rect("split.bin", "part zero");
+    part0.flags = VERSION_1 | PARTED_FILE;
+    RectSpec unknown_header = file_rect("split.bin", "part one");
+    unknown_header.flags = VERSION_1 | PARTED_FILE | KNOW_HEADER;
+    unknown_header.params = (9u << 16) | 1;
+    RectSpec enciphered = file_rect("split.bin", "part one");
+    enciphered.flags = VERSION_1 | PARTED_FILE | CRYPTED;
+    enciphered.params = 1;
+    const std::string said =
+        "gravulon: split.bin: part 1 cannot be read (enciphered without a "
+        "password, or of a layout this program does not read): the file "
+        "is not written\n";
+    for (const RectSpec& part1 : {unknown_header, enciphered}) {
+        picture_of({part0, part1}, "split.png");
+        for (const char* join : {"", "--join "}) {
+            fs::remove_all(at("out"));
+            const ToolRun r = run(std::string("extract -q ") + join + "-d out split.png");
+            EXPECT_EQ(r.status, 1) << join << r.err;
+            EXPECT_NE(r.err.find(said), std::string::npos) << join << r.err;
+            EXPECT_FALSE(fs::exists(at("out/split.bin"))) << join;
+        }
+    }
+}
+
 }  // namespace
