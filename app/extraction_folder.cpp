@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -24,7 +25,17 @@ std::wstring current_folder_wide()
 
 }  // namespace
 
-void remember_start_folder() { start_folder = current_folder_wide(); }
+// These run inside dialog procedures, which no exception may leave: memory
+// that runs out leaves no start folder (a paste then says it is gone) and
+// no log line.
+void remember_start_folder()
+{
+    try {
+        start_folder = current_folder_wide();
+    } catch (const std::bad_alloc&) {
+        start_folder.clear();
+    }
+}
 
 bool enter_start_folder()
 {
@@ -36,16 +47,23 @@ bool enter_picture_folder(const char* picture_path)
     const char* name = file_name_part(picture_path);
     if (name == picture_path)
         return true;
-    // The folder keeps its last separator, so that "C:\pic.png" gives "C:\".
-    const std::string folder(picture_path, name);
-    return SetCurrentDirectoryA(folder.c_str()) != 0;
+    try {
+        // The folder keeps its last separator, so that "C:\pic.png" gives "C:\".
+        const std::string folder(picture_path, name);
+        return SetCurrentDirectoryA(folder.c_str()) != 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void log_output_folder()
 {
-    const DWORD size = GetCurrentDirectoryA(0, nullptr);
-    std::string path(size, '\0');
-    const DWORD length = size ? GetCurrentDirectoryA(size, &path[0]) : 0;
-    path.resize(length < size ? length : 0);
-    log_message("Output folder : %s\n", path.c_str());
+    try {
+        const DWORD size = GetCurrentDirectoryA(0, nullptr);
+        std::string path(size, '\0');
+        const DWORD length = size ? GetCurrentDirectoryA(size, &path[0]) : 0;
+        path.resize(length < size ? length : 0);
+        log_message("Output folder : %s\n", path.c_str());
+    } catch (const std::bad_alloc&) {
+    }
 }
