@@ -47,28 +47,52 @@ bool passes(CheckOutcome outcome)
     return outcome == CheckOutcome::ok || outcome == CheckOutcome::unchecked;
 }
 
-int test_scanned(ScannedPicture& picture, const PictureOptions& options)
+// The pictures of one command are one set, as extract takes them: their
+// rects are gathered into one list, so that a split file's parts from
+// several pictures are checked together, and the files are told once every
+// picture has been read.
+struct TestRun {
+    FoundRectList rects;
+    bool full = false;  // a rect was left out: the list holds found_rect_capacity
+    int status = exit_ok;
+};
+
+void gather(ScannedPicture& picture, bool had_password, TestRun& run)
 {
     if (!picture.error.empty()) {
         print_error(picture.error);
-        return exit_usage;
+        run.status = std::max(run.status, exit_usage);
+        return;
     }
     if (picture.shrunk_by)
         print_error(shrunk_note(picture));
-    const char* password = options.password ? options.password->c_str() : nullptr;
-    const std::vector<CheckedFile> files = check_found_rects(picture.rects, password);
-    bool all_pass = true;
-    for (const CheckedFile& file : files) {
+    if (picture.rects.size() == 0) {
+        print_error(filled(tr("%s: no file found"), {shown_text(picture.source)}));
+        for (const std::string& hint : nothing_found_hints(picture, had_password))
+            print_error("hint: " + hint);
+        run.status = std::max(run.status, exit_failed);
+        return;
+    }
+    for (uint32_t i = 0; i < picture.rects.size() && !run.full; ++i) {
+        run.full = run.rects.full();
+        if (!run.full)
+            run.rects.add(FoundRectPtr(new FoundRect(picture.rects[i])));
+    }
+}
+
+// One line per file of the set; the status they give.
+int tell_files(TestRun& run, const char* password)
+{
+    if (run.full)
+        print_error(filled(tr("the pictures hold more than %s rects: test them in smaller sets"),
+                           {std::to_string(found_rect_capacity)}));
+    bool all_pass = !run.full;
+    for (const CheckedFile& file : check_found_rects(run.rects, password)) {
         std::printf("%s\n", result_line(file).c_str());
         all_pass = all_pass && passes(file.outcome);
     }
     std::fflush(stdout);
-    if (!files.empty())
-        return all_pass ? exit_ok : exit_failed;
-    print_error(filled(tr("%s: no file found"), {shown_text(picture.source)}));
-    for (const std::string& hint : nothing_found_hints(picture, password != nullptr))
-        print_error(filled(tr("hint: %s"), {hint}));
-    return exit_failed;
+    return std::max(run.status, all_pass ? exit_ok : exit_failed);
 }
 
 }  // namespace
@@ -80,9 +104,10 @@ void print_test_help(FILE* out)
         (tr_help(
             "Usage: gravulon test [-q] [-j N] [-p FILE] [--join] PICTURE...\n"
             "\n"
-            "Does everything extract does but write: takes every file out of each picture\n"
-            "('-' reads one from standard input) and checks it against the checksums the\n"
-            "picture stores. One line per file on standard output:\n"
+            "Does everything extract does but write: takes every file out of the pictures\n"
+            "('-' reads one from standard input; a split file's parts may come from\n"
+            "several) and checks it against the checksums they store. One line per file\n"
+            "on standard output:\n"
             "  NAME: ok                    the file comes back as it was hidden\n"
             "  NAME: damaged               the picture's pixels were changed (JPEG, scaling)\n"
             "  NAME: wrong password        the password does not give the file back\n"
@@ -113,9 +138,9 @@ int run_test(int argc, char** argv)
     PictureOptions options;
     if (auto stop = read_picture_options(command, args, options))
         return *stop;
-    int status = exit_ok;
-    scan_pictures_in_order(options, [&](ScannedPicture& picture) {
-        status = std::max(status, test_scanned(picture, options));
-    });
-    return status;
+    const char* password = options.password ? options.password->c_str() : nullptr;
+    TestRun run;
+    scan_pictures_in_order(
+        options, [&](ScannedPicture& picture) { gather(picture, password != nullptr, run); });
+    return tell_files(run, password);
 }

@@ -75,6 +75,8 @@ TEST_F(CheckCommand, TellsEachFilesOutcomeAndExitsWithOneUnlessAllHold)
         {"big.bin0.png", "big.bin: parts 1, 2, 3, 4, 5, 6 missing\n", 1},
         {"big.bin3.png", "big.bin: parts 0, 1, 2, 4, 5, 6 missing\n", 1},
         {"--join" + all_parts, "big.bin: ok\n", 0},
+        // The pictures of one command are one set, as extract takes them.
+        {all_parts.substr(1), "big.bin: ok\n", 0},
         {"good.txt.png old.txt.png -p bad secret.txt.png",
          "good.txt: ok\nold.txt: no check stored\nsecret.txt: wrong password\n", 1},
     };
@@ -93,9 +95,11 @@ TEST_F(CheckCommand, ALastPartMissingIsNamed)
     std::string six;
     for (int part = 0; part < 6; ++part)
         six += " big.bin" + std::to_string(part) + ".png";
-    const ToolRun r = run("test --join" + six);
-    EXPECT_EQ(r.out, "big.bin: part 6 missing\n");
-    EXPECT_EQ(r.status, 1);
+    for (const std::string join : {"--join", ""}) {
+        const ToolRun r = run("test " + join + six);
+        EXPECT_EQ(r.out, "big.bin: part 6 missing\n") << join;
+        EXPECT_EQ(r.status, 1) << join;
+    }
 }
 
 TEST_F(CheckCommand, TheNameIsTheUtf8NameHiddenWhateverTheHeaderHolds)
