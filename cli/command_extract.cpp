@@ -238,60 +238,67 @@ std::vector<std::string> missing_picture_hints(const MissingParts& gap,
                    {listed})};
 }
 
-// Extracts every picture of the command as one set: whole files as each
-// picture comes, split files once all pictures are in. The status line of a
-// picture tells the files written whole from it; one that held only parts
-// has none of its own, and each split file written has its line naming the
-// pictures its parts came from.
-int extract_as_set(const ExtractOptions& options,
-                   const std::function<void(const ScannedPicture&)>& picture_done)
+// What one picture of a set gave, kept until the set ends: the files of
+// a set are only known then.
+struct SetOutcome {
+    std::string error;     // the picture could not be read: nothing else
+    uint32_t picture = 0;  // its number in the set
+    ExtractionReport report;
+    bool parts = false;              // it held parts of split files
+    std::vector<std::string> hints;  // for when it gave nothing
+};
+
+// The files of the reports that came from one picture alone, counted by
+// picture.
+void count_single_picture_files(const ExtractionReport& report, std::vector<int>& counts)
 {
-    const std::optional<std::string>& password = options.pictures.password;
-    const bool had_password = password.has_value();
-    OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
-    folder.keep_damaged = options.keep_damaged;
-    ExtractionSet set(password ? password->c_str() : nullptr, folder);
-    std::vector<SetPicture> pictures;
-    int status = exit_ok;
-    scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
-        if (!picture.error.empty()) {
-            print_error(picture.error);
-            status = std::max(status, int{exit_usage});
-            picture_done(picture);
-            return;
-        }
-        pictures.push_back({picture.source, picture.given});
-        if (std::FILE* log = log_stream(options))
-            std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
-        if (picture.shrunk_by)
-            print_error(shrunk_note(picture));
-        const bool parts = holds_parts(picture.rects);
-        direct_log(options);
-        const ExtractionReport report = set.add_picture(picture.rects);
-        end_log();
-        for (const RefusedName& refused : report.names_refused)
-            print_error(refused_name_line(refused));
-        const int count = static_cast<int>(report.count());
-        const bool said_why = !report.names_refused.empty() || !report.refused_by_check.empty();
-        if (count > 0 || (!parts && !said_why))
-            print_line(extraction_status(count, had_password, picture.source));
-        for (const RefusedFile& refused : report.refused_by_check)
-            print_error(refused_file_line(refused));
-        if (count == 0 && !parts && report.names_refused.empty() && report.refused_by_check.empty())
-            for (const std::string& hint : nothing_found_hints(picture, had_password))
-                print_error(filled(tr("hint: %s"), {hint}));
-        if ((count == 0 && !parts) || !report.all_written())
-            status = std::max(status, int{exit_failed});
-        picture_done(picture);
-    });
-    direct_log(options);
-    const ExtractionReport end = set.finish();
-    end_log();
+    for (const std::vector<uint32_t>& from : report.pictures_of_files)
+        if (from.size() == 1)
+            ++counts[from[0]];
+}
+
+// The status lines of the files that came from several pictures, each
+// naming them.
+void print_several_picture_files(const ExtractionReport& report,
+                                 const std::vector<SetPicture>& pictures, bool had_password)
+{
+    for (const std::vector<uint32_t>& from : report.pictures_of_files)
+        if (from.size() > 1)
+            print_line(extraction_status(1, had_password, sources_text(pictures, from)));
+}
+
+// The lines of one picture of the set, as the one-picture extraction
+// words them, with its count of the files it gave alone; its status.
+int print_outcome(const SetOutcome& o, int count, const std::vector<SetPicture>& pictures,
+                  bool had_password)
+{
+    if (!o.error.empty()) {
+        print_error(o.error);
+        return exit_usage;
+    }
+    const ExtractionReport& report = o.report;
+    for (const RefusedName& refused : report.names_refused)
+        print_error(refused_name_line(refused));
+    const bool said_why = !report.names_refused.empty() || !report.refused_by_check.empty();
+    if (count > 0 || (!o.parts && !said_why))
+        print_line(extraction_status(count, had_password, pictures[o.picture].source));
+    for (const RefusedFile& refused : report.refused_by_check)
+        print_error(refused_file_line(refused));
+    if (count == 0 && !o.parts && !said_why)
+        for (const std::string& hint : o.hints)
+            print_error(filled(tr("hint: %s"), {hint}));
+    print_several_picture_files(report, pictures, had_password);
+    return (count == 0 && !o.parts) || !report.all_written() ? exit_failed : exit_ok;
+}
+
+// The lines of the files the set's end decided: refused names, files of
+// several pictures, parts missing with the pictures that would hold them.
+int print_set_end(const ExtractionReport& end, const std::vector<SetPicture>& pictures,
+                  bool had_password)
+{
     for (const RefusedName& refused : end.names_refused)
         print_error(refused_name_line(refused));
-    for (size_t i = 0; i < end.files_written.size(); ++i)
-        print_line(
-            extraction_status(1, had_password, sources_text(pictures, end.pictures_of_files[i])));
+    print_several_picture_files(end, pictures, had_password);
     for (const MissingParts& gap : end.parts_missing) {
         print_error(missing_parts_line(gap));
         for (const std::string& hint : missing_picture_hints(gap, pictures))
@@ -304,9 +311,59 @@ int extract_as_set(const ExtractOptions& options,
         for (const std::string& hint : missing_picture_hints(gap, pictures))
             print_error(filled(tr("hint: %s"), {hint}));
     }
-    if (!end.all_written())
-        status = std::max(status, int{exit_failed});
-    return status;
+    return end.all_written() ? exit_ok : exit_failed;
+}
+
+// Extracts every picture of the command as one set: whole files as each
+// picture comes, split files as their last part comes (a check block
+// counts the parts) or when the set ends. Each picture's lines come when
+// the set ends, in command-line order: its status line counts the files it
+// gave alone, a split file of several pictures has a line naming them, and
+// a picture that held only parts has no line of its own.
+int extract_as_set(const ExtractOptions& options,
+                   const std::function<void(const ScannedPicture&)>& picture_done)
+{
+    const std::optional<std::string>& password = options.pictures.password;
+    const bool had_password = password.has_value();
+    OutputFolder folder = tool_folder(options.output_dir, options.overwrite);
+    folder.keep_damaged = options.keep_damaged;
+    ExtractionSet set(password ? password->c_str() : nullptr, folder);
+    std::vector<SetPicture> pictures;
+    std::vector<SetOutcome> outcomes;
+    scan_pictures_in_order(options.pictures, [&](ScannedPicture& picture) {
+        SetOutcome outcome;
+        if (!picture.error.empty()) {
+            outcome.error = picture.error;
+            outcomes.push_back(std::move(outcome));
+            picture_done(picture);
+            return;
+        }
+        outcome.picture = static_cast<uint32_t>(pictures.size());
+        pictures.push_back({picture.source, picture.given});
+        if (std::FILE* log = log_stream(options))
+            std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
+        if (picture.shrunk_by)
+            print_error(shrunk_note(picture));
+        outcome.parts = holds_parts(picture.rects);
+        direct_log(options);
+        outcome.report = set.add_picture(picture.rects);
+        end_log();
+        outcome.hints = nothing_found_hints(picture, had_password);
+        outcomes.push_back(std::move(outcome));
+        picture_done(picture);
+    });
+    direct_log(options);
+    const ExtractionReport end = set.finish();
+    end_log();
+    std::vector<int> counts(pictures.size(), 0);
+    for (const SetOutcome& o : outcomes)
+        count_single_picture_files(o.report, counts);
+    count_single_picture_files(end, counts);
+    int status = exit_ok;
+    for (const SetOutcome& o : outcomes)
+        status = std::max(status, print_outcome(o, o.error.empty() ? counts[o.picture] : 0,
+                                                pictures, had_password));
+    return std::max(status, print_set_end(end, pictures, had_password));
 }
 
 // Copies the file at `path` to standard output; false with the reason.

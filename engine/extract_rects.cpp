@@ -729,6 +729,7 @@ struct SetFile {
     uint32_t part_count = 0;             // as the check block counts them, 0 without a block
     bool begun = false;                  // part 0 came and was written
     bool failed = false;                 // a part could not be written: the file is given up
+    bool ended = false;                  // every part its check block counts came: done
     uint32_t next = 0;                   // the number of the next part to write
     std::set<uint32_t> seen;             // every part number that came
     std::map<uint32_t, HeldPart> held;
@@ -753,6 +754,7 @@ struct ExtractionSet::State {
     std::vector<std::unique_ptr<SetFile>> files;  // in the order their first part came
     uint32_t pictures = 0;                        // pictures added so far
     uint64_t held_bytes = 0;                      // bytes of held parts in memory
+    FoundRectList* current = nullptr;             // the picture being added
 
     State(const OutputFolder& folder, const char* password)
         : run{folder, folder, none, password && *password ? password : nullptr, {}, {}}
@@ -766,6 +768,8 @@ struct ExtractionSet::State {
     void write_part(SetFile& file, FoundRect& rect, uint32_t picture);
     void write_held_parts(SetFile& file);
     void hold(SetFile& file, const FoundRect& rect, uint32_t picture);
+    FoundRect* next_part_here(const SetFile& file);
+    void write_following_parts(SetFile& file, uint32_t picture);
     void end_file(SetFile& file);
     std::vector<uint64_t> versions_named(const std::string& stored) const;
 };
@@ -870,14 +874,49 @@ void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
         log_name_used(file.names);
     }
     // A second copy of a part (the same picture given twice) adds nothing.
-    if (file.failed || !file.seen.insert(part).second)
+    if (file.failed || file.ended || !file.seen.insert(part).second)
         return;
     if (part == file.next && (part == 0 || file.begun)) {
         file.begun = true;
         write_part(file, rect, picture);
-        write_held_parts(file);
+        write_following_parts(file, picture);
+        // A file whose check block counts its parts takes its name as soon
+        // as the last one is written, in the picture that brought it.
+        if (!file.failed && file.part_count > 0 && file.next == file.part_count) {
+            end_file(file);
+            file.ended = true;
+        }
     } else {
         hold(file, rect, picture);
+    }
+}
+
+// The next part of `file` in the picture being added, not yet taken: as
+// the one-picture driver does, a file's parts in one picture are written
+// together, in part order.
+FoundRect* ExtractionSet::State::next_part_here(const SetFile& file)
+{
+    for (uint32_t i = 0; current && i < current->size(); ++i) {
+        FoundRect& q = (*current)[i];
+        if (is_part(q.header) && (q.header.flags & VERSION_1) && part_number(q) == file.next &&
+            q.names.stored == file.names.stored && version_of(q).first == file.version)
+            return &q;
+    }
+    return nullptr;
+}
+
+// Writes the parts that now follow the last one written: held ones, and
+// the picture's own.
+void ExtractionSet::State::write_following_parts(SetFile& file, uint32_t picture)
+{
+    for (;;) {
+        write_held_parts(file);
+        if (file.failed)
+            return;
+        FoundRect* here = next_part_here(file);
+        if (!here || !file.seen.insert(file.next).second)
+            return;
+        write_part(file, *here, picture);
     }
 }
 
@@ -982,6 +1021,7 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
     Run& run = state_->run;
     run.report = {};
     const uint32_t picture = state_->pictures++;
+    state_->current = &rects;
     try {
         if (run.password && run.masked.empty())
             run.masked.assign(std::strlen(run.password), '*');
@@ -992,13 +1032,17 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
                 continue;
             if (!is_part(rect.header) && refused_for_stubs(run, rects, rect))
                 continue;
-            if (is_part(rect.header))
+            if (is_part(rect.header)) {
                 state_->take_part(rect, picture);
-            else
+            } else {
                 write_single_rect(run, rect);
+                // A file of one rect came from this picture alone.
+                run.report.pictures_of_files.resize(run.report.files_written.size(), {picture});
+            }
         }
     } catch (const std::bad_alloc&) {
     }
+    state_->current = nullptr;
     return std::move(run.report);
 }
 
@@ -1008,7 +1052,8 @@ ExtractionReport ExtractionSet::finish()
     run.report = {};
     try {
         for (const auto& file : state_->files)
-            state_->end_file(*file);
+            if (!file->ended)
+                state_->end_file(*file);
     } catch (const std::bad_alloc&) {
     }
     state_->files.clear();

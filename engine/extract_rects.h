@@ -55,14 +55,16 @@ public:
     // Decodes and writes the rects of the next picture, in list order, with
     // the extraction log's lines; the rects are changed in place and stay
     // the caller's (a part held is copied). The report: the files written
-    // whole from this picture and what the folder refused meanwhile.
+    // from this picture (files of one rect, and split files whose check
+    // block's count of parts this picture completed), each with the
+    // pictures it came from (pictures_of_files, numbered from 0 in the
+    // order they were added), and what the folder refused meanwhile.
     ExtractionReport add_picture(FoundRectList& rects);
 
-    // Ends the set: the split files written (files_written, with the
-    // pictures each came from in pictures_of_files, numbered from 0 in the
-    // order they were added), the ones with parts missing (parts_missing,
-    // or refused_by_check as versions_mixed when another version had the
-    // name), and what the folder refused.
+    // Ends the set: the other split files written (files_written, with
+    // pictures_of_files), the ones with parts missing (parts_missing, or
+    // refused_by_check: parts_missing for checked files, versions_mixed
+    // when another version had the name), and what the folder refused.
     ExtractionReport finish();
 
 private:

@@ -54,7 +54,7 @@ struct RefusedFile {
 
 struct ExtractionReport {
     std::vector<std::string> files_written;  // output names, in the order written
-    // For a set of pictures (ExtractionSet::finish): for each file written,
+    // For a set of pictures (ExtractionSet): for each file written,
     // the numbers of the pictures its parts came from, in part order.
     std::vector<std::vector<uint32_t>> pictures_of_files;
     std::vector<MissingParts> parts_missing;
