@@ -188,7 +188,10 @@ std::string checked_pictures()
         t + " hide -q --output greek -d pics \"$greek\" && seq 1 3500 > big.txt && " + t +
         " hide -q --max-width 64 --max-height 16 -d pics big.txt && seq 1 1500 > damaged.txt && " +
         t +
-        " hide -q --format bmp -d pics damaged.txt && size=$(stat -c %s pics/damaged.txt.bmp) && "
+        " hide -q --format bmp -d pics damaged.txt && mkdir old && seq 1 5000 > old/big.txt && " +
+        t +
+        " hide -q --max-width 64 --max-height 16 -d old old/big.txt && "
+        "size=$(stat -c %s pics/damaged.txt.bmp) && "
         "printf Z | dd of=pics/damaged.txt.bmp bs=1 seek=$((54 + (size - 54) / 2)) "
         "conv=notrunc 2>/dev/null && echo > " +
         quoted(done + ".part") + " && mv " + quoted(done + ".part") + " " + quoted(done);
@@ -228,6 +231,14 @@ const CheckedCase checked_cases[] = {
      L""},
     // "*": every part the tool made but part 2, last part first.
     {"OnePartMissingOfAllTheOthers", {"*"}, "", "big.txt : il manque la partie 2", L""},
+    // "+": every part, and the last parts a longer, older version left.
+    // The newer file is written whole, the older parts are never mixed in;
+    // "{n}" is the number of pictures chosen.
+    {"LeftoversOfAnOlderVersion",
+     {"+"},
+     "",
+     "1 fichier(s) extraits depuis {n} images - big.txt : parties de 2 versions diff\xE9rentes",
+     L"big.txt"},
 };
 
 class CheckedPictures : public ProgramScenario,
@@ -250,8 +261,22 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
                 chosen.insert(chosen.begin(), "big.txt" + std::to_string(part) + ".png");
         ASSERT_GE(chosen.size(), 3u);
     }
+    if (chosen == std::vector<std::string>{"+"}) {
+        chosen.clear();
+        for (unsigned part = 0;; ++part) {
+            const std::string name = "big.txt" + std::to_string(part) + ".png";
+            const bool newer = file_exists(made + "\\" + name);
+            const std::string old = made + "\\..\\old\\" + name;
+            if (!newer && !file_exists(old))
+                break;
+            if (!newer)
+                ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(old)));
+            chosen.push_back(name);
+        }
+    }
     for (const std::string& name : chosen)
-        ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(made + "\\" + name)));
+        if (!file_exists(pictures + "\\" + name))
+            ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(made + "\\" + name)));
     program.type_password(c.password);
     program.click(IDC_FROM_FILE);
     ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, several(pictures, chosen)));
@@ -262,7 +287,14 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
              ++part)
             status += (part > 1 ? ", " : "") + std::to_string(part);
     }
+    const size_t n = status.find("{n}");
+    if (n != std::string::npos)
+        status.replace(n, 3, std::to_string(chosen.size()));
     EXPECT_EQ(program.wait_for_status(status), status);
+    if (c.written == L"big.txt")
+        EXPECT_EQ(read_file_or_empty(pictures + "\\big.txt"),
+                  read_file_or_empty(made + "\\..\\big.txt"))
+            << "the newer version, whole";
     std::vector<std::string> expected = chosen;
     if (!c.written.empty()) {
         const std::wstring path =
