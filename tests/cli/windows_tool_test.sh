@@ -142,6 +142,40 @@ for round in 1 2 3; do
   [ "$(ls -A "$work/together")" = same.bin ] || fail "8 runs replacing one name left: $(ls -A "$work/together")"
 done
 
+# Eight hides at once with one --output into one folder take turns (a lock
+# file in the folder, gone when the last one ends): with --overwrite each
+# succeeds and the folder holds one run's whole set; without, one writes
+# the set and the others are refused.
+for i in 1 2 3 4 5 6 7 8; do
+  mkdir -p "$work/hide-in/$i"
+  # Two pictures of 3 MB each: long enough to write that the runs overlap.
+  head -c 4000000 /dev/urandom | base64 -w0 >"$work/hide-in/$i/data.bin"
+done
+for overwrite in --overwrite ""; do
+  rm -rf "$work/hide-out"
+  hides=()
+  for i in 1 2 3 4 5 6 7 8; do
+    (cd "$work" && "$wine_run" "$exe" hide -q $overwrite --output same -d hide-out \
+      "hide-in/$i/data.bin") >"$work/hide-$i.err" 2>&1 </dev/null &
+    hides+=($!)
+  done
+  succeeded=0
+  for i in 0 1 2 3 4 5 6 7; do
+    if wait "${hides[$i]}"; then succeeded=$((succeeded + 1)); fi
+  done
+  expected=8
+  [ -z "$overwrite" ] && expected=1
+  [ "$succeeded" = "$expected" ] || fail "8 hides at once ($overwrite): $succeeded succeeded, not $expected"
+  ls -A "$work/hide-out" | grep -qv '^same[0-9]*\.png$' && fail "8 hides at once left: $(ls -A "$work/hide-out")"
+  rm -rf "$work/hide-back"
+  (cd "$work" && "$wine_run" "$exe" extract -q --join -d hide-back hide-out/*.png) >/dev/null 2>&1 </dev/null
+  matches=0
+  for i in 1 2 3 4 5 6 7 8; do
+    cmp -s "$work/hide-back/data.bin" "$work/hide-in/$i/data.bin" && matches=1
+  done
+  [ "$matches" = 1 ] || fail "8 hides at once ($overwrite): the pictures are not one run's set"
+done
+
 # Hostile pictures (lying sizes, cut files, the files that crash libSOIL):
 # the 32-bit build, whose size_t is 32 bits wide, refuses each of them with a
 # line on standard error and writes nothing.
