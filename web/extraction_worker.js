@@ -23,6 +23,10 @@ var Module = {
   print() {},
   printErr() {},
   onRuntimeInitialized() {
+    // The run's folders are the engine's alone: the permission checks of
+    // every lookup, create and rename (a good share of writing thousands of
+    // small files) guard nothing here.
+    FS.ignorePermissions = true;
     postMessage({ ready: true });
   },
   // Loads gravulon.wasm whatever type the server gives it, and says so when

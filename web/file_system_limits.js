@@ -29,3 +29,4 @@ FS.write = function (stream, buffer, offset, length, position, canOwn) {
 Module['setOutputBudget'] = function (bytes) {
   outputBudget = bytes;
 };
+

@@ -130,9 +130,33 @@ function stopEngine() {
 
 // The extracted files of the last action, by the name they are offered
 // under: a later picture's file of the same name takes the place of the
-// earlier one, as it would on disk. Each keeps its bytes as a blob only.
+// earlier one, as it would on disk. Each keeps its bytes, and gets a blob
+// address only when its link is about to be used (realizeLink): making a
+// blob and its address costs the page's thread about half a millisecond a
+// file, seconds for thousands of files.
 const extracted = new Map();
 let keptBytes = 0;
+
+// A link's address before it has its blob: never followed, as realizeLink
+// runs before any click, keyboard or pointer, reaches the link.
+const notYetMade = '#';
+
+function releaseAddress(file) {
+  if (file.url !== null)
+    URL.revokeObjectURL(file.url);
+  file.url = null;
+  file.link.setAttribute('href', notYetMade);
+}
+
+// Gives a link of the file list its blob address, once.
+function realizeLink(event) {
+  const link = event.target.closest?.('a');
+  const file = link && extracted.get(link.download);
+  if (!file || file.url !== null)
+    return;
+  file.url = URL.createObjectURL(new Blob([file.data], { type: 'application/octet-stream' }));
+  link.href = file.url;
+}
 
 // The archive link stands for the files listed when it was made: it goes
 // as soon as they change.
@@ -146,13 +170,13 @@ function dropArchive() {
 
 function clearResults() {
   for (const file of extracted.values())
-    URL.revokeObjectURL(file.url);
+    releaseAddress(file);
   extracted.clear();
   keptBytes = 0;
   dropArchive();
   fileList.replaceChildren();
   outcomeList.replaceChildren();
-  logView.textContent = '';
+  logView.replaceChildren();
   saveAll.disabled = true;
 }
 
@@ -163,29 +187,25 @@ function sizeText(bytes) {
 // A list item for a new file, or the one of the file it replaces brought up
 // to date: the list grows as pictures come, and is never built again.
 function offerFile(name, data) {
-  const blob = new Blob([data], { type: 'application/octet-stream' });
-  const url = URL.createObjectURL(blob);
   const previous = extracted.get(name);
   if (previous) {
-    URL.revokeObjectURL(previous.url);
-    keptBytes -= previous.blob.size;
-    previous.link.href = url;
-    previous.size.textContent = sizeText(blob.size);
-    Object.assign(previous, { blob, url });
-    keptBytes += blob.size;
+    releaseAddress(previous);
+    keptBytes += data.length - previous.data.length;
+    previous.data = data;
+    previous.size.textContent = sizeText(data.length);
     return null;
   }
   const link = document.createElement('a');
-  link.href = url;
+  link.setAttribute('href', notYetMade);
   link.download = name;
   link.textContent = name;
   const size = document.createElement('span');
   size.className = 'size';
-  size.textContent = sizeText(blob.size);
+  size.textContent = sizeText(data.length);
   const item = document.createElement('li');
   item.append(link, size);
-  extracted.set(name, { name, blob, url, link, size });
-  keptBytes += blob.size;
+  extracted.set(name, { name, data, url: null, link, size });
+  keptBytes += data.length;
   return item;
 }
 
@@ -193,13 +213,14 @@ function keepFiles(files) {
   if (files.length === 0)
     return;
   dropArchive();
-  const items = document.createDocumentFragment();
+  const items = document.createElement('ul');
   for (const file of files) {
     const item = offerFile(windowsSafeName(fromCp1252(file.name)), file.data);
     if (item)
       items.append(item);
   }
-  fileList.append(items);
+  if (items.children.length > 0)
+    fileList.append(items);
   saveAll.disabled = false;
 }
 
@@ -244,7 +265,9 @@ function report(result, withPassword, source) {
   item.textContent = `${labelOf(source)} : ${outcome.words}`;
   outcomeList.append(item);
   if (result.outcome === 'extracted') {
-    logView.append(fromCp1252(result.log));
+    const lines = document.createElement('pre');
+    lines.textContent = fromCp1252(result.log);
+    logView.append(lines);
     keepFiles(result.files);
   }
   setStatus(outcome.status);
@@ -272,11 +295,11 @@ async function readPicture(source) {
 }
 
 // Takes the files out of one picture: a file ({file, name}) or the
-// clipboard's ({file, name: null}).
-async function takeOut(source, passwordBytes) {
+// clipboard's ({file, name: null}), whose bytes `reading` gives.
+async function takeOut(source, reading, passwordBytes) {
   const fromClipboard = source.name === null;
   setStatus(fromClipboard ? status.convertingPixels : status.readingFile);
-  const read = await readPicture(source);
+  const read = await reading;
   if (!read.bytes)
     return read;
   if (action.stopped)
@@ -308,9 +331,14 @@ async function extractPictures(sources) {
   stopButton.hidden = false;
   let files = 0;
   let index = 0;
+  // The next picture is read while the engine works on this one.
+  let reading = sources.length > 0 ? readPicture(sources[0]) : null;
   for (; index < sources.length && !action.stopped; ++index) {
     showProgress(index, sources.length);
-    files += report(await takeOut(sources[index], passwordBytes), passwordBytes !== null, sources[index]);
+    const current = reading;
+    reading = index + 1 < sources.length ? readPicture(sources[index + 1]) : null;
+    const result = await takeOut(sources[index], current, passwordBytes);
+    files += report(result, passwordBytes !== null, sources[index]);
   }
   stopButton.hidden = true;
   progress.textContent = '';
@@ -415,4 +443,6 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', onDrop);
 saveAll.addEventListener('click', onSaveAll);
 stopButton.addEventListener('click', onStop);
+for (const use of ['click', 'contextmenu', 'focusin', 'pointerover', 'pointerdown'])
+  fileList.addEventListener(use, realizeLink, true);
 startEngine();

@@ -24,13 +24,13 @@ async function letPageWork() {
   workSince = performance.now();
 }
 
-// The CRC-32 of a blob's bytes, read and summed a slice at a time so that
-// the page stays responsive over large files.
-async function crc32(blob) {
+// The CRC-32 of `bytes`, summed a slice at a time so that the page stays
+// responsive over large files and many of them.
+async function crc32(bytes) {
   let crc = 0xFFFFFFFF;
-  for (let at = 0; at < blob.size; at += crcSlice) {
-    const bytes = new Uint8Array(await blob.slice(at, at + crcSlice).arrayBuffer());
-    for (let i = 0; i < bytes.length; ++i)
+  for (let at = 0; at < bytes.length; at += crcSlice) {
+    const end = Math.min(bytes.length, at + crcSlice);
+    for (let i = at; i < end; ++i)
       crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
     await letPageWork();
   }
@@ -47,9 +47,8 @@ function dosDate(when) {
 
 export const zipFileLimit = 0xFFFF;
 
-// files: [{name: text, blob: Blob}]. Resolves with a Blob of type
-// application/zip, which holds the files' blobs rather than copies of their
-// bytes, or null when the files need zip64.
+// files: [{name: text, data: Uint8Array}]. Resolves with a Blob of type
+// application/zip, or null when the files need zip64.
 export async function zipArchive(files, when = new Date()) {
   if (files.length > zipFileLimit)
     return null;
@@ -62,8 +61,8 @@ export async function zipArchive(files, when = new Date()) {
   let offset = 0;
   for (const file of files) {
     const name = encoder.encode(file.name);
-    const crc = await crc32(file.blob);
-    const size = file.blob.size;
+    const crc = await crc32(file.data);
+    const size = file.data.length;
     const local = new DataView(new ArrayBuffer(30));
     local.setUint32(0, 0x04034B50, true);        // local file header signature
     local.setUint16(4, 20, true);                // version needed: 2.0
@@ -91,7 +90,7 @@ export async function zipArchive(files, when = new Date()) {
     // 30 extra length, 32 comment length, 34 disk, 36 internal and 38
     // external attributes: all zero.
     entry.setUint32(42, offset, true);           // where the local header is
-    parts.push(local, name, file.blob);
+    parts.push(local, name, file.data);
     central.push(entry, name);
     offset += 30 + name.length + size;
   }

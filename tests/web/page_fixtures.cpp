@@ -2,6 +2,7 @@
 //   gravulon_page_fixtures pages OUTDIR   the test pages, the files they hold
 //                                         and fixtures.json describing them
 //   gravulon_page_fixtures tall OUT.png   a 1280 x 60000 page capture
+//   gravulon_page_fixtures many OUTDIR N  N pictures of 255 files each
 //   gravulon_page_fixtures bench OUT.png  the 3840 x 2160 benchmark page
 // Everything is drawn from fixed seeds, so the files come out the same every
 // time.
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +188,28 @@ TestPicture tall_capture(const fs::path& scratch)
     return page;
 }
 
+// Picture `index` of a set of many: 255 small rects, each its own file
+// (p<index>_<rect>.bin), on a ground of noise.
+TestPicture many_files_picture(int index)
+{
+    constexpr int rects = 255;
+    constexpr int columns = 16;
+    TestPicture page =
+        noise_picture(columns * 40 + 10, (rects / columns + 1) * 12 + 10, 30 + index);
+    for (int i = 0; i < rects; ++i) {
+        PlantedRect r;
+        r.width = 30;
+        r.x = 5 + (i % columns) * 40;
+        r.y = 5 + (i / columns) * 12;
+        r.name = "p" + std::to_string(index) + "_" + std::to_string(i) + ".bin";
+        for (int b = 0; b < 100; ++b)
+            r.payload.push_back(static_cast<uint8_t>(b * 7 + i + index));
+        r.height = rect_height_for(r.width, r.payload.size());
+        lay_rect(page, r);
+    }
+    return page;
+}
+
 // One good rect and one whose header promises a zero stub of almost 4 GiB:
 // the page must stop that file as a full disk would and keep the other.
 TestPicture stub_bomb_page()
@@ -288,6 +312,14 @@ int main(int argc, char** argv)
         fs::remove_all(scratch);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "many") == 0) {
+        const int count = std::atoi(argv[3]);
+        fs::create_directories(argv[2]);
+        for (int i = 0; i < count; ++i)
+            write_file(fs::path(argv[2]) / ("many-" + std::to_string(i) + ".png"),
+                       png_file(many_files_picture(i), false));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "bench") == 0) {
         write_file(argv[2], png_file(paste_capture(), false));
         return 0;
@@ -295,6 +327,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr,
                  "usage: gravulon_page_fixtures pages OUTDIR\n"
                  "       gravulon_page_fixtures tall OUT.png\n"
+                 "       gravulon_page_fixtures many OUTDIR COUNT\n"
                  "       gravulon_page_fixtures bench OUT.png\n");
     return 2;
 }

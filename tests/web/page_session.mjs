@@ -216,10 +216,13 @@ export async function clearStatus(page) {
   await page.evaluate(() => { document.getElementById('status').textContent = ''; });
 }
 
+// Each link of `selector` as a user about to use it meets it: focused first
+// (the page gives a file's link its address only then).
 async function linkBytes(page, selector) {
-  const links = await page.$$eval(selector, (anchors) => Promise.all(anchors.map(async (a) => ({
-    name: a.download, base64: await window.linkedBytes(a.href),
-  }))));
+  const links = await page.$$eval(selector, (anchors) => Promise.all(anchors.map(async (a) => {
+    a.focus();
+    return { name: a.download, base64: await window.linkedBytes(a.href) };
+  })));
   return links.map((link) => ({
     name: link.name, bytes: link.base64 === null ? null : Buffer.from(link.base64, 'base64'),
   }));
@@ -319,18 +322,17 @@ export async function pressPaste(page) {
   await page.keyboard.up('Control');
 }
 
-// The page's engine worker, once its engine is loaded.
+// The page's engine worker, once its engine is loaded: asked again and
+// again (a worker just listed may not have run its script yet).
 export async function loadedEngineWorker(page) {
   const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
-  await worker.evaluate(() => new Promise((resolve) => {
-    const loaded = () => {
-      // The worker may not have run its script yet.
-      if (typeof Module !== 'undefined' && Module.calledRun)
-        resolve();
-      else
-        setTimeout(loaded, 10);
-    };
-    loaded();
-  }));
-  return worker;
+  const deadline = Date.now() + 60000;
+  while (Date.now() < deadline) {
+    const loaded = await worker.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true)
+      .catch(() => false);
+    if (loaded)
+      return worker;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  throw new Error('the page\'s engine never loaded');
 }
