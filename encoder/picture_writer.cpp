@@ -79,6 +79,16 @@ uint32_t StagedPictureSet::commit()
             givable = false;
         }
     }
+    // Every picture's bytes reach the file system before anything of an
+    // older set goes: a run stopped while they are written leaves that set
+    // whole.
+    for (const auto& placed : placed_) {
+        if (givable && !placed->staged().flush()) {
+            tell_problem(folder_, WriteProblem::cannot_write, placed->path(),
+                         placed->staged().error());
+            givable = false;
+        }
+    }
     if (!givable) {
         placed_.clear();
         return 0;

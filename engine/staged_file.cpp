@@ -1,6 +1,7 @@
 #include "engine/staged_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -48,6 +49,16 @@ bool StagedFile::write_zeros(uint64_t count)
         return false;
     }
     return true;
+}
+
+bool StagedFile::flush()
+{
+    errno = 0;
+    if (!temporary_.file || std::fflush(temporary_.file.get()) != 0) {
+        note_failure();
+        return false;
+    }
+    return error_ == 0;
 }
 
 bool StagedFile::commit(bool replace)

@@ -43,6 +43,11 @@ public:
     // file's: never closed by the caller, who reports its own write errors.
     std::FILE* stream() const { return temporary_.file.get(); }
 
+    // Hands every byte written so far to the file system; false (error()
+    // says why) when it cannot take them. What commit then has left to do
+    // is to name the file.
+    bool flush();
+
     // Closes the file and gives it its final path. With `replace` an entry
     // of that name is replaced; without, it is left and commit fails with
     // error() EEXIST. On failure the temporary file is removed.

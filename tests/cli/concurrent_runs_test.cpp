@@ -162,6 +162,33 @@ TEST(KilledHide, StoppedInsideItsCommitNeverLeavesAMixedSetThatExtracts)
 
 }  // namespace
 
+// hide --overwrite killed while it writes its new pictures (before any
+// rename): the pictures from before are whole and nothing else is left,
+// since a picture is written unnamed until the commit.
+TEST(KilledHide, StoppedWhileWritingItsPicturesLeavesTheOldSetWholeAndNothingElse)
+{
+    if (!strace_works())
+        GTEST_SKIP() << "strace cannot trace here";
+    for (int when : {1, 4, 9}) {
+        TempDirectory place;
+        const std::string dir = place.path().string();
+        const std::string old_version = letters(file_size, 3), new_version = letters(file_size, 4);
+        write_text(place.file("data.bin"), old_version);
+        ASSERT_EQ(run_tool(dir, "hide -q " + std::string(small_pictures) +
+                                    " --output same -d out data.bin")
+                      .status,
+                  0);
+        write_text(place.file("data.bin"), new_version);
+        const std::string killed =
+            "strace -f -o /dev/null --inject=write:signal=KILL:when=" + std::to_string(when) +
+            " '" GRAVULON_TOOL "' hide -q " + small_pictures +
+            " --overwrite --output same -d out data.bin";
+        ASSERT_EQ(run_together(dir, {killed}), std::vector<int>{-1}) << "write " << when;
+        EXPECT_EQ(names_in(place.file("out")), eleven_pictures) << "write " << when;
+        EXPECT_TRUE(extract_folder(place) == old_version) << "write " << when;
+    }
+}
+
 namespace {
 
 // A 2 MB file in one picture (1024 x 1024 holds 3 MB): its extraction
