@@ -176,6 +176,16 @@ for overwrite in --overwrite ""; do
   [ "$matches" = 1 ] || fail "8 hides at once ($overwrite): the pictures are not one run's set"
 done
 
+# Stored names that name no file on Windows (a device, a stream): each is
+# refused with its reason on standard error, even with -q, and no "No files
+# found" line denies it.
+run reserved 1 extract -q -d reserved "$src"/tests/cli/fixtures/reserved-*.png
+for name in COM1 CON NUL 'a.txt::$DATA'; do
+  grep -qF "reserved/$name" "$work/reserved.err" || fail "reserved names: nothing said of $name: $(cat "$work/reserved.err")"
+done
+grep -qE 'No files found|Aucuns fichiers' "$work/reserved.err" && fail "reserved names: 'No files found' said too"
+[ -z "$(ls -A "$work/reserved" 2>/dev/null)" ] || fail "reserved names wrote: $(ls -A "$work/reserved")"
+
 # Hostile pictures (lying sizes, cut files, the files that crash libSOIL):
 # the 32-bit build, whose size_t is 32 bits wide, refuses each of them with a
 # line on standard error and writes nothing.
