@@ -269,14 +269,17 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
             const std::string old = made + "\\..\\old\\" + name;
             if (!newer && !file_exists(old))
                 break;
-            if (!newer)
+            if (!newer) {
                 ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(old)));
+            }
             chosen.push_back(name);
         }
     }
-    for (const std::string& name : chosen)
-        if (!file_exists(pictures + "\\" + name))
+    for (const std::string& name : chosen) {
+        if (!file_exists(pictures + "\\" + name)) {
             ASSERT_TRUE(write_file(pictures + "\\" + name, read_file_or_empty(made + "\\" + name)));
+        }
+    }
     program.type_password(c.password);
     program.click(IDC_FROM_FILE);
     ASSERT_TRUE(choose_in_file_dialog(program.process_id(), open_title, several(pictures, chosen)));
@@ -291,10 +294,11 @@ TEST_P(CheckedPictures, SaysWhatTheCheckFoundAndWritesOnlyWholeFiles)
     if (n != std::string::npos)
         status.replace(n, 3, std::to_string(chosen.size()));
     EXPECT_EQ(program.wait_for_status(status), status);
-    if (c.written == L"big.txt")
+    if (c.written == L"big.txt") {
         EXPECT_EQ(read_file_or_empty(pictures + "\\big.txt"),
                   read_file_or_empty(made + "\\..\\big.txt"))
             << "the newer version, whole";
+    }
     std::vector<std::string> expected = chosen;
     if (!c.written.empty()) {
         const std::wstring path =
