@@ -42,15 +42,15 @@ bool enter_start_folder()
     return !start_folder.empty() && SetCurrentDirectoryW(start_folder.c_str()) != 0;
 }
 
-bool enter_picture_folder(const char* picture_path)
+bool enter_picture_folder(const std::wstring& picture_path)
 {
-    const char* name = file_name_part(picture_path);
-    if (name == picture_path)
+    const size_t cut = picture_path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos)
         return true;
     try {
         // The folder keeps its last separator, so that "C:\pic.png" gives "C:\".
-        const std::string folder(picture_path, name);
-        return SetCurrentDirectoryA(folder.c_str()) != 0;
+        const std::wstring folder = picture_path.substr(0, cut + 1);
+        return SetCurrentDirectoryW(folder.c_str()) != 0;
     } catch (const std::bad_alloc&) {
         return false;
     }

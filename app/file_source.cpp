@@ -11,8 +11,13 @@
 #include "display/picture_texture.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
+#include "shared/file_handle.h"
 #include "shared/status_texts.h"
+#include "shared/whole_file.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -35,23 +40,51 @@ static_assert(open_file_flags == 0x81204, "the open-file dialog's flags");
 // the literal's own terminator adds one more.
 constexpr char picture_filter[] =
     "Fichiers images\0*.bmp;*.png;*.tga;*.dds\0Tous les fichiers\0*.*\0\0";
+constexpr const char* open_title = "Selectione une image !";
+
+// A text of the program (Windows-1252 bytes, zeros included) for the wide
+// dialog.
+std::wstring wide_of(const char* text, size_t size)
+{
+    const int n = MultiByteToWideChar(1252, 0, text, static_cast<int>(size), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(1252, 0, text, static_cast<int>(size), &wide[0], n);
+    return wide;
+}
 
 // The full paths of the pictures chosen; none when the dialog was cancelled.
-std::vector<std::string> ask_for_pictures(HWND dialog)
+// The wide dialog, so that a picture named in any script can be chosen.
+std::vector<std::wstring> ask_for_pictures(HWND dialog)
 {
-    std::vector<char> selection(selection_size, '\0');
-    OPENFILENAMEA request;
+    const std::wstring filter = wide_of(picture_filter, sizeof picture_filter);
+    const std::wstring title = wide_of(open_title, std::strlen(open_title) + 1);
+    std::vector<wchar_t> selection(selection_size, L'\0');
+    OPENFILENAMEW request;
     std::memset(&request, 0, sizeof request);
     request.lStructSize = open_file_record_size;
     request.hwndOwner = dialog;
-    request.lpstrFilter = picture_filter;
+    request.lpstrFilter = filter.c_str();
     request.lpstrFile = selection.data();
     request.nMaxFile = selection_size;
-    request.lpstrTitle = "Selectione une image !";
+    request.lpstrTitle = title.c_str();
     request.Flags = open_file_flags;
-    if (!GetOpenFileNameA(&request))
+    if (!GetOpenFileNameW(&request))
         return {};
     return chosen_paths(selection.data(), selection.size());
+}
+
+// The name part of a picture's path as the status line shows it, in the
+// program's code page ('?' for a character it lacks).
+std::string shown_name_of(const std::wstring& path)
+{
+    const size_t cut = path.find_last_of(L"\\/");
+    const std::wstring name = cut == std::wstring::npos ? path : path.substr(cut + 1);
+    const int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(n > 1 ? n - 1 : 0), '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &text[0], n, nullptr, nullptr);
+    return text;
 }
 
 // Whether a picture could be read, and why not.
@@ -67,9 +100,9 @@ const char* status_of(Decoding failure)
 }
 
 // Why a picture of a set gave nothing, beside the count: its name first.
-std::string unread_text(const std::string& path, Decoding failure)
+std::string unread_text(const std::wstring& path, Decoding failure)
 {
-    const std::string name = file_name_part(path.c_str());
+    const std::string name = shown_name_of(path);
     return failure == Decoding::no_colours ? name + " : pas de couleurs"
                                            : name +
                                                  " : pas une image support\xE9"
@@ -78,21 +111,29 @@ std::string unread_text(const std::string& path, Decoding failure)
 
 // Decodes the picture at `path` and finds its rects; the first picture of a
 // set is also shown. Its pixels are freed before this returns.
-Decoding scan_picture(const std::string& path, bool shown, FoundRectList& rects)
+Decoding scan_picture(const std::wstring& path, bool shown, FoundRectList& rects)
 {
+    std::vector<uint8_t> bytes;
+    {
+        FileHandle file(_wfopen(path.c_str(), L"rb"));
+        if (!file || !read_whole_file(file.get(), bytes) || bytes.size() > INT_MAX)
+            return Decoding::not_a_picture;
+    }
+    const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 3;
     HeapBuffer<unsigned char> rgb(
-        SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB));
+        SOIL_load_image_from_memory(bytes.data(), size, &width, &height, &channels, SOIL_LOAD_RGB));
     if (!rgb)
         return Decoding::not_a_picture;
     if (channels <= 2)
         return Decoding::no_colours;
     if (shown) {
         // Decoded a second time, with alpha, for the display.
-        const unsigned texture = SOIL_load_OGL_texture(
-            path.c_str(), SOIL_LOAD_RGBA, display_picture_texture(), picture_texture_flags);
+        const unsigned texture = SOIL_load_OGL_texture_from_memory(
+            bytes.data(), size, SOIL_LOAD_RGBA, display_picture_texture(), picture_texture_flags);
         display_set_picture(width, height, texture);
     }
+    bytes = std::vector<uint8_t>();
     try {
         scan_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rects);
     } catch (const std::bad_alloc&) {
@@ -115,7 +156,7 @@ void add_to(ExtractionReport& report, ExtractionReport&& more)
 
 // The pictures after the first, each decoded, scanned and given to the set
 // in turn, so that only one picture's pixels are held at a time.
-void extract_the_rest(const std::vector<std::string>& paths, ExtractionSet& set,
+void extract_the_rest(const std::vector<std::wstring>& paths, ExtractionSet& set,
                       ExtractionReport& report, std::vector<std::string>& unread)
 {
     for (size_t i = 1; i < paths.size(); ++i) {
@@ -132,7 +173,7 @@ void extract_the_rest(const std::vector<std::string>& paths, ExtractionSet& set,
 
 void extract_from_file(HWND dialog)
 {
-    const std::vector<std::string> paths = ask_for_pictures(dialog);
+    const std::vector<std::wstring> paths = ask_for_pictures(dialog);
     if (paths.empty())
         return;
     set_status(dialog, status_texts::reading_file);
@@ -149,7 +190,7 @@ void extract_from_file(HWND dialog)
         set_status(dialog, status_texts::out_of_memory);
         return;
     }
-    if (!enter_picture_folder(paths[0].c_str())) {
+    if (!enter_picture_folder(paths[0])) {
         set_status(dialog, status_texts::picture_folder_unreachable);
         return;
     }
@@ -172,7 +213,8 @@ void extract_from_file(HWND dialog)
         return;
     }
     if (paths.size() == 1)
-        report_extraction(dialog, report, password.text != nullptr, paths[0].c_str());
+        report_extraction(dialog, report, password.text != nullptr,
+                          shown_name_of(paths[0]).c_str());
     else
         report_set_extraction(dialog, report, password.text != nullptr,
                               static_cast<int>(paths.size()), unread);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,31 @@ TEST_F(ImageSources, FileWithoutRectsSaysWhyForEitherPasswordState)
         }
         EXPECT_EQ(status(), *password ? none_with_password : none_no_password);
     }
+}
+
+// A picture whose own name has no Windows-1252 spelling is chosen and read
+// like any other; the status shows the name as the program's code page can.
+TEST_F(ImageSources, ReadsAPictureNamedInAnyScript)
+{
+    TempFolder pictures;
+    const std::wstring name = L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC.png";
+    const std::wstring path =
+        std::wstring(pictures.path().begin(), pictures.path().end()) + L"\\" + name;
+    const std::vector<uint8_t> bytes = png_file(picture_with_rects(), false);
+    {
+        FILE* file = _wfopen(path.c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    }
+    bool chosen = false;
+    {
+        Actor user([&] { chosen = choose_file(open_title, pictures.path(), name); });
+        click(IDC_FROM_FILE);
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(status(), "2 fichier(s) extraits depuis ????????.png");
+    expect_plain_files_in(pictures);
 }
 
 // ---- several pictures chosen together ----

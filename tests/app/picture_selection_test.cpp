@@ -40,6 +40,17 @@ TEST_P(PictureSelection, GivesEveryChosenPicturesFullPath)
     EXPECT_EQ(chosen_paths(c.buffer.data(), c.buffer.size()), c.paths);
 }
 
+// The wide dialog's buffer reads the same way, every character kept.
+TEST(WidePictureSelection, GivesEveryChosenPicturesFullPath)
+{
+    const std::wstring buffer = L"C:\\\u0395\u03BB\0\u65E5\u672C.png\0b.png\0\0"s;
+    EXPECT_EQ(chosen_paths(buffer.data(), buffer.size()),
+              (std::vector<std::wstring>{L"C:\\\u0395\u03BB\\\u65E5\u672C.png",
+                                         L"C:\\\u0395\u03BB\\b.png"}));
+    const std::wstring one = L"C:\\a.png\0\0"s;
+    EXPECT_EQ(chosen_paths(one.data(), one.size()), std::vector<std::wstring>{L"C:\\a.png"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Buffers, PictureSelection, ::testing::ValuesIn(selection_cases),
                          [](const ::testing::TestParamInfo<SelectionCase>& info) {
                              return std::string(info.param.name);

@@ -30,6 +30,10 @@ MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000)
 // folder typed into the file-name box (control 0x47C) and opened, then the
 // file name and OK. True when the dialog was found.
 bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 10000);
+// The same with the folder and the file name apart, the name in wide
+// characters (a name the program's code page cannot spell).
+bool choose_file(const char* title, const std::string& folder, const std::wstring& name,
+                 DWORD timeout_ms = 10000);
 
 // Runs `actions` on its own thread; the destructor waits for it.
 class Actor {
