@@ -305,4 +305,45 @@ TEST(DeadRunsTemporaries, AreRemovedByTheNextRunInTheirFolderAndLiveOnesKept)
     EXPECT_TRUE(slurp(big.place.file("x/big.bin")) == big.bytes);
 }
 
+// Where the file system has no unnamed files, a file is written under a
+// temporary name of its own (NAME.part~PID-RANDOM). A kill leaves it, and
+// the next run in the folder removes it; SIGTERM, SIGINT or SIGHUP remove it
+// on the way out. The file that was there stays whole either way.
+const std::string without_unnamed = "env LD_PRELOAD='" GRAVULON_NO_UNNAMED_FILES "' ";
+
+TEST(WithoutUnnamedFiles, AKilledOrInterruptedRunLeavesNoTemporaryFileForLong)
+{
+    if (!strace_works())
+        GTEST_SKIP() << "strace cannot trace here";
+    BigPicture big;
+    const char* stops[] = {"signal=KILL:when=1", "signal=KILL:when=2", "signal=TERM:when=1",
+                           "signal=INT:when=2", "signal=HUP:when=2"};
+    for (const char* stop : stops) {
+        for (const char* options : {"", "--overwrite "}) {
+            fs::remove_all(big.place.file("x"));
+            fs::create_directory(big.place.file("x"));
+            if (*options)
+                write_text(big.place.file("x/big.bin"), "the file from before");
+            const std::string stopped =
+                without_unnamed + "strace -f -o /dev/null --inject=write:" + stop +
+                " '" GRAVULON_TOOL "' extract -q -j 1 " + options + "-d x big.bin.png";
+            ASSERT_EQ(run_together(big.dir, {stopped}), std::vector<int>{-1}) << stop;
+            std::vector<std::string> left = names_in(big.place.file("x"));
+            const bool killed = std::string(stop).find("KILL") != std::string::npos;
+            if (killed)
+                left.erase(std::remove_if(left.begin(), left.end(), is_temporary), left.end());
+            EXPECT_EQ(left,
+                      *options ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{})
+                << stop << " " << options;
+            if (*options) {
+                EXPECT_EQ(slurp(big.place.file("x/big.bin")), "the file from before") << stop;
+            }
+            const ToolRun next = run_tool(big.dir, "extract -q --overwrite -d x big.bin.png");
+            ASSERT_EQ(next.status, 0) << next.err;
+            EXPECT_EQ(names_in(big.place.file("x")), std::vector<std::string>{"big.bin"})
+                << stop << " " << options;
+        }
+    }
+}
+
 }  // namespace
