@@ -15,7 +15,8 @@
 // where outcome is 'extracted', 'not_a_picture', 'no_colours',
 // 'out_of_memory', 'too_large' (with the claimed width and height) or
 // 'crashed' (the engine gave up: the page replaces this worker), memoryBytes what the engine's memory has grown to, log is the
-// engine's log as Windows-1252 bytes and files are
+// engine's log as Windows-1252 bytes, problems the files not given whole
+// (a line each, Windows-1252 bytes) and files are
 // {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
 // folder lists them.
 
@@ -127,7 +128,9 @@ function extract(password, outputBudget) {
   Module._free(folderPointer);
   const logPointer = address(Module._page_log_text());
   const log = Module.HEAPU8.slice(logPointer, logPointer + Module._page_log_length());
-  return { outcome: 'extracted', count: Math.max(count, 0), log, files: collectFiles(folder) };
+  const problemsPointer = address(Module._page_problems_text());
+  const problems = Module.HEAPU8.slice(problemsPointer, problemsPointer + Module._page_problems_length());
+  return { outcome: 'extracted', count: Math.max(count, 0), log, problems, files: collectFiles(folder) };
 }
 
 function takeOut(request) {
@@ -158,7 +161,7 @@ onmessage = (event) => {
   result.memoryBytes = Module.HEAPU8 ? Module.HEAPU8.length : 0;
   const transfer = [];
   if (result.log)
-    transfer.push(result.log.buffer);
+    transfer.push(result.log.buffer, result.problems.buffer);
   for (const file of result.files || [])
     transfer.push(file.data.buffer);
   postMessage(result, transfer);

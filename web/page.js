@@ -209,13 +209,26 @@ function offerFile(name, data) {
   return item;
 }
 
+// A written file's name from its bytes: the UTF-8 name of its check block
+// where it had one, else its stored Windows-1252 name. Stored names are told
+// from UTF-8 by their bytes: a Windows-1252 name's accented letters are
+// never valid UTF-8 in the lengths a rect stores.
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+function fileName(bytes) {
+  try {
+    return utf8.decode(bytes);
+  } catch {
+    return fromCp1252(bytes);
+  }
+}
+
 function keepFiles(files) {
   if (files.length === 0)
     return;
   dropArchive();
   const items = document.createElement('ul');
   for (const file of files) {
-    const item = offerFile(windowsSafeName(fromCp1252(file.name)), file.data);
+    const item = offerFile(windowsSafeName(fileName(file.name)), file.data);
     if (item)
       items.append(item);
   }
@@ -258,20 +271,47 @@ function labelOf(source) {
   return source.name ?? clipboardLabel;
 }
 
-// Shows what became of one picture, and gives the number of files it gave.
+// The files a picture did not give whole, in the desktop program's words
+// ("Mot de passe incorrect pour secret.txt").
+function problemsOf(result) {
+  if (result.outcome !== 'extracted')
+    return [];
+  return fromCp1252(result.problems).split('\n').filter((line) => line !== '');
+}
+
+// A result line with the first file not given whole beside it, as the
+// desktop program's status line shows them; with no file extracted, that
+// file alone.
+function withProblems(countText, count, problems) {
+  if (problems.length === 0)
+    return countText;
+  const first = count > 0 ? `${countText} - ${problems[0]}` : problems[0];
+  return problems.length > 1 ? `${first} (+${problems.length - 1})` : first;
+}
+
+function listOutcome(text) {
+  const item = document.createElement('li');
+  item.textContent = text;
+  outcomeList.append(item);
+}
+
+// Shows what became of one picture, and gives the number of files it gave
+// and the files it did not give whole.
 function report(result, withPassword, source) {
   const outcome = outcomeOf(result, withPassword, source);
-  const item = document.createElement('li');
-  item.textContent = `${labelOf(source)} : ${outcome.words}`;
-  outcomeList.append(item);
+  const problems = problemsOf(result);
+  listOutcome(`${labelOf(source)} : ${outcome.words}`);
+  for (const problem of problems)
+    listOutcome(problem);
   if (result.outcome === 'extracted') {
     const lines = document.createElement('pre');
     lines.textContent = fromCp1252(result.log);
     logView.append(lines);
     keepFiles(result.files);
   }
-  setStatus(outcome.status);
-  return result.outcome === 'extracted' ? result.count : 0;
+  const count = result.outcome === 'extracted' ? result.count : 0;
+  setStatus(withProblems(outcome.status, count, problems));
+  return { count, problems };
 }
 
 // --- One action: the pictures of a choice, a drop or a paste ------------
@@ -330,6 +370,7 @@ async function extractPictures(sources) {
   action = { stopped: false };
   stopButton.hidden = false;
   let files = 0;
+  const problems = [];
   let index = 0;
   // The next picture is read while the engine works on this one.
   let reading = sources.length > 0 ? readPicture(sources[0]) : null;
@@ -338,15 +379,18 @@ async function extractPictures(sources) {
     const current = reading;
     reading = index + 1 < sources.length ? readPicture(sources[index + 1]) : null;
     const result = await takeOut(sources[index], current, passwordBytes);
-    files += report(result, passwordBytes !== null, sources[index]);
+    const told = report(result, passwordBytes !== null, sources[index]);
+    files += told.count;
+    problems.push(...told.problems);
   }
   stopButton.hidden = true;
   progress.textContent = '';
   if (action.stopped)
     setStatus(`${stopped} (image ${index} sur ${sources.length})`);
   else if (sources.length > 1)
-    setStatus(files > 0 ? `${files} fichier(s) extraits depuis ${sources.length} images`
-                        : extractionReport(0, passwordBytes !== null, null));
+    setStatus(withProblems(files > 0 ? `${files} fichier(s) extraits depuis ${sources.length} images`
+                                     : extractionReport(0, passwordBytes !== null, null),
+                           files, problems));
   action = null;
 }
 

@@ -3,10 +3,12 @@
 #include "engine/extract_rects.h"
 #include "engine/log.h"
 #include "platform/soil/picture_decoder.h"
+#include "shared/check_outcome_texts.h"
 
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,6 +32,7 @@ constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 HeldPicture held;
 soil_standin::ClaimedSize last_claim;
 std::string last_log;
+std::string last_problems;
 
 void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
@@ -46,6 +49,45 @@ uint32_t read_u32le(const uint8_t* at)
 bool past_the_cap(const soil_standin::ClaimedSize& size)
 {
     return uint64_t{size.width} * size.height > page_max_pixels;
+}
+
+// Each file the last extraction did not give whole, in the desktop
+// program's words (Windows-1252), one a line: those its check refused,
+// parted files with parts missing (a file the check named is not named
+// again), files the folder did not take.
+std::string problems_of(const ExtractionReport& report)
+{
+    std::vector<std::string> problems;
+    for (const RefusedFile& file : report.refused_by_check) {
+        switch (file.reason) {
+        case CheckRefusal::wrong_password:
+            problems.push_back(wrong_password_text(file.name));
+            break;
+        case CheckRefusal::damaged: problems.push_back(damaged_text(file.name)); break;
+        case CheckRefusal::parts_missing:
+            problems.push_back(parts_missing_text(file.name, file.missing_parts));
+            break;
+        case CheckRefusal::versions_mixed:
+            problems.push_back(versions_mixed_text(file.name, file.versions.size()));
+            break;
+        case CheckRefusal::part_unreadable: break;  // the log tells of it
+        }
+    }
+    for (const MissingParts& missing : report.parts_missing) {
+        const bool named =
+            std::any_of(report.refused_by_check.begin(), report.refused_by_check.end(),
+                        [&](const RefusedFile& file) { return file.name == missing.name; });
+        if (!named)
+            problems.push_back(parts_missing_text(missing.name, missing.parts));
+    }
+    for (const RefusedName& refused : report.names_refused) {
+        const size_t slash = refused.path.find_last_of('/');
+        problems.push_back(cannot_write_text(refused.path.substr(slash + 1)));
+    }
+    std::string lines;
+    for (const std::string& problem : problems)
+        lines += problem + "\n";
+    return lines;
 }
 
 // The size a PNG or BMP header claims where the decoders' probe gives up on
@@ -121,6 +163,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t page_claimed_height() { return last_claim.height; 
 EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {
     last_log.clear();
+    last_problems.clear();
     struct stat info;
     if (!held.rgb || !folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
         held = HeldPicture();
@@ -131,10 +174,15 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
                                                          password, folder_at(folder, true));
     set_log_sink(nullptr, nullptr);
     held = HeldPicture();
+    last_problems = problems_of(report);
     return static_cast<int>(report.count());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_log_text() { return last_log.data(); }
 
 EMSCRIPTEN_KEEPALIVE size_t page_log_length() { return last_log.size(); }
+
+EMSCRIPTEN_KEEPALIVE const char* page_problems_text() { return last_problems.data(); }
+
+EMSCRIPTEN_KEEPALIVE size_t page_problems_length() { return last_problems.size(); }
 }

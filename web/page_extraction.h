@@ -36,4 +36,10 @@ int page_extract(const char* password, const char* folder);
 // zero-terminated; valid until the next call).
 const char* page_log_text();
 size_t page_log_length();
+
+// The files the last page_extract did not give whole (refused by their
+// check, parts missing, not written), each a line of the desktop program's
+// words in Windows-1252, "\n" ended; valid until the next call.
+const char* page_problems_text();
+size_t page_problems_length();
 }

@@ -192,8 +192,10 @@ async function fileNames() {
       { file: join(crashes, 'jpeg-quantisation-table-not-defined'), status: null },
       { file: join(crashes, 'hdr-cut-unencoded-pixels'), status: null },
       // A zero stub of almost 4 GiB meets the page's write budget as a full
-      // disk: that file is refused, the other one of the picture comes out.
-      { file: fixtures.path('stub-bomb.png'), status: '1 fichier(s) extraits depuis stub-bomb.png',
+      // disk: that file is refused, and said so; the other one of the
+      // picture comes out.
+      { file: fixtures.path('stub-bomb.png'),
+        status: '1 fichier(s) extraits depuis stub-bomb.png - Impossible d\'écrire bombe.bin',
         files: ['garde.txt'] },
     ];
     await typePassword('');
@@ -287,6 +289,26 @@ async function fileNames() {
     assert.equal(links[0].bytes.toString(), 'Le haut de la page.\n');
     const counting = Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 3 + (i >> 8)) & 0xFF));
     assert.ok(links[1].bytes.equals(counting));
+  });
+
+  test('files their check refuses are named in the outcomes, and a UTF-8 name is offered whole', async () => {
+    const damaged = 'abîmé.txt est abîmé : l\'image a été modifiée';
+    const cases = [
+      { password: fixtures.manifest.password, count: 2, problems: [damaged],
+        files: ['secret.txt', 'Ελληνικά.txt'] },
+      { password: 'pas le bon', count: 1, problems: ['Mot de passe incorrect pour secret.txt', damaged],
+        files: ['Ελληνικά.txt'] },
+    ];
+    for (const c of cases) {
+      await typePassword(c.password);
+      const more = c.problems.length > 1 ? ` (+${c.problems.length - 1})` : '';
+      assert.equal(await choose('checked.png'),
+                   `${c.count} fichier(s) extraits depuis checked.png - ${c.problems[0]}${more}`);
+      assert.deepEqual(await outcomes(), [`checked.png : ${c.count} fichier(s) extraits`, ...c.problems]);
+      assert.deepEqual(await fileNames(), c.files);
+    }
+    const greek = (await linkedFiles(session.page)).find((link) => link.name === 'Ελληνικά.txt');
+    assert.equal(greek.bytes.toString(), 'Γειά.\n');
   });
 
   test('names Windows refuses or changes are offered as names it keeps', async () => {

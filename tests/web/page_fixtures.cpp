@@ -35,6 +35,7 @@ struct HiddenFile {
     std::string shown_name;   // the same in UTF-8, as the page shows it
     std::vector<uint8_t> bytes;
     bool enciphered = false;
+    bool checked = false;  // a check block is stored, with the UTF-8 name
 };
 
 // The pixels hide_file hands to its writer, by path. The writer leaves an
@@ -61,9 +62,10 @@ TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
     const PictureWriter writer{capture_picture, &captured};
     const std::string output = (scratch / "rect").string();
     const int pictures = static_cast<int>(
-        hide_file(output.c_str(), file.stored_name.c_str(), file.bytes.data(),
-                  static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
-                  file.enciphered ? password_cp1252 : nullptr, writer, HideCheck::none)
+        hide_file(output.c_str(), file.checked ? file.shown_name.c_str() : file.stored_name.c_str(),
+                  file.bytes.data(), static_cast<uint32_t>(file.bytes.size()), 64, 64, 0, 1024,
+                  file.enciphered ? password_cp1252 : nullptr, writer,
+                  file.checked ? HideCheck::stored : HideCheck::none)
             .count);
     if (pictures != 1 || captured.by_path.size() != 1) {
         std::fprintf(stderr, "page_fixtures: hiding %s gave %d pictures\n", file.shown_name.c_str(),
@@ -149,6 +151,38 @@ std::vector<HiddenFile> awkward_name_files()
         files.push_back(file);
     }
     return files;
+}
+
+// Files with a check block: an enciphered one, one whose name has no
+// Windows-1252 form, and one whose pixels are changed once hidden.
+std::vector<HiddenFile> checked_files()
+{
+    std::vector<HiddenFile> files(3);
+    files[0].shown_name = "secret.txt";
+    files[0].bytes = text_bytes("Sous le troisi\xC3\xA8me pav\xC3\xA9.\n");
+    files[0].enciphered = true;
+    files[1].shown_name = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt";
+    files[1].bytes = text_bytes("\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC.\n");
+    files[2].shown_name = "ab\xC3\xAEm\xC3\xA9.txt";
+    files[2].bytes = counting_bytes(1500, 5);
+    for (HiddenFile& file : files)
+        file.checked = true;
+    return files;
+}
+
+// The page of checked_files, the last rect's payload changed by one byte.
+TestPicture checked_page(const fs::path& scratch)
+{
+    const std::vector<HiddenFile> files = checked_files();
+    std::vector<TestPicture> rects;
+    for (const HiddenFile& file : files)
+        rects.push_back(hidden_picture(file, scratch));
+    TestPicture& damaged = rects.back();
+    damaged.rgb[damaged.rgb.size() / 2] ^= 0x5A;  // well inside the 1500 bytes of payload
+    TestPicture page = noise_picture(260, 120, 26);
+    for (size_t i = 0; i < rects.size(); ++i)
+        paste(page, rects[i], 10 + int(i) * 80, 10);
+    return page;
 }
 
 // Rects laid out three to a row on a page of noise.
@@ -278,6 +312,7 @@ int make_pages(const fs::path& out)
     // 400 million pixels: more than the page decodes, whatever the file holds.
     write_file(out / "too-many-pixels.png", png_claiming(64, 20000));
     write_file(out / "names.png", png_file(page_of(awkward_name_files(), scratch), false));
+    write_file(out / "checked.png", png_file(checked_page(scratch), false));
     write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
     write_file(out / "grey.png", grey_png_file(noise_picture(64, 32, 23), false));
     write_file(out / "notes.txt", text_bytes("Ceci n'est pas une image.\n"));
