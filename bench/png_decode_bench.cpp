@@ -185,10 +185,12 @@ void register_decoding_benchmarks(const Screenshots& shots, const DecodedShot& d
     for (const ScreenshotFile& shot : shots.files) {
         benchmark::RegisterBenchmark(("BM_Stb/" + shot.name).c_str(), BM_Stb, &shot)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+            ->MinTime(0.5)
+            ->MinWarmUpTime(0.2);
         benchmark::RegisterBenchmark(("BM_Fast/" + shot.name).c_str(), BM_Fast, &shot)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+            ->MinTime(0.5)
+            ->MinWarmUpTime(0.2);
     }
     benchmark::RegisterBenchmark("BM_ScanRects", BM_ScanRects, &decoded)
         ->Unit(benchmark::kMillisecond);

@@ -64,7 +64,7 @@ void unfilter_paeth(const uint8_t* raw, const uint8_t* prior, uint8_t* out, size
 const RowUnfilters& scalar_unfilters()
 {
     static const RowUnfilters forms = {
-        {unfilter_none, unfilter_sub, unfilter_up, unfilter_average, unfilter_paeth}};
+        {unfilter_none, unfilter_sub, unfilter_up, unfilter_average, unfilter_paeth}, nullptr};
     return forms;
 }
 

@@ -24,8 +24,17 @@ constexpr unsigned row_filter_count = 5;
 using UnfilterRow = void (*)(const uint8_t* raw, const uint8_t* prior, uint8_t* out, size_t bytes,
                              unsigned pixel_bytes);
 
+// Unfilters two Paeth rows at once, `raw0` over the row above `prior` and
+// `raw1` under it: one pixel of each by turn, so that the two chains from
+// pixel to pixel overlap. `out0` follows the rules of UnfilterRow; `out1`
+// overlaps none of the other rows.
+using UnfilterPaethPair = void (*)(const uint8_t* raw0, const uint8_t* raw1, const uint8_t* prior,
+                                   uint8_t* out0, uint8_t* out1, size_t bytes,
+                                   unsigned pixel_bytes);
+
 struct RowUnfilters {
     UnfilterRow by_filter[row_filter_count];
+    UnfilterPaethPair paeth_pair;  // null where the rows go one by one
 };
 
 // The plain forms, for every processor.

@@ -108,7 +108,29 @@ void unfilter_average(const uint8_t* raw, const uint8_t* prior, uint8_t* out, si
 // unless pa > pb or pa > pc; else b unless pb > pc; else c: the same ties
 // as the scalar form. Only a comes from the pixel before, so b or c is
 // chosen beside a's comparisons and the chain from one pixel to the next is
-// short.
+// short. a, b and c are one pixel each, zero-extended to 16 bits.
+SSE41_FUNCTION inline __m128i paeth_nearest(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i b_c = _mm_sub_epi16(b, c);
+    const __m128i a_c = _mm_sub_epi16(a, c);
+    const __m128i pa = _mm_abs_epi16(b_c);
+    const __m128i pb = _mm_abs_epi16(a_c);
+    const __m128i pc = _mm_abs_epi16(_mm_add_epi16(b_c, a_c));
+    const __m128i b_or_c = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+    const __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    return _mm_blendv_epi8(a, b_or_c, not_a);
+}
+
+// The raw pixel at `raw` plus the predictor, stored at `out`; given back
+// zero-extended, the next pixel's a.
+template <unsigned bpp>
+SSE41_FUNCTION inline __m128i paeth_pixel(const uint8_t* raw, __m128i nearest, uint8_t* out)
+{
+    const __m128i pixel = _mm_add_epi8(load_pixel<bpp>(raw), _mm_packus_epi16(nearest, nearest));
+    store_pixel<bpp>(out, pixel);
+    return _mm_unpacklo_epi8(pixel, _mm_setzero_si128());
+}
+
 template <unsigned bpp>
 SSE41_FUNCTION void paeth_row(const uint8_t* raw, const uint8_t* prior, uint8_t* out, size_t bytes)
 {
@@ -117,20 +139,37 @@ SSE41_FUNCTION void paeth_row(const uint8_t* raw, const uint8_t* prior, uint8_t*
     __m128i c = zero;  // above-left
     for (size_t i = 0; i < bytes; i += bpp) {
         const __m128i b = _mm_unpacklo_epi8(load_pixel<bpp>(prior + i), zero);
-        const __m128i b_c = _mm_sub_epi16(b, c);
-        const __m128i a_c = _mm_sub_epi16(a, c);
-        const __m128i pa = _mm_abs_epi16(b_c);
-        const __m128i pb = _mm_abs_epi16(a_c);
-        const __m128i pc = _mm_abs_epi16(_mm_add_epi16(b_c, a_c));
-        const __m128i b_or_c = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
-        const __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-        const __m128i nearest = _mm_blendv_epi8(a, b_or_c, not_a);
-        const __m128i pixel =
-            _mm_add_epi8(load_pixel<bpp>(raw + i), _mm_packus_epi16(nearest, nearest));
-        store_pixel<bpp>(out + i, pixel);
-        a = _mm_unpacklo_epi8(pixel, zero);
+        a = paeth_pixel<bpp>(raw + i, paeth_nearest(a, b, c), out + i);
         c = b;
     }
+}
+
+// The lower row's pixel i takes the upper row's pixels i and i - 1 as b and
+// c, just computed: its chain runs one step behind the upper row's.
+template <unsigned bpp>
+SSE41_FUNCTION void paeth_row_pair(const uint8_t* raw0, const uint8_t* raw1, const uint8_t* prior,
+                                   uint8_t* out0, uint8_t* out1, size_t bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a0 = zero, c0 = zero;  // the upper row's left and above-left
+    __m128i a1 = zero;             // the lower row's left
+    for (size_t i = 0; i < bytes; i += bpp) {
+        const __m128i b0 = _mm_unpacklo_epi8(load_pixel<bpp>(prior + i), zero);
+        const __m128i upper = paeth_pixel<bpp>(raw0 + i, paeth_nearest(a0, b0, c0), out0 + i);
+        a1 = paeth_pixel<bpp>(raw1 + i, paeth_nearest(a1, upper, a0), out1 + i);
+        a0 = upper;
+        c0 = b0;
+    }
+}
+
+SSE41_FUNCTION void unfilter_paeth_pair(const uint8_t* raw0, const uint8_t* raw1,
+                                        const uint8_t* prior, uint8_t* out0, uint8_t* out1,
+                                        size_t bytes, unsigned bpp)
+{
+    if (bpp == 3)
+        paeth_row_pair<3>(raw0, raw1, prior, out0, out1, bytes);
+    else
+        paeth_row_pair<4>(raw0, raw1, prior, out0, out1, bytes);
 }
 
 SSE41_FUNCTION void unfilter_paeth(const uint8_t* raw, const uint8_t* prior, uint8_t* out,
@@ -146,16 +185,18 @@ SSE41_FUNCTION void unfilter_paeth(const uint8_t* raw, const uint8_t* prior, uin
 
 const RowUnfilters& sse2_unfilters()
 {
-    static const RowUnfilters forms = {{scalar_unfilters().by_filter[filter_none], unfilter_sub,
-                                        unfilter_up, unfilter_average,
-                                        scalar_unfilters().by_filter[filter_paeth]}};
+    static const RowUnfilters forms = {
+        {scalar_unfilters().by_filter[filter_none], unfilter_sub, unfilter_up, unfilter_average,
+         scalar_unfilters().by_filter[filter_paeth]},
+        nullptr};
     return forms;
 }
 
 const RowUnfilters& sse41_unfilters()
 {
     static const RowUnfilters forms = {{scalar_unfilters().by_filter[filter_none], unfilter_sub,
-                                        unfilter_up, unfilter_average, unfilter_paeth}};
+                                        unfilter_up, unfilter_average, unfilter_paeth},
+                                       unfilter_paeth_pair};
     return forms;
 }
 

@@ -105,17 +105,31 @@ Inflated inflate_rows(const ByteSpan& stream, unsigned char* out, size_t bytes)
 // Row r of the inflated data starts at r x (row_bytes + 1) with its filter
 // byte; unfiltered, it goes to r x row_bytes. Each row's place lies before
 // its own data and after the rows before it, so the rows are packed in the
-// one buffer as they are unfiltered. Null, or the reason.
-const char* unfilter_packed(unsigned char* buffer, const RowPlan& plan, const uint8_t* zero_row)
+// one buffer as they are unfiltered. Two Paeth rows in a row go together
+// where the forms allow: the lower one into `pair_row` aside (its place
+// still holds the end of the upper one's data), then into its place.
+// `zero_row` is all zeros. Null, or the reason.
+const char* unfilter_packed(unsigned char* buffer, const RowPlan& plan, const uint8_t* zero_row,
+                            uint8_t* pair_row)
 {
     const RowUnfilters& forms = best_unfilters();
+    const size_t stride = plan.row_bytes + 1;
     const uint8_t* prior = zero_row;
     for (size_t r = 0; r < plan.height; ++r) {
-        const unsigned char* raw = buffer + r * (plan.row_bytes + 1);
+        const unsigned char* raw = buffer + r * stride;
         if (raw[0] >= row_filter_count)
             return "invalid filter";
         unsigned char* out = buffer + r * plan.row_bytes;
-        forms.by_filter[raw[0]](raw + 1, prior, out, plan.row_bytes, plan.pixel_bytes);
+        if (raw[0] == filter_paeth && forms.paeth_pair != nullptr && r + 1 < plan.height &&
+            raw[stride] == filter_paeth) {
+            forms.paeth_pair(raw + 1, raw + stride + 1, prior, out, pair_row, plan.row_bytes,
+                             plan.pixel_bytes);
+            ++r;
+            out += plan.row_bytes;
+            std::memcpy(out, pair_row, plan.row_bytes);
+        } else {
+            forms.by_filter[raw[0]](raw + 1, prior, out, plan.row_bytes, plan.pixel_bytes);
+        }
         prior = out;
     }
     return nullptr;
@@ -148,12 +162,12 @@ const char* unfilter_without_alpha(unsigned char* buffer, const RowPlan& plan, u
 const char* unfilter_rows(unsigned char* buffer, const RowPlan& plan)
 {
     // calloc: the system's zero pages, touched only where a row reads them.
-    const size_t aside_rows = plan.layout == plan.pixel_bytes ? 1 : 2;
-    PixelBuffer aside(static_cast<unsigned char*>(std::calloc(aside_rows, plan.row_bytes)));
+    PixelBuffer aside(static_cast<unsigned char*>(std::calloc(2, plan.row_bytes)));
     if (!aside)
         throw std::bad_alloc();
-    return plan.layout == plan.pixel_bytes ? unfilter_packed(buffer, plan, aside.get())
-                                           : unfilter_without_alpha(buffer, plan, aside.get());
+    return plan.layout == plan.pixel_bytes
+               ? unfilter_packed(buffer, plan, aside.get(), aside.get() + plan.row_bytes)
+               : unfilter_without_alpha(buffer, plan, aside.get());
 }
 
 TruecolourPng refused(const char* failure)

@@ -78,17 +78,18 @@ TEST_P(DecodesTakenPictures, GivesThePixelsItWasMadeOf)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, DecodesTakenPictures,
-    ::testing::Values(RoundTrip{"RGB, every filter in turn", 37, 23, 2, {0, 1, 2, 3, 4}, 1, 3},
-                      RoundTrip{"RGB, Paeth throughout", 101, 9, 2, {4}, 1, 3},
-                      RoundTrip{"RGB, its own layout", 19, 11, 2, {3, 1, 4}, 1, 0},
-                      RoundTrip{"RGBA, every filter, as RGBA", 29, 17, 6, {4, 3, 2, 1, 0}, 1, 4},
-                      RoundTrip{
-                          "RGBA given as RGB, alpha dropped", 31, 13, 6, {0, 1, 2, 3, 4}, 1, 3},
-                      RoundTrip{"RGBA, its own layout", 7, 5, 6, {2, 4}, 1, 0},
-                      RoundTrip{"data over seven IDAT chunks", 64, 40, 2, {1, 4, 2}, 7, 3},
-                      RoundTrip{"one pixel", 1, 1, 2, {4}, 1, 3},
-                      RoundTrip{"one column", 1, 50, 6, {3, 4}, 2, 3},
-                      RoundTrip{"one row", 333, 1, 2, {3}, 1, 3}));
+    ::testing::Values(
+        RoundTrip{"RGB, every filter in turn", 37, 23, 2, {0, 1, 2, 3, 4}, 1, 3},
+        RoundTrip{"RGB, Paeth throughout", 101, 9, 2, {4}, 1, 3},
+        RoundTrip{"RGBA, Paeth throughout, as RGBA", 53, 7, 6, {4}, 1, 4},
+        RoundTrip{"Paeth rows in pairs and alone", 45, 12, 2, {4, 4, 4, 1, 4, 2}, 1, 3},
+        RoundTrip{"RGB, its own layout", 19, 11, 2, {3, 1, 4}, 1, 0},
+        RoundTrip{"RGBA, every filter, as RGBA", 29, 17, 6, {4, 3, 2, 1, 0}, 1, 4},
+        RoundTrip{"RGBA given as RGB, alpha dropped", 31, 13, 6, {0, 1, 2, 3, 4}, 1, 3},
+        RoundTrip{"RGBA, its own layout", 7, 5, 6, {2, 4}, 1, 0},
+        RoundTrip{"data over seven IDAT chunks", 64, 40, 2, {1, 4, 2}, 7, 3},
+        RoundTrip{"one pixel", 1, 1, 2, {4}, 1, 3}, RoundTrip{"one column", 1, 50, 6, {3, 4}, 2, 3},
+        RoundTrip{"one row", 333, 1, 2, {3}, 1, 3}));
 
 // --- Unsound files of the kind it takes ---
 

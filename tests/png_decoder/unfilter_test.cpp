@@ -81,6 +81,37 @@ TEST(UnfilterRow, EveryFormUndoesEveryFilter)
     }
 }
 
+// Two Paeth rows unfiltered together give what each alone would: rows 1
+// and 2 of a three-row picture, the upper one's result written apart, over
+// itself or packed before it.
+TEST(UnfilterRow, PaethPairsUndoBothRows)
+{
+    for (const Forms& form : forms) {
+        const RowUnfilters* f = form.get();
+        if (f == nullptr || f->paeth_pair == nullptr)
+            continue;
+        for (unsigned bpp : {3u, 4u})
+            for (uint32_t width : {1u, 5u, 16u, 37u})
+                for (size_t shift : {size_t{0}, size_t{1}, size_t{9}}) {
+                    const Bytes pixels = png_maker::test_pixels(width, 3, bpp, width + bpp);
+                    const Bytes filtered = png_maker::filter_rows(pixels, width, 3, bpp, {0, 4, 4});
+                    const size_t row = size_t{width} * bpp;
+                    Bytes upper(shift + row), lower(row), out1(row);
+                    std::copy_n(filtered.begin() + (row + 1) + 1, row, upper.begin() + shift);
+                    std::copy_n(filtered.begin() + 2 * (row + 1) + 1, row, lower.begin());
+                    f->paeth_pair(upper.data() + shift, lower.data(), pixels.data(), upper.data(),
+                                  out1.data(), row, bpp);
+                    const std::string what =
+                        std::string(form.name) + " bpp " + std::to_string(bpp) + " width " +
+                        std::to_string(width) + " shift " + std::to_string(shift);
+                    EXPECT_EQ(Bytes(upper.begin(), upper.begin() + long(row)),
+                              Bytes(pixels.begin() + long(row), pixels.begin() + 2 * long(row)))
+                        << what;
+                    EXPECT_EQ(out1, Bytes(pixels.begin() + 2 * long(row), pixels.end())) << what;
+                }
+    }
+}
+
 // Paeth's ties: a, b and c at equal distances must pick a, then b, as the
 // scalar form does; the SSE form compares 16-bit distances and could pick
 // another on a wrong comparison.
