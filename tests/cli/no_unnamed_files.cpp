@@ -32,34 +32,34 @@ mode_t mode_of(int flags, va_list args)
 
 }  // namespace
 
-#define OPEN_LIKE(name)                                                                  \
-    extern "C" int name(const char* path, int flags, ...)                                         \
-    {                                                                                    \
-        va_list args;                                                                    \
-        va_start(args, flags);                                                           \
-        const mode_t mode = mode_of(flags, args);                                        \
-        va_end(args);                                                                    \
-        if (refused(flags))                                                              \
-            return -1;                                                                   \
-        static open_call real;                                                           \
-        if (!real)                                                                       \
-            real = (open_call)dlsym(RTLD_NEXT, #name);                                   \
-        return real(path, flags, mode);                                                  \
+#define OPEN_LIKE(name)                                   \
+    extern "C" int name(const char* path, int flags, ...) \
+    {                                                     \
+        va_list args;                                     \
+        va_start(args, flags);                            \
+        const mode_t mode = mode_of(flags, args);         \
+        va_end(args);                                     \
+        if (refused(flags))                               \
+            return -1;                                    \
+        static open_call real;                            \
+        if (!real)                                        \
+            real = (open_call)dlsym(RTLD_NEXT, #name);    \
+        return real(path, flags, mode);                   \
     }
 
-#define OPENAT_LIKE(name)                                                                \
-    extern "C" int name(int dir, const char* path, int flags, ...)                                \
-    {                                                                                    \
-        va_list args;                                                                    \
-        va_start(args, flags);                                                           \
-        const mode_t mode = mode_of(flags, args);                                        \
-        va_end(args);                                                                    \
-        if (refused(flags))                                                              \
-            return -1;                                                                   \
-        static openat_call real;                                                         \
-        if (!real)                                                                       \
-            real = (openat_call)dlsym(RTLD_NEXT, #name);                                 \
-        return real(dir, path, flags, mode);                                             \
+#define OPENAT_LIKE(name)                                          \
+    extern "C" int name(int dir, const char* path, int flags, ...) \
+    {                                                              \
+        va_list args;                                              \
+        va_start(args, flags);                                     \
+        const mode_t mode = mode_of(flags, args);                  \
+        va_end(args);                                              \
+        if (refused(flags))                                        \
+            return -1;                                             \
+        static openat_call real;                                   \
+        if (!real)                                                 \
+            real = (openat_call)dlsym(RTLD_NEXT, #name);           \
+        return real(dir, path, flags, mode);                       \
     }
 
 OPEN_LIKE(open)
