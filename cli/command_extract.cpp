@@ -132,8 +132,8 @@ int extract_scanned(ScannedPicture& picture, const ExtractOptions& options)
     }
     if (std::FILE* log = log_stream(options))
         write_around_progress(log, picture.scan_log.data(), picture.scan_log.size());
-    if (picture.shrunk_by)
-        print_error(shrunk_note(picture));
+    if (!picture.enlarged.empty())
+        print_error(enlarged_note(picture));
     const ExtractionReport report = extract_into(picture, options);
     for (const RefusedName& refused : report.names_refused)
         print_error(refused_name_line(refused));
@@ -342,8 +342,8 @@ int extract_as_set(const ExtractOptions& options,
         pictures.push_back({picture.source, picture.given});
         if (std::FILE* log = log_stream(options))
             std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
-        if (picture.shrunk_by)
-            print_error(shrunk_note(picture));
+        if (!picture.enlarged.empty())
+            print_error(enlarged_note(picture));
         outcome.parts = holds_parts(picture.rects);
         direct_log(options);
         outcome.report = set.add_picture(picture.rects);

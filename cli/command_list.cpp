@@ -120,8 +120,8 @@ void list_scanned(ScannedPicture& picture, ListRun& run)
         run.status = std::max(run.status, exit_usage);
         return;
     }
-    if (picture.shrunk_by)
-        print_error(shrunk_note(picture));
+    if (!picture.enlarged.empty())
+        print_error(enlarged_note(picture));
     for (uint32_t i = 0; i < picture.rects.size(); ++i) {
         const PixelPosition at = rect_position(picture, i);
         if (run.json)

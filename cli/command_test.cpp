@@ -64,8 +64,8 @@ void gather(ScannedPicture& picture, bool had_password, TestRun& run)
         run.status = std::max(run.status, exit_usage);
         return;
     }
-    if (picture.shrunk_by)
-        print_error(shrunk_note(picture));
+    if (!picture.enlarged.empty())
+        print_error(enlarged_note(picture));
     if (picture.rects.size() == 0) {
         print_error(filled(tr("%s: no file found"), {shown_text(picture.source)}));
         for (const std::string& hint : nothing_found_hints(picture, had_password))

@@ -4,6 +4,7 @@
 #include "cli/terminal_text.h"
 #include "cli/translation.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -120,10 +121,11 @@ std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_p
     return hints;
 }
 
-std::string shrunk_note(const ScannedPicture& p)
+std::string enlarged_note(const ScannedPicture& p)
 {
-    return filled(tr("%s is enlarged %s %% pixel for pixel: scaled back to %sx%s to find its "
-                     "files"),
-                  {shown_text(p.source), std::to_string(p.shrunk_by * 100),
-                   std::to_string(p.shrunk_width), std::to_string(p.shrunk_height)});
+    // "About": the scale is a ratio of whole device pixels, 1.245 for a
+    // page shown at 125 %; said to the nearest 5 %.
+    const long percent = std::lround(p.enlarged.front().scale_x * 20) * 5;
+    return filled(tr("%s: scaled capture, about %s %%, recovered"),
+                  {shown_text(p.source), std::to_string(percent)});
 }

@@ -21,5 +21,6 @@ std::string refused_file_line(const RefusedFile& refused);
 // "gravulon: ".
 std::vector<std::string> nothing_found_hints(const ScannedPicture& picture, bool had_password);
 
-// The line that says a picture was shrunk back before its rects were found.
-std::string shrunk_note(const ScannedPicture& picture);
+// The line that says a picture's rects were read back from an enlarged
+// (scaled) capture.
+std::string enlarged_note(const ScannedPicture& picture);

@@ -23,37 +23,12 @@ public:
     KeptLog& operator=(const KeptLog&) = delete;
 };
 
-// A picture enlarged by a whole factor: shrunk back on each grid where a
-// magic shows enlarged, the rects of every grid taken in turn.
-void scan_enlarged(const RgbImage& picture, ScannedPicture& scanned)
-{
-    for (const Enlargement& grid : find_enlargements(picture)) {
-        const RgbImage small = shrink(picture, grid);
-        FoundRectList found;
-        scan_rects(small.rgb.get(), small.width, small.height, found);
-        for (uint32_t i = 0; i < found.size() && !scanned.rects.full(); ++i) {
-            FoundRectPtr rect(new FoundRect(std::move(found[i])));
-            scanned.rects.add(std::move(rect));
-            scanned.grids.push_back(grid);
-        }
-        if (scanned.rects.size() > 0 && scanned.shrunk_by == 0) {
-            scanned.shrunk_by = grid.factor;
-            scanned.shrunk_width = small.width;
-            scanned.shrunk_height = small.height;
-        }
-    }
-}
-
 }  // namespace
 
 PixelPosition rect_position(const ScannedPicture& picture, uint32_t i)
 {
     const FoundRect& rect = picture.rects[i];
-    const uint32_t x = rect.column / 3;
-    if (i >= picture.grids.size())
-        return {x, rect.row};
-    const Enlargement& grid = picture.grids[i];
-    return {grid.x_offset + x * grid.factor, grid.y_offset + rect.row * grid.factor};
+    return {rect.column / 3, rect.row};
 }
 
 void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
@@ -61,10 +36,8 @@ void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
     scanned.width = picture.width;
     scanned.height = picture.height;
     KeptLog kept(scanned.scan_log);
-    scan_rects(picture.rgb.get(), picture.width, picture.height, scanned.rects);
-    if (scanned.rects.size() > 0)
-        return;
-    scan_enlarged(picture, scanned);
+    scan_rects_at_any_scale(picture.rgb.get(), picture.width, picture.height, scanned.rects,
+                            scanned.enlarged);
     // A JPEG's own compression blends the magic's colours as resampling
     // does: no zoom can be told from it, and the search is not made.
     if (scanned.rects.size() == 0 && !scanned.jpeg)

@@ -7,6 +7,7 @@
 
 #include "cli/picture_input.h"
 #include "cli/resampling_clues.h"
+#include "engine/enlarged_rects.h"
 #include "engine/rect_scanner.h"
 
 #include <memory>
@@ -29,12 +30,9 @@ struct ScannedPicture {
     bool jpeg = false;     // one of its files is a JPEG
     std::string scan_log;  // what scan_rects logged, to print before the extraction
     FoundRectList rects;
-    uint32_t shrunk_by = 0;  // the whole factor the rects were found after shrinking by
-    uint32_t shrunk_width = 0;
-    uint32_t shrunk_height = 0;
-    // For each rect of a shrunk picture, the grid it was found on: its
-    // position in the picture as given is grid offset + position x factor.
-    std::vector<Enlargement> grids;
+    // For each rect found enlarged pixel for pixel, where and at what scale
+    // (empty when the rects were found as they are).
+    std::vector<EnlargedPlace> enlarged;
     std::optional<ZoomClue> zoom;  // when nothing was found in no JPEG: signs of resampling
 };
 
@@ -45,7 +43,7 @@ std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& pat
                                              const std::string& source, bool join,
                                              unsigned threads);
 
-// Rect `i`'s top left pixel in the picture as given, shrunk or not.
+// Rect `i`'s top left pixel in the picture as given, enlarged or not.
 PixelPosition rect_position(const ScannedPicture& picture, uint32_t i);
 
 // Scans a decoded picture: the rects, or when there are none the clues.

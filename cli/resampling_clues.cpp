@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <new>
+#include <vector>
 
 namespace {
 
@@ -14,113 +12,12 @@ using Colour = std::array<uint8_t, 3>;
 // The magic's three pixels (FF 00 F8 'K' 'R' '4' '0' '4' 99).
 constexpr Colour magic_pixels[3] = {{0xFF, 0x00, 0xF8}, {0x4B, 0x52, 0x34}, {0x30, 0x34, 0x99}};
 
-constexpr uint32_t largest_factor = 8;
-constexpr size_t most_grids = 8;
-// Places looked at before the search gives up: a picture full of magic-like
-// colours costs a bounded time.
-constexpr size_t most_candidates = 4096;
-
 const uint8_t* pixel_at(const RgbImage& p, uint32_t x, uint32_t y)
 {
     return p.rgb.get() + (size_t{y} * p.width + x) * 3;
 }
 
-bool is_colour(const RgbImage& p, uint32_t x, uint32_t y, const Colour& c)
-{
-    const uint8_t* px = pixel_at(p, x, y);
-    return px[0] == c[0] && px[1] == c[1] && px[2] == c[2];
-}
-
-// Pixels equal to `c` from (x, y) on towards the right.
-uint32_t run_right(const RgbImage& p, uint32_t x, uint32_t y, const Colour& c)
-{
-    uint32_t n = 0;
-    while (x + n < p.width && is_colour(p, x + n, y, c))
-        ++n;
-    return n;
-}
-
-// True when rows top .. top + k - 1 each show the magic's pixels k times
-// from column x0, and the rows just above and below do not.
-bool enlarged_magic_at(const RgbImage& p, uint32_t x0, uint32_t top, uint32_t k)
-{
-    if (top + k > p.height)
-        return false;
-    for (uint32_t y = top; y < top + k; ++y)
-        for (uint32_t m = 0; m < 3; ++m)
-            if (run_right(p, x0 + m * k, y, magic_pixels[m]) < k)
-                return false;
-    const bool above = top > 0 && is_colour(p, x0, top - 1, magic_pixels[0]);
-    const bool below = top + k < p.height && is_colour(p, x0, top + k, magic_pixels[0]);
-    return !above && !below;
-}
-
-// The grid of an enlarged magic whose first pixel's last copy is at (x, y),
-// followed by the magic's second pixel.
-std::optional<Enlargement> enlargement_at(const RgbImage& p, uint32_t x, uint32_t y)
-{
-    const uint32_t k = run_right(p, x + 1, y, magic_pixels[1]);
-    if (k < 2 || k > largest_factor || x + 1 < k)
-        return std::nullopt;
-    if (run_right(p, x + 1 + k, y, magic_pixels[2]) != k)
-        return std::nullopt;
-    const uint32_t x0 = x + 1 - k;
-    if (!is_colour(p, x0, y, magic_pixels[0]))
-        return std::nullopt;
-    uint32_t top = y;
-    while (top > 0 && y - top < k && is_colour(p, x0, top - 1, magic_pixels[0]))
-        --top;
-    if (!enlarged_magic_at(p, x0, top, k))
-        return std::nullopt;
-    return Enlargement{k, x0 % k, top % k};
-}
-
 }  // namespace
-
-std::vector<Enlargement> find_enlargements(const RgbImage& picture)
-{
-    std::vector<Enlargement> grids;
-    // The magic's first pixel's blue byte and its second pixel, back to back.
-    static const uint8_t seam[] = {0xF8, 0x4B, 0x52, 0x34};
-    const std::boyer_moore_horspool_searcher<const uint8_t*> searcher(seam, seam + sizeof seam);
-    const uint8_t* begin = picture.rgb.get();
-    const uint8_t* end = begin + picture.size();
-    size_t candidates = 0;
-    for (const uint8_t* hit = std::search(begin, end, searcher);
-         hit != end && grids.size() < most_grids && candidates++ < most_candidates;
-         hit = std::search(hit + 1, end, searcher)) {
-        const size_t index = static_cast<size_t>(hit - begin);
-        if (index < 2 || (index - 2) % 3 != 0)
-            continue;
-        const size_t pixel = (index - 2) / 3;
-        const auto grid = enlargement_at(picture, static_cast<uint32_t>(pixel % picture.width),
-                                         static_cast<uint32_t>(pixel / picture.width));
-        if (grid && std::find(grids.begin(), grids.end(), *grid) == grids.end())
-            grids.push_back(*grid);
-    }
-    return grids;
-}
-
-RgbImage shrink(const RgbImage& picture, const Enlargement& grid)
-{
-    RgbImage small;
-    small.channels = 3;
-    if (grid.factor == 0 || grid.x_offset >= picture.width || grid.y_offset >= picture.height)
-        return small;
-    small.width = (picture.width - grid.x_offset) / grid.factor;
-    small.height = (picture.height - grid.y_offset) / grid.factor;
-    small.rgb.reset(static_cast<uint8_t*>(std::malloc(small.size())));
-    if (!small.rgb)
-        throw std::bad_alloc();
-    uint8_t* out = small.rgb.get();
-    for (uint32_t y = 0; y < small.height; ++y)
-        for (uint32_t x = 0; x < small.width; ++x, out += 3) {
-            const uint8_t* from =
-                pixel_at(picture, grid.x_offset + x * grid.factor, grid.y_offset + y * grid.factor);
-            std::copy_n(from, 3, out);
-        }
-    return small;
-}
 
 namespace {
 

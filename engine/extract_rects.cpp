@@ -2,6 +2,7 @@
 
 #include "engine/check_block.h"
 #include "engine/check_verdict.h"
+#include "engine/enlarged_rects.h"
 #include "engine/known_headers.h"
 #include "engine/log.h"
 #include "engine/payload_decoding.h"
@@ -660,8 +661,10 @@ ExtractionReport extract_rects_report(const uint8_t* rgb, uint32_t width, uint32
                                       const char* password, const OutputFolder& folder)
 {
     FoundRectList rects;
+    std::vector<EnlargedPlace> enlarged;
     try {
-        scan_rects(rgb, width, height, rects);
+        // A pasted capture of a scaled screen may show the rects enlarged.
+        scan_rects_at_any_scale(rgb, width, height, rects, enlarged);
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -38,23 +38,6 @@ constexpr FlagWord flag_words[] = {
     {VERSION_1, "VERSION_1"},
 };
 
-void log_found_rect(const FoundRect& rect, uint32_t index)
-{
-    const RectHeader& h = rect.header;
-    log_message("Found magic at 0x%X (%u;%u)\n", index, rect.column, rect.row);
-    log_message(
-        " Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
-        " Stub added size : %u\n",
-        rect.names.shown.c_str(), h.rect_width, h.rect_height, h.file_size, h.stub_size);
-    log_message(" Flags : ");
-    for (const FlagWord& f : flag_words)
-        if (h.flags & f.flag)
-            log_message("%s", f.word);
-    log_message("\n Params : 0x%x\n", h.params);
-    if (h.flags & PARTED_FILE)
-        log_message(" Part number : %u\n", params_low(h.params));
-}
-
 // Byte-stream length of the rect, 0 when it cannot hold its header and payload.
 uint32_t stream_length(const RectHeader& h)
 {
@@ -150,6 +133,23 @@ uint32_t scan_row_segment(const Picture& p, uint32_t pos, FoundRectList& list, A
 }
 
 }  // namespace
+
+void log_found_rect(const FoundRect& rect, uint32_t index)
+{
+    const RectHeader& h = rect.header;
+    log_message("Found magic at 0x%X (%u;%u)\n", index, rect.column, rect.row);
+    log_message(
+        " Filename : %s\n Rect Dimensions %ux%u\n Size of the file : %u\n"
+        " Stub added size : %u\n",
+        rect.names.shown.c_str(), h.rect_width, h.rect_height, h.file_size, h.stub_size);
+    log_message(" Flags : ");
+    for (const FlagWord& f : flag_words)
+        if (h.flags & f.flag)
+            log_message("%s", f.word);
+    log_message("\n Params : 0x%x\n", h.params);
+    if (h.flags & PARTED_FILE)
+        log_message(" Part number : %u\n", params_low(h.params));
+}
 
 bool FoundRectList::add(FoundRectPtr rect)
 {

@@ -53,6 +53,9 @@ uint32_t scan_rects(const uint8_t* rgb, uint32_t width, uint32_t height, FoundRe
 // acceptable there (or its memory cannot be had).
 FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, uint32_t height);
 
+// Writes the log lines of a rect just found whose magic is at byte `index`.
+void log_found_rect(const FoundRect& rect, uint32_t index);
+
 // True when byte `index` of a picture `width` pixels wide lies inside the
 // rect's area (low bounds inclusive, high bounds exclusive).
 bool rect_contains(const FoundRect& rect, uint32_t index, uint32_t width);

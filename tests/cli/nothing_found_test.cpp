@@ -1,6 +1,6 @@
 // What extraction says beside its status line: parted files that come back
 // incomplete, and why a picture gave nothing (a JPEG, too small, enciphered,
-// zoomed), a pixel-doubled page scaled back and extracted; and the names the
+// zoomed), a page enlarged pixel for pixel read back and extracted; and the names the
 // tool shows and writes for stored names it cannot take as they are.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "tests/cli/page_pictures.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -124,29 +125,32 @@ TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
     EXPECT_EQ(slurp(at("out/tiny.txt")), "0123456789");
 }
 
-TEST_F(Tool, APagePixelDoubledGivesItsFilesBack)
+TEST_F(Tool, APageEnlargedPixelForPixelGivesItsFilesBack)
 {
     const RgbPicture page = page_with_notes();
-    for (const uint32_t factor : {2u, 3u}) {
-        RgbPicture big = blank(page.width * factor + 1, page.height * factor + 2);
-        // Off the picture's origin: the grid of pixel blocks starts at (1, 2),
-        // and the picture is shrunk from (1 % factor, 2 % factor) on.
-        paste(big, page_pictures::enlarged(page, factor), 1, 2);
-        ASSERT_TRUE(write_png(at("big.png"), big));
+    struct Case {
+        double scale;
+        const char* percent;
+    } const cases[] = {{2, "200"},   {3, "300"},   {1.25, "125"},
+                       {1.5, "150"}, {2.5, "250"}, {4, "400"}};
+    for (const Case& c : cases) {
+        // Off the picture's origin by a fraction of a device pixel, as a
+        // page's picture sits at a display scaling.
+        const double left = 1.4, top = 2.3;
+        ASSERT_TRUE(write_png(at("big.png"), page_pictures::pixelated(page, c.scale, left, top)));
         fs::remove_all(at("out"));
         const ToolRun r = run("extract -q -d out big.png");
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "gravulon: big.png is enlarged " + std::to_string(factor * 100) +
-                             " % pixel for pixel: scaled back to " +
-                             std::to_string((big.width - 1 % factor) / factor) + "x" +
-                             std::to_string((big.height - 2 % factor) / factor) +
-                             " to find its files\n1 file extracted from big.png\n");
-        EXPECT_EQ(slurp(at("out/notes.txt")), slurp(at("notes.txt")));
-        // list gives the rect's place in the picture as given.
+        EXPECT_EQ(r.err, std::string("gravulon: big.png: scaled capture, about ") + c.percent +
+                             " %, recovered\n1 file extracted from big.png\n");
+        EXPECT_EQ(slurp(at("out/notes.txt")), slurp(at("notes.txt"))) << c.scale;
+        // list gives the rect's place in the picture as given: the first
+        // device pixel of the page's pixel (37, 21).
         const ToolRun listed = run("list big.png");
         EXPECT_EQ(listed.status, 0) << listed.err;
-        const std::string place = "big.png: at " + std::to_string(1 + 37 * factor) + "," +
-                                  std::to_string(2 + 21 * factor) + ", ";
+        const std::string place = "big.png: at " +
+                                  std::to_string(long(std::ceil(left + 37 * c.scale - 0.5))) + "," +
+                                  std::to_string(long(std::ceil(top + 21 * c.scale - 0.5))) + ", ";
         EXPECT_EQ(listed.out.rfind(place, 0), 0u) << listed.out;
     }
 }

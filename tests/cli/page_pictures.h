@@ -81,6 +81,25 @@ inline RgbPicture zoomed(const RgbPicture& p, double scale)
     return out;
 }
 
+// Drawn pixel for pixel at `scale`, as "image-rendering: pixelated" draws
+// at a display scaling: device pixel (x, y) shows the pixel under its
+// centre, the picture's corner at (left, top) device pixels.
+inline RgbPicture pixelated(const RgbPicture& p, double scale, double left, double top)
+{
+    RgbPicture out = blank(uint32_t(std::ceil(p.width * scale + left)),
+                           uint32_t(std::ceil(p.height * scale + top)));
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x) {
+            const double u = std::floor((x + 0.5 - left) / scale);
+            const double v = std::floor((y + 0.5 - top) / scale);
+            if (u < 0 || v < 0 || u >= p.width || v >= p.height)
+                continue;
+            std::copy_n(p.rgb.data() + (size_t(v) * p.width + size_t(u)) * 3, 3,
+                        out.rgb.data() + (size_t(y) * out.width + x) * 3);
+        }
+    return out;
+}
+
 // Every pixel repeated factor x factor times.
 inline RgbPicture enlarged(const RgbPicture& p, uint32_t factor)
 {
