@@ -348,10 +348,45 @@ std::optional<std::string> check_deciphered_parts(Run& run, const std::vector<Fo
 // file the one hidden. Names its parts for writing (the block's UTF-8 name,
 // or NAME.damaged for a refused file kept) and gives how many parts to
 // write; 0 when nothing is to be written.
+// Parts of two versions of one file (an older set partly replaced by a
+// newer one) are never mixed: their blocks give different whole-file
+// checksums. Reported with the versions and the parts the first part's
+// version misses; nothing is written, not even as NAME.damaged.
+bool refuse_mixed_versions(Run& run, const RectNames& names, const RectCheck& check)
+{
+    std::set<uint64_t> versions;
+    std::set<uint32_t> parts_of_first;
+    for (uint32_t c = 0; c < run.rects.size(); ++c) {
+        const FoundRect& q = run.rects[c];
+        if (!(q.header.flags & PARTED_FILE) || q.names.stored != names.stored)
+            continue;
+        const RectCheck part_check = rect_check(q);
+        if (part_check.read != CheckBlockRead::valid)
+            continue;
+        versions.insert(part_check.block.file_checksum);
+        if (part_check.block.file_checksum == check.block.file_checksum)
+            parts_of_first.insert(part_number(q));
+    }
+    if (versions.size() < 2)
+        return false;
+    RefusedFile refused;
+    refused.name = names.stored;
+    refused.reason = CheckRefusal::versions_mixed;
+    refused.checked_name = check.block.name;
+    refused.versions.assign(versions.begin(), versions.end());
+    for (uint32_t k = 0; k < check.block.part_count; ++k)
+        if (!parts_of_first.count(k))
+            refused.missing_parts.push_back(k);
+    run.report.refused_by_check.push_back(refused);
+    return true;
+}
+
 uint32_t check_parted_file(Run& run, const FoundRect& first, const RectCheck& check)
 {
     RectNames names = first.names;
     use_checked_name(run, names);
+    if (refuse_mixed_versions(run, names, check))
+        return 0;
     const std::vector<FoundRect*> parts = parts_in_order(run, names.stored, check.block.part_count);
     std::string kept;
     if (RefusedFile* missing = refused_entry(run, names.stored)) {

@@ -171,4 +171,34 @@ TEST_F(Tool, APartedFileWithAnUnreadableLaterPartIsNotWrittenAndSaysWhich)
     }
 }
 
+// Parts 0 to 5 of a newer version beside parts 6 to 10 of an older one (a
+// set half replaced): never assembled into a file of both, whether the
+// pictures are joined as one capture or given as a set, and the message
+// says why.
+TEST_F(Tool, PartsOfTwoVersionsOfAFileAreNeverMixed)
+{
+    for (const char* version : {"old", "new"}) {
+        fs::create_directories(at(version));
+        write_text(at(std::string(version) + "/data.bin"),
+                   letters(30000, version[0] == 'o' ? 1 : 2));
+        ASSERT_EQ(run_tool(at(version), "hide -q --max-width 64 --max-height 16 data.bin").status,
+                  0);
+    }
+    fs::create_directory(at("mixed"));
+    std::string pictures;
+    for (int k = 0; k <= 10; ++k) {
+        const std::string name = "data.bin" + std::to_string(k) + ".png";
+        fs::copy_file(at(std::string(k <= 5 ? "new/" : "old/") + name), at("mixed/" + name));
+        pictures += " mixed/" + name;
+    }
+    for (const char* join : {"--join ", ""}) {
+        fs::remove_all(at("out"));
+        const ToolRun r = run(std::string("extract -q ") + join + "-d out" + pictures);
+        EXPECT_EQ(r.status, 1) << join;
+        EXPECT_NE(r.err.find("data.bin: parts of 2 versions of the file"), std::string::npos)
+            << join << r.err;
+        EXPECT_FALSE(fs::exists(at("out/data.bin"))) << join;
+    }
+}
+
 }  // namespace
