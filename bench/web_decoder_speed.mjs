@@ -2,7 +2,7 @@
 // decoders as they were before the fast PNG decoder), on a 3840 x 2160
 // Chromium screenshot holding 20 rects: from the file chooser's change to
 // the 20th download link. Medians of several runs after one warm-up each,
-// both pages in one run; the goal is at most 0.65.
+// both pages open at once and timed by turns; the goal is at most 0.65.
 //   node bench/web_decoder_speed.mjs [RUNS]
 // Needs the native tree (png_decode_bench), build/web and the page tests'
 // driver; builds the reference page (build/web-stb, from the tree
@@ -54,19 +54,29 @@ async function pageRun(page, picture) {
   return page.evaluate(() => window.benchDone);
 }
 
-async function pageMilliseconds(folder, picture) {
-  const site = await startSite('chromium', { folder });
+// Both pages open at once, timed by turns after a warm-up each, so that a
+// change in the machine's load falls on both alike.
+async function pagesMilliseconds(folders, picture) {
+  const sites = [];
   try {
-    const session = await site.open();
-    const times = [];
+    const sessions = [];
+    for (const folder of folders) {
+      const site = await startSite('chromium', { folder });
+      sites.push(site);
+      sessions.push(await site.open());
+    }
+    const times = folders.map(() => []);
     for (let i = 0; i <= runs; ++i) {
-      const elapsed = await pageRun(session.page, picture);
-      if (i > 0)
-        times.push(elapsed);
+      for (let k = 0; k < sessions.length; ++k) {
+        const elapsed = await pageRun(sessions[k].page, picture);
+        if (i > 0)
+          times[k].push(elapsed);
+      }
     }
     return times;
   } finally {
-    await site.close();
+    for (const site of sites)
+      await site.close();
   }
 }
 
@@ -75,8 +85,7 @@ try {
   const picture = join(work, 'screenshot-20-rects.png');
   execFileSync(join(top, 'build/native/bench/png_decode_bench'), ['--write-screenshot', picture]);
   const reference = buildReferencePage();
-  const fast = await pageMilliseconds(join(top, 'build/web'), picture);
-  const stb = await pageMilliseconds(reference, picture);
+  const [fast, stb] = await pagesMilliseconds([join(top, 'build/web'), reference], picture);
   const ratio = median(fast) / median(stb);
   const show = (times) => times.map((t) => t.toFixed(1)).join(' ');
   console.log(`picture: 3840 x 2160 Chromium screenshot, ${rects} rects, ${runs} runs each after a warm-up`);
