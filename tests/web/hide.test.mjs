@@ -1,0 +1,148 @@
+// The page's "Cacher un fichier" as a user meets it, in each browser: a file
+// chosen or dropped becomes pictures offered as links, and the Linux tool
+// takes the file back out of those pictures byte for byte, with and without
+// a password, in one picture and in several. A file past what the page's
+// memory takes is refused in French, and the page still works after.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+import { browsers, outsideRequests, startSite, top } from './page_session.mjs';
+
+const tool = process.env.GRAVULON_TOOL || join(top, 'build/native/cli/gravulon');
+
+// A text with a long run of zeros inside (ended parts) and a random file
+// larger than one picture of 1024 x 1024 holds (split by size).
+const text = Buffer.from('Gravulon cache ce texte.\n'.repeat(40));
+const withZeros = Buffer.concat([text, Buffer.alloc(5000), text]);
+const random = randomBytes(3 * 1024 * 1024 + 12345);
+
+const cases = [
+  { what: 'a small text, chosen', name: 'notes.txt', bytes: text, password: '', how: 'choose',
+    pictures: ['notes.txt.png'] },
+  { what: 'a small text, dropped, with a password', name: 'secret.txt', bytes: text,
+    password: 'sésame ouvre-toi', how: 'drop', pictures: ['secret.txt.png'] },
+  { what: 'a file whose zero run ends a part', name: 'zéros.bin', bytes: withZeros, password: '',
+    how: 'choose', pictures: ['zéros.bin0.png', 'zéros.bin1.png'] },
+  { what: 'a file larger than one picture, with a password', name: 'report.pdf', bytes: random,
+    password: 'Gravulon rocks', how: 'choose', pictures: ['report.pdf0.png', 'report.pdf1.png'] },
+];
+
+for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => {
+  let site;
+  let session;
+  let folder;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'gravulon-hide-'));
+    site = await startSite(browser);
+  });
+
+  after(async () => {
+    await site?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  beforeEach(async () => {
+    session = await site.open();
+  });
+
+  afterEach(async () => {
+    await session?.close();
+  });
+
+  async function typePassword(text) {
+    await session.page.$eval('#hide-password', (field) => { field.value = ''; });
+    if (text !== '')
+      await session.page.type('#hide-password', text);
+  }
+
+  // Hands `name` with `bytes` to the part, as chosen or dropped; gives the
+  // status the page settles on.
+  async function hide(name, bytes, how) {
+    const { page } = session;
+    await page.$eval('#hide-status', (line) => { line.textContent = ''; });
+    if (how === 'drop') {
+      await page.evaluate((file) => {
+        const data = new DataTransfer();
+        data.items.add(new File([Uint8Array.from(file.bytes)], file.name));
+        const target = document.getElementById('hide');
+        for (const type of ['dragover', 'drop'])
+          target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, { name, bytes: Array.from(bytes) });
+    } else {
+      const path = join(folder, name);
+      writeFileSync(path, bytes);
+      await (await page.$('#hide-file')).uploadFile(path);
+    }
+    const settled = await page.waitForFunction(() => {
+      const line = document.getElementById('hide-status').textContent;
+      return line !== '' && !line.startsWith('Fabrication') ? line : false;
+    }, { timeout: 120000 });
+    return settled.jsonValue();
+  }
+
+  // The links of #made: {name, bytes} of the blob each leads to.
+  async function madePictures() {
+    const links = await session.page.$$eval('#made a', (anchors) => Promise.all(anchors.map(async (a) => (
+      { name: a.download, base64: await window.linkedBytes(a.href) }))));
+    return links.map((link) => ({ name: link.name, bytes: Buffer.from(link.base64 ?? '', 'base64') }));
+  }
+
+  // What the tool takes out of `pictures`, in a folder of its own.
+  function extractWithTool(pictures, password) {
+    const run = mkdtempSync(join(folder, 'run-'));
+    const paths = pictures.map((picture) => {
+      const path = join(run, picture.name);
+      writeFileSync(path, picture.bytes);
+      return path;
+    });
+    const out = join(run, 'out');
+    mkdirSync(out);
+    const args = ['extract', '-q', '-d', out];
+    if (password !== '') {
+      writeFileSync(join(run, 'key.txt'), Buffer.from(password + '\n', 'latin1'));
+      args.push('-p', join(run, 'key.txt'));
+    }
+    execFileSync(tool, [...args, ...paths], {
+      env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' }, stdio: 'pipe',
+    });
+    return out;
+  }
+
+  for (const c of cases) {
+    test(`${c.what}: the tool takes it back from the page's pictures`, async () => {
+      await typePassword(c.password);
+      assert.equal(await hide(c.name, c.bytes, c.how),
+                   `${c.pictures.length} image(s) faite(s) depuis ${c.name}`);
+      const pictures = await madePictures();
+      assert.deepEqual(pictures.map((picture) => picture.name), c.pictures);
+      const out = extractWithTool(pictures, c.password);
+      assert.ok(readFileSync(join(out, c.name)).equals(c.bytes), `${c.name} differs`);
+      // Enciphered: without the password the tool gives nothing (exit status 1).
+      if (c.password !== '')
+        assert.throws(() => extractWithTool(pictures, ''), (error) => error.status === 1);
+      assert.deepEqual(outsideRequests(session), []);
+    });
+  }
+
+  test('a file past the page\'s memory is refused in French, and the next one is hidden', async () => {
+    const path = join(folder, 'énorme.iso');
+    writeFileSync(path, '');
+    truncateSync(path, 300 * 1024 * 1024);  // sparse: never read
+    await (await session.page.$('#hide-file')).uploadFile(path);
+    await session.page.waitForFunction(() => document.getElementById('hide-status').textContent !== '');
+    assert.equal(await session.page.$eval('#hide-status', (line) => line.textContent),
+                 'énorme.iso est trop gros pour la page (300 Mo, 256 Mo au plus)');
+    assert.equal((await madePictures()).length, 0);
+    assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
+  });
+
+  test('an empty file is said to hold nothing to hide', async () => {
+    assert.equal(await hide('vide.txt', Buffer.alloc(0), 'choose'), 'vide.txt est vide : rien à cacher');
+    assert.equal((await madePictures()).length, 0);
+  });
+});

@@ -1,0 +1,138 @@
+// The page's "Cacher un fichier": a file chosen in #hide-file or dropped onto
+// its part becomes PNG pictures, named as the tool names them
+// (report.pdf.png, or report.pdf0.png, report.pdf1.png...), each offered as
+// a download link in #made. The hiding engine runs in a worker of its own
+// (hiding_worker.js), one per file, ended once its pictures are here.
+import { toCp1252 } from './cp1252.js';
+
+// The largest file the page hides: read whole into the engine's memory,
+// which also holds its parts while their pictures are made (at most 1 GiB).
+// A larger one is refused before it is read.
+const largestFile = 256 * 1024 * 1024;
+
+const part = document.getElementById('hide');
+const chooser = document.getElementById('hide-file');
+const password = document.getElementById('hide-password');
+const status = document.getElementById('hide-status');
+const made = document.getElementById('made');
+
+let working = false;
+
+function megabytes(bytes) {
+  return Math.ceil(bytes / (1024 * 1024)).toLocaleString('fr-FR') + ' Mo';
+}
+
+function failureText(outcome, name) {
+  switch (outcome) {
+  case 'nothing_to_hide': return `${name} est vide : rien à cacher`;
+  case 'does_not_fit': return `${name} demanderait trop d'images`;
+  case 'out_of_memory': return `Mémoire insuffisante pour cacher ${name} !`;
+  case 'unreadable': return `Lecture de ${name} impossible`;
+  default: return `Impossible de faire les images de ${name}`;
+  }
+}
+
+function clearMade() {
+  for (const link of made.querySelectorAll('a'))
+    URL.revokeObjectURL(link.href);
+  made.replaceChildren();
+}
+
+function offerPicture(picture) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([picture.data], { type: 'image/png' }));
+  link.download = picture.name;
+  link.textContent = picture.name;
+  const size = document.createElement('span');
+  size.className = 'size';
+  size.textContent = ' (' + picture.data.length.toLocaleString('fr-FR') + ' octets)';
+  const item = document.createElement('li');
+  item.append(link, size);
+  made.append(item);
+}
+
+// Runs the hiding worker on one file: its answer, or 'out_of_memory' when
+// the engine gave up (an allocation past its memory ends it).
+function runWorker(request, transfer) {
+  return new Promise((resolve) => {
+    const worker = new Worker('hiding_worker.js');
+    const finish = (answer) => {
+      worker.terminate();
+      resolve(answer);
+    };
+    worker.onerror = () => finish({ outcome: 'out_of_memory', pictures: [] });
+    worker.onmessage = (event) => {
+      if (event.data.ready)
+        worker.postMessage(request, transfer);
+      else if (event.data.aborted)
+        finish({ outcome: 'out_of_memory', pictures: [] });
+      else if (event.data.done)
+        finish(event.data);
+    };
+  });
+}
+
+async function hideFile(file) {
+  if (working)
+    return;
+  clearMade();
+  if (file.size > largestFile) {
+    status.textContent =
+      `${file.name} est trop gros pour la page (${megabytes(file.size)}, ${megabytes(largestFile)} au plus)`;
+    return;
+  }
+  working = true;
+  chooser.disabled = true;
+  status.textContent = `Fabrication des images de ${file.name}...`;
+  try {
+    let bytes;
+    try {
+      bytes = await file.arrayBuffer();
+    } catch {
+      status.textContent = failureText('unreadable', file.name);
+      return;
+    }
+    const key = password.value === '' ? null : toCp1252(password.value);
+    const answer = await runWorker({ name: file.name, file: bytes, password: key }, [bytes]);
+    if (answer.outcome !== 'made') {
+      status.textContent = failureText(answer.outcome, file.name);
+      return;
+    }
+    for (const picture of answer.pictures)
+      offerPicture(picture);
+    status.textContent = `${answer.pictures.length} image(s) faite(s) depuis ${file.name}`;
+  } finally {
+    working = false;
+    chooser.disabled = false;
+  }
+}
+
+function carriesFiles(event) {
+  return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+}
+
+chooser.addEventListener('change', () => {
+  if (chooser.files.length > 0)
+    hideFile(chooser.files[0]);
+  chooser.value = '';
+});
+// A drop onto this part is a file to hide: the page's own drop handler
+// (pictures to extract, anywhere else on the page) never sees it.
+part.addEventListener('dragover', (event) => {
+  if (!carriesFiles(event))
+    return;
+  event.preventDefault();
+  event.stopPropagation();
+  event.dataTransfer.dropEffect = 'copy';
+  part.classList.add('dropping');
+});
+part.addEventListener('dragleave', () => part.classList.remove('dropping'));
+part.addEventListener('drop', (event) => {
+  part.classList.remove('dropping');
+  if (!carriesFiles(event))
+    return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (event.dataTransfer.files.length > 0)
+    hideFile(event.dataTransfer.files[0]);
+});

@@ -1,0 +1,87 @@
+'use strict';
+// The worker of the page's "Cacher un fichier": holds the hiding engine
+// compiled to WebAssembly (gravulon_hide.js, gravulon_hide.wasm) and makes
+// one file into PNG pictures out of the page's thread. The page starts one
+// for each file and ends it once the pictures are handed over, which gives
+// all its memory back.
+//
+// Message in: {name: the file's name, file: ArrayBuffer (handed over),
+// password: Uint8Array of Windows-1252 bytes or null}.
+// Messages out: {ready: true} once the engine is loaded ({aborted: true}
+// instead when it cannot be, or when the engine gives up during the run);
+// then {done: true, outcome, pictures} where outcome is 'made',
+// 'nothing_to_hide', 'out_of_memory', 'does_not_fit' or 'cannot_write' and
+// pictures are {name, data: Uint8Array} in part order.
+
+var Module = {
+  print() {},
+  printErr() {},
+  onRuntimeInitialized() {
+    postMessage({ ready: true });
+  },
+  // Loads gravulon_hide.wasm whatever type the server gives it, and says so
+  // when it cannot be had (the runtime's own loader would wait for ever).
+  instantiateWasm(imports, receiveInstance) {
+    fetch('gravulon_hide.wasm', { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok)
+          throw new Error('gravulon_hide.wasm: ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receiveInstance(result.instance))
+      .catch(() => postMessage({ aborted: true }));
+    return {};
+  },
+  // An allocation past the memory's maximum ends the engine here.
+  onAbort() {
+    postMessage({ aborted: true });
+  },
+};
+importScripts('gravulon_hide.js');
+
+const folder = '/made';
+const outcomes = { 0: 'nothing_to_hide', '-1': 'out_of_memory', '-2': 'does_not_fit', '-3': 'cannot_write' };
+
+// A copy of `bytes` in the engine's memory, ended by a zero byte; 0 when the
+// memory cannot take it.
+function engineCopy(bytes) {
+  const at = Module._malloc(bytes.length + 1);
+  if (at === 0)
+    return 0;
+  Module.HEAPU8.set(bytes, at >>> 0);
+  Module.HEAPU8[(at >>> 0) + bytes.length] = 0;
+  return at;
+}
+
+// The pictures of the folder in part order (report.pdf2.png before
+// report.pdf10.png), each taken out of the file system.
+function takePictures() {
+  const names = FS.readdir(folder).filter((name) => name !== '.' && name !== '..');
+  names.sort((a, b) => a.localeCompare(b, 'en', { numeric: true }));
+  return names.map((name) => {
+    const path = folder + '/' + name;
+    const data = FS.readFile(path);
+    FS.unlink(path);
+    return { name, data };
+  });
+}
+
+onmessage = (event) => {
+  const { name, file, password } = event.data;
+  FS.mkdir(folder);
+  const bytes = new Uint8Array(file);
+  const nameAt = engineCopy(new TextEncoder().encode(name));
+  const folderAt = engineCopy(new TextEncoder().encode(folder));
+  const fileAt = engineCopy(bytes);
+  const passwordAt = password === null ? 0 : engineCopy(password);
+  if (nameAt === 0 || folderAt === 0 || fileAt === 0 || (password !== null && passwordAt === 0)) {
+    postMessage({ done: true, outcome: 'out_of_memory', pictures: [] });
+    return;
+  }
+  const count = Module._page_hide(nameAt, fileAt, bytes.length, passwordAt, folderAt);
+  const pictures = takePictures();
+  const outcome = count > 0 ? 'made' : outcomes[count] ?? 'cannot_write';
+  const made = count > 0 ? pictures : [];
+  postMessage({ done: true, outcome, pictures: made }, made.map((picture) => picture.data.buffer));
+};

@@ -1,0 +1,84 @@
+#include "web/page_hiding.h"
+
+#include "encoder/hide_driver.h"
+#include "encoder/picture_writer.h"
+#include "engine/rect_scanner.h"
+#include "web/page_png.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tool's defaults: pictures of at most 1024 x 1024 pixels, and a part
+// ended by a run of more than 1024 zero bytes.
+constexpr uint32_t page_max_width = 1024;
+constexpr uint32_t page_max_height = 1024;
+constexpr uint32_t page_threshold = 1024;
+
+// A picture smaller than the scanner looks at is laid at the top left of a
+// white canvas of the smallest size it scans, its rect unchanged, so that
+// extraction finds it alone, as the tool's pictures are.
+struct PaddedWriter {
+    int error = 0;  // the first write's errno, for the result
+    std::vector<uint8_t> canvas;
+};
+
+int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
+                 const uint8_t* rgb)
+{
+    auto& state = *static_cast<PaddedWriter*>(context);
+    int error = 0;
+    if (width >= scanned_min_width && height >= scanned_min_height) {
+        error = write_page_png(sink.file, width, height, rgb);
+    } else {
+        const uint32_t w = std::max(width, scanned_min_width);
+        const uint32_t h = std::max(height, scanned_min_height);
+        state.canvas.assign(size_t{w} * h * 3, 0xFF);
+        for (uint32_t y = 0; y < height; ++y)
+            std::copy_n(rgb + size_t{y} * width * 3, size_t{width} * 3,
+                        state.canvas.data() + size_t{y} * w * 3);
+        error = write_page_png(sink.file, w, h, state.canvas.data());
+    }
+    if (error != 0 && state.error == 0)
+        state.error = error;
+    return error;
+}
+
+int page_result(const CountedResult& hidden, const PaddedWriter& writer)
+{
+    switch (hidden.result) {
+    case EngineResult::ok: return static_cast<int>(hidden.count);
+    case EngineResult::not_qualified: return page_hide_not_qualified;
+    case EngineResult::does_not_fit: return page_hide_does_not_fit;
+    default: return writer.error == ENOMEM ? page_hide_out_of_memory : page_hide_cannot_write;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int page_hide(const char* name, const uint8_t* bytes, uint32_t size,
+                                   const char* password, const char* folder)
+{
+    if (!name || !folder || (!bytes && size > 0))
+        return page_hide_cannot_write;
+    // The page's engine is built without exceptions: an allocation that
+    // fails past the memory's maximum ends the worker, which the page
+    // reports as a lack of memory.
+    PaddedWriter padded;
+    OutputFolder pictures;
+    pictures.path = folder;
+    PictureWriter writer{&write_padded, &padded, nullptr, &pictures};
+    const std::string output_name = std::string(folder) + "/" + name;
+    const CountedResult hidden = hide_file(
+        output_name.c_str(), name, bytes, size, page_max_width, page_max_height, 0, page_threshold,
+        password && *password ? password : nullptr, writer, HideCheck::stored);
+    return page_result(hidden, padded);
+}
+}
