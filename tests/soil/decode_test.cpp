@@ -2,6 +2,7 @@
 // size, same reported channel count, same pixels, for each force_channels
 // value; and its stbi_write_bmp writes the same bytes.
 #include "platform/soil/SOIL.h"
+#include "platform/soil/picture_decoder.h"
 #include "tests/soil/fixture_paths.h"
 #include "tests/soil/fixture_pictures.h"
 
@@ -192,6 +193,18 @@ TEST(LoadImage, PngWithAnEmptyDataChunkAndAnUnknownChunkIsRefusedWithAConstantRe
     int w = 0, h = 0, c = 0;
     EXPECT_EQ(SOIL_load_image_from_memory(input.data(), int(input.size()), &w, &h, &c, 0), nullptr);
     EXPECT_STREQ(SOIL_last_result(), "PNG chunk not known");
+}
+
+// stb_image's probe gives a top-down BMP's height negative: the tool took
+// it for 4294967291 rows and refused the picture as claiming too many.
+TEST(ClaimedSize, OfATopDownBmpIsItsHeight)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(read_bytes(fixture_path("bmp_top_down.bmp"), bytes));
+    soil_standin::ClaimedSize size;
+    ASSERT_TRUE(soil_standin::read_claimed_size(bytes.data(), bytes.size(), size));
+    EXPECT_EQ(size.width, uint32_t(soil_fixtures::width));
+    EXPECT_EQ(size.height, uint32_t(soil_fixtures::height));
 }
 
 TEST(LoadImage, FromMemoryMatchesFromFile)
