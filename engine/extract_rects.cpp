@@ -640,6 +640,30 @@ bool refused_for_stubs(Run& run, const FoundRectList& rects, const FoundRect& re
     return true;
 }
 
+// A part of a set, whose pictures come one at a time: a part with a stub
+// keeps the same margin free (told as no_room), checked for the whole file
+// when its check block gives the whole size (`whole_size`, else 0), so that
+// a file too large is refused before its first byte is written.
+bool part_stub_fits(Run& run, const FoundRect& rect, uint64_t whole_size)
+{
+    if (rect.header.stub_size == 0)
+        return true;
+    const std::optional<FolderSpace> space = folder_space(run.folder);
+    if (!space)
+        return true;
+    const uint64_t margin = std::max(space->capacity / 100, least_stub_margin);
+    const uint64_t needed = std::max(whole_size, file_bytes(rect.header));
+    if (space->available >= margin && needed <= space->available - margin)
+        return true;
+    const std::string path = path_in_folder(run.folder, rect.names.written);
+    WriteProblemReport report{WriteProblem::no_room, path.c_str()};
+    report.needed = needed;
+    report.available = space->available;
+    report.margin = margin;
+    run.folder.tell(run.folder.context, report);
+    return false;
+}
+
 // A rect that is a file on its own: checked, deciphered, written.
 void write_single_rect(Run& run, FoundRect& rect)
 {
@@ -857,6 +881,12 @@ void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t p
     }
     if (file.verdict)
         file.verdict->add(rect);
+    const bool first = file.next == 0 && file.check.read == CheckBlockRead::valid;
+    if (!part_stub_fits(run, rect, first ? file.check.block.file_size : 0)) {
+        log_message("Error while writing part %u of %s\n", part, name.c_str());
+        file.failed = true;
+        return;
+    }
     const EngineResult result = write_rect_into(&rect, run.folder, file.file);
     if (result != EngineResult::ok) {
         log_message("Error while writing part %u of %s\n", part, name.c_str());

@@ -197,4 +197,33 @@ TEST_F(StubsDisk, FilesWhoseStubsDoNotFitTogetherAreNotWrittenAtAll)
     EXPECT_EQ(names_in(large_.path()), (std::vector<std::string>{"z0.bin", "z1.bin", "z2.bin"}));
 }
 
+// A file of 220 MiB, mostly one run of zeros, comes as 75 pictures of
+// about 3 MiB of stub each: it would fit the 256 MiB disk alone, but not
+// with 64 MiB kept free, and it is refused before its first part is
+// written.
+TEST_F(StubsDisk, AFileOfManyPicturesWithStubsKeepsTheMarginFree)
+{
+    if (!large_.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs";
+    {
+        std::ofstream file(at("s.bin"), std::ios::binary);
+        file << std::string(100, 'x');
+        file.seekp(100 + (220 << 20));
+        file << std::string(100, 'y');
+    }
+    ASSERT_EQ(run("hide -q s.bin").status, 0);
+    std::string pictures;
+    for (const std::string& name : names_in(dir_.path()))
+        if (name.rfind("s.bin", 0) == 0 && name.size() > 9 &&
+            name.substr(name.size() - 4) == ".png")
+            pictures += " " + name;
+    const ToolRun r = run("extract -q -d '" + large_.path() + "'" + pictures);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("s.bin: the files of long zero runs of this picture need 230686920 bytes "
+                         "together, and 67108864 are kept free"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in(large_.path()).empty());
+}
+
 }  // namespace
