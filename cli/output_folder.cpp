@@ -54,7 +54,7 @@ std::string refused_name_line(const RefusedName& r)
         return filled(tr("%s: cannot write: %s"), {path, system_reason(r.error)});
     case WriteProblem::no_room:
         if (r.margin != 0)
-            return filled(tr("%s: the files of long zero runs of this picture need %s bytes "
+            return filled(tr("%s: files of long zero runs need %s bytes "
                              "together, and %s are kept free: the folder has %s free"),
                           {path, std::to_string(r.needed), std::to_string(r.margin),
                            std::to_string(r.available)});

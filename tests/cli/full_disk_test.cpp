@@ -148,7 +148,7 @@ TEST_F(FullDisk, AStubLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(run("hide sparse.bin").status, 0);
     const ToolRun r = run("extract --join --output-dir '" + disk_.path() + "' sparse.bin.png");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("sparse.bin: the files of long zero runs of this picture need 1048580 "
+    EXPECT_NE(r.err.find("sparse.bin: files of long zero runs need 1048580 "
                          "bytes together, and 67108864 are kept free: the folder has "),
               std::string::npos)
         << r.err;
@@ -185,7 +185,7 @@ TEST_F(StubsDisk, FilesWhoseStubsDoNotFitTogetherAreNotWrittenAtAll)
     const std::string pictures = hide_stub_files(9);
     const ToolRun r = run("extract -q --join -d '" + large_.path() + "'" + pictures);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("z0.bin: the files of long zero runs of this picture need 283115529 "
+    EXPECT_NE(r.err.find("z0.bin: files of long zero runs need 283115529 "
                          "bytes together, and 67108864 are kept free"),
               std::string::npos)
         << r.err;
@@ -219,7 +219,7 @@ TEST_F(StubsDisk, AFileOfManyPicturesWithStubsKeepsTheMarginFree)
             pictures += " " + name;
     const ToolRun r = run("extract -q -d '" + large_.path() + "'" + pictures);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("s.bin: the files of long zero runs of this picture need 230686920 bytes "
+    EXPECT_NE(r.err.find("s.bin: files of long zero runs need 230686920 bytes "
                          "together, and 67108864 are kept free"),
               std::string::npos)
         << r.err;
