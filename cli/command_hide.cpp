@@ -15,7 +15,6 @@
 #include "cli/output_folder.h"
 #include "encoder/hide_driver.h"
 #include "encoder/low_bit_hiding.h"
-#include "encoder/part_split.h"
 #include "encoder/rect_layout.h"
 #include "engine/folder_lock.h"
 #include "engine/log.h"
@@ -307,27 +306,47 @@ void remove_older_parts(const HideOptions& options, uint32_t written)
     }
 }
 
-int hide_in_pictures(const HideOptions& options, const InputFile& bytes, ProgressLine& progress)
+void tell_pictures_to_come(void* context, uint32_t pictures)
 {
-    // The pictures to come, for the progress line. Any number of them comes
-    // back whole: extraction gathers a file's parts across its pictures,
-    // and the limit of rects it finds is one picture's.
-    const uint64_t parts =
-        count_parts(bytes.data(), static_cast<uint32_t>(bytes.size()), options.max_width,
-                    options.max_height, options.threshold, options.force,
-                    check_block_size_for(options.input_name.c_str(), options.check));
+    auto& counting = *static_cast<CountingWriter*>(context);
+    counting.total = pictures;
+    tell_written(counting);
+}
+
+// The input could not be read as it was when the run began: the reader says
+// why, or (the same size, other bytes the second time) another program
+// changed it.
+int report_unreadable(const HideOptions& options, const InputFile& file)
+{
+    print_error(!file.error().empty()
+                    ? file.error()
+                    : filled(tr("%s: cut short while it was being read (another program "
+                                "changed it); nothing written"),
+                             {options.file}));
+    return exit_usage;
+}
+
+int hide_in_pictures(const HideOptions& options, InputFile& file, ProgressLine& progress)
+{
     PictureLog log;
     PictureProblems problems;
     const OutputFolder folder = picture_folder(options.overwrite, problems);
     PaddingWriter padding{picture_writer_for(options, log, folder), {}};
-    CountingWriter counting{padding_writer(padding), progress, parts, bytes.size()};
-    tell_written(counting);
+    // The pictures to come, for the progress line, are told once the file
+    // has been read through. Any number of them comes back whole: extraction
+    // gathers a file's parts across its pictures, and the limit of rects it
+    // finds is one picture's.
+    CountingWriter counting{padding_writer(padding), progress, 0, file.size()};
+    HideInput input = file.input();
     const CountedResult result =
-        hide_file(options.output_base.c_str(), options.input_name.c_str(), bytes.data(),
-                  static_cast<uint32_t>(bytes.size()), options.max_width, options.max_height,
-                  options.force ? FORCE : 0, options.threshold,
+        hide_file(options.output_base.c_str(), options.input_name.c_str(), input, options.max_width,
+                  options.max_height, options.force ? FORCE : 0, options.threshold,
                   options.password ? options.password->c_str() : nullptr, counting_writer(counting),
-                  options.check);
+                  options.check, {&tell_pictures_to_come, &counting});
+    if (result.result == EngineResult::missing_input) {
+        std::fflush(stdout);
+        return report_unreadable(options, file);
+    }
     std::fflush(stdout);
     if (result.result == EngineResult::not_qualified && options.force) {
         print_error(filled(
@@ -350,7 +369,7 @@ int hide_in_pictures(const HideOptions& options, const InputFile& bytes, Progres
     return status;
 }
 
-int hide_in_cover(const HideOptions& options, const InputFile& bytes)
+int hide_in_cover(const HideOptions& options, InputFile& file)
 {
     RgbImage cover;
     std::string reason;
@@ -360,9 +379,13 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
     }
     std::vector<uint8_t> carrier(cover.rgb.get(), cover.rgb.get() + cover.size());
     cover.rgb.reset();
-    auto rect = build_cover_rect(
-        options.input_name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
-        cover_layout_max, options.password ? options.password->c_str() : nullptr, options.check);
+    // The rect holds the whole payload, so the file is read whole.
+    const uint8_t* bytes = file.read(0, file.size());
+    if (!bytes)
+        return report_unreadable(options, file);
+    auto rect =
+        build_cover_rect(options.input_name.c_str(), bytes, file.size(), cover_layout_max,
+                         options.password ? options.password->c_str() : nullptr, options.check);
     if (!rect) {
         print_error(filled(tr("%s: too large to hide"), {options.file}));
         return exit_failed;
@@ -377,7 +400,7 @@ int hide_in_cover(const HideOptions& options, const InputFile& bytes)
         return exit_failed;
     }
     const std::string name = options.output_base + format_extension(options.format);
-    log_message("Writing %s ...\n", name.c_str());
+    announce_picture(name);
     PictureLog log;
     PictureProblems problems;
     const OutputFolder folder = picture_folder(options.overwrite, problems);

@@ -1,28 +1,19 @@
-// InputFile's reading of a file or of standard input into memory, shared by
-// both systems.
+// InputFile's reading of standard input and of what cannot be read where
+// asked into memory, and the stretches it hands the engine, shared by both
+// systems.
 #include "cli/input_file.h"
 
 #include "cli/standard_streams.h"
 #include "cli/system_reason.h"
 #include "cli/translation.h"
-#include "shared/file_handle.h"
 #include "shared/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <vector>
-
-bool InputFile::read_all(const std::string& path, std::string& error)
-{
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = filled(tr("%s: cannot open: %s"), {path, system_reason(errno)});
-        return false;
-    }
-    return read_from(file.get(), path, error);
-}
 
 bool InputFile::read_standard_input(std::string& error,
                                     const std::function<void(uint64_t)>& read_so_far)
@@ -33,13 +24,13 @@ bool InputFile::read_standard_input(std::string& error,
     errno = 0;
     try {
         for (size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
-            if (got > UINT32_MAX - read_.size()) {
+            if (got > UINT32_MAX - memory_.size()) {
                 error =
                     filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {shown});
                 return false;
             }
-            read_.insert(read_.end(), block.begin(), block.begin() + got);
-            read_so_far(read_.size());
+            memory_.insert(memory_.end(), block.begin(), block.begin() + got);
+            read_so_far(memory_.size());
         }
     } catch (const std::bad_alloc&) {
         error = filled(tr("%s: not enough memory to read it"), {shown});
@@ -51,10 +42,10 @@ bool InputFile::read_standard_input(std::string& error,
     return false;
 }
 
-bool InputFile::read_from(std::FILE* file, const std::string& shown, std::string& error)
+bool InputFile::read_into_memory(std::FILE* file, const std::string& shown, std::string& error)
 {
     errno = 0;
-    switch (read_file_at_most(file, UINT32_MAX, read_)) {
+    switch (read_file_at_most(file, UINT32_MAX, memory_)) {
     case FileRead::complete: return true;
     case FileRead::too_large:
         error = filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {shown});
@@ -63,4 +54,50 @@ bool InputFile::read_from(std::FILE* file, const std::string& shown, std::string
     }
     error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
     return false;
+}
+
+namespace {
+
+const uint8_t* read_part(void* context, uint32_t offset, uint32_t length)
+{
+    return static_cast<InputFile*>(context)->read(offset, length);
+}
+
+}  // namespace
+
+HideInput InputFile::input()
+{
+    HideInput in;
+    in.size = size();
+    in.read = &read_part;
+    in.context = this;
+    return in;
+}
+
+// The engine reads forward, each stretch beginning inside or right after
+// the one before: what is held from `offset` on moves to the front and only
+// the rest is read, so the file is read about once however its parts fall.
+const uint8_t* InputFile::read(uint32_t offset, uint32_t length)
+{
+    if (!file_)
+        return memory_.data() + offset;
+    const uint64_t held_end = held_at_ + held_.size();
+    size_t kept = 0;
+    if (offset >= held_at_ && offset < held_end) {
+        kept = static_cast<size_t>(std::min<uint64_t>(held_end - offset, length));
+        std::memmove(held_.data(), held_.data() + (offset - held_at_), kept);
+    }
+    try {
+        held_.resize(length);
+    } catch (const std::bad_alloc&) {
+        held_ = std::vector<uint8_t>();
+        error_ = filled(tr("%s: not enough memory to read it"), {path_});
+        return nullptr;
+    }
+    held_at_ = offset;
+    if (kept < length && !read_from_file(offset + kept, held_.data() + kept, length - kept)) {
+        held_.clear();
+        return nullptr;
+    }
+    return held_.data();
 }

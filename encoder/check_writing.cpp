@@ -2,23 +2,28 @@
 
 #include "encoder/payload_analysis.h"
 #include "engine/check_block.h"
-#include "engine/checksum.h"
 
 #include <algorithm>
+
+void FileChecksum::add_first_part(const uint8_t* bytes, uint32_t size)
+{
+    if (!stamps_pe_header(bytes, size, flags_)) {
+        sum_.add(bytes, size);
+        return;
+    }
+    // A PE is longer than 64 bytes: the stamp lies inside it.
+    sum_.add(bytes, pe_stamp_offset);
+    sum_.add(pe_stamp, sizeof pe_stamp);
+    const uint32_t rest = pe_stamp_offset + sizeof pe_stamp;
+    sum_.add(bytes + rest, size - rest);
+}
 
 FileCheck file_check_for(const uint8_t* bytes, uint32_t size, uint32_t first_part_size,
                          uint16_t flags, uint32_t part_count, const std::string& name)
 {
-    ChecksumStream sum;
-    if (stamps_pe_header(bytes, first_part_size, flags)) {
-        // A PE is longer than 64 bytes: the stamp lies inside it.
-        sum.add(bytes, pe_stamp_offset);
-        sum.add(pe_stamp, sizeof pe_stamp);
-        const uint32_t rest = pe_stamp_offset + sizeof pe_stamp;
-        sum.add(bytes + rest, size - rest);
-    } else {
-        sum.add(bytes, size);
-    }
+    FileChecksum sum(flags);
+    sum.add_first_part(bytes, first_part_size);
+    sum.add(bytes + first_part_size, size - first_part_size);
     FileCheck file;
     file.file_checksum = sum.value();
     file.file_size = size;

@@ -4,6 +4,7 @@
 // stored payload, taken after enciphering.
 #pragma once
 
+#include "engine/checksum.h"
 #include "engine/found_rect.h"
 
 #include <cstdint>
@@ -15,6 +16,22 @@ struct FileCheck {
     uint64_t file_size = 0;
     uint32_t part_count = 1;
     std::string name;  // UTF-8, or empty when the header's field is the name
+};
+
+// The whole-file checksum of file_check_for, taken a part at a time, in the
+// order of the parts, so that no more of the file than one part need be held.
+// `flags` are the hide flags.
+class FileChecksum {
+public:
+    explicit FileChecksum(uint16_t flags) : flags_(flags) {}
+    // Part 0 (a PE's is summed with its stamp), then every later part.
+    void add_first_part(const uint8_t* bytes, uint32_t size);
+    void add(const uint8_t* bytes, uint32_t size) { sum_.add(bytes, size); }
+    uint64_t value() const { return sum_.value(); }
+
+private:
+    ChecksumStream sum_;
+    uint16_t flags_;
 };
 
 // The file check of `bytes` (`size` bytes, split into `part_count` parts, the

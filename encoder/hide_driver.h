@@ -6,6 +6,7 @@
 // Also the enciphering steps; the low-bit hiding in a cover is low_bit_hiding.h.
 #pragma once
 
+#include "encoder/hide_input.h"
 #include "encoder/picture_writer.h"
 #include "engine/found_rect.h"
 
@@ -36,6 +37,25 @@ CountedResult hide_file(const char* output_name, const char* input_name, const u
                         uint32_t size, uint32_t max_width, uint32_t max_height, uint16_t flags,
                         uint32_t threshold, const char* password, const PictureWriter& writer,
                         HideCheck check);
+
+// Told the number of pictures a hide makes, once the file has been read
+// through and before the first picture is written; `context` is the pointer
+// given here. A null `tell` tells nobody.
+struct PartsFound {
+    void (*tell)(void* context, uint32_t pictures) = nullptr;
+    void* context = nullptr;
+};
+
+// hide_file over a file read a part at a time: the file is read twice, once
+// to find where its parts end and its checksum, once to build them, and no
+// more of it is held than one part (the whole file under FORCE, which must
+// fit one picture). missing_input when the input cannot be read, or did not
+// read the same both times (another program changed it): no picture is
+// written then. The pictures are those of hide_file over the same bytes.
+CountedResult hide_file(const char* output_name, const char* input_name, HideInput& input,
+                        uint32_t max_width, uint32_t max_height, uint16_t flags, uint32_t threshold,
+                        const char* password, const PictureWriter& writer, HideCheck check,
+                        const PartsFound& parts_found);
 
 // The bytes of check block each rect of `input_name` carries (0 for none),
 // for count_parts.

@@ -1,5 +1,7 @@
 #include "encoder/picture_writer.h"
 
+#include "engine/log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -42,6 +44,8 @@ EngineResult stage_picture(const FoundRect* rect, const std::string& path,
 }
 
 }  // namespace
+
+void announce_picture(const std::string& path) { log_message("Writing %s ...\n", path.c_str()); }
 
 EngineResult write_rect_picture(const FoundRect* rect, const char* path,
                                 const PictureWriter& writer)

@@ -45,6 +45,9 @@ inline const char* picture_extension(const PictureWriter& writer)
     return writer.extension ? writer.extension : ".png";
 }
 
+// The hiding log's line for a picture about to be written: "Writing PATH ...".
+void announce_picture(const std::string& path);
+
 // ok when the picture was written; exists, no_room or cannot_write when it
 // was not (told to the writer's folder; nothing is left behind);
 // missing_input when the path, the rect, its byte buffer or the writer is

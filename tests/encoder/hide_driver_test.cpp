@@ -473,3 +473,45 @@ TEST(Encipher, SkipsRectsAlreadyEncipheredOrHidden)
 }
 
 }  // namespace
+
+// A file read part by part, whose bytes another program changes once the
+// first reading is through; it also records the longest stretch asked for.
+struct ChangingInput {
+    Bytes bytes;
+    uint32_t readings_of_part0 = 0;
+    uint32_t longest = 0;
+    bool change = true;
+
+    static const uint8_t* read(void* context, uint32_t offset, uint32_t length)
+    {
+        auto& self = *static_cast<ChangingInput*>(context);
+        self.longest = std::max(self.longest, length);
+        if (offset == 0 && ++self.readings_of_part0 == 3 && self.change)
+            self.bytes[5000] ^= 1;  // after the patch test's head and part 0's first reading
+        return self.bytes.data() + offset;
+    }
+};
+
+TEST(HideFile, ReadsByPartsAndWritesNothingWhenTheFileChangesBetweenItsReadings)
+{
+    for (const bool change : {false, true}) {
+        Place dir;
+        LogCapture capture;
+        ChangingInput changing{counting(20000), 0, 0, change};
+        HideInput input{20000, &ChangingInput::read, &changing};
+        uint32_t told = 0;
+        const PartsFound parts{[](void* c, uint32_t n) { *static_cast<uint32_t*>(c) = n; }, &told};
+        const CountedResult r = hide_file(in_place("in.bin").c_str(), "in.bin", input, 40, 30, 0,
+                                          80, nullptr, bmp_writer(), HideCheck::stored, parts);
+        // 40 x 30 pictures hold 3,480 bytes a part less the block: 6 parts.
+        EXPECT_EQ(told, 6u) << change;
+        EXPECT_LE(changing.longest, 3 * 40 * 29 + 2u) << change;
+        if (change) {
+            EXPECT_EQ(r.result, EngineResult::missing_input);
+            EXPECT_TRUE(files_here().empty());
+        } else {
+            EXPECT_EQ(number_of(r), 6);
+            EXPECT_EQ(files_here().size(), 6u);
+        }
+    }
+}
