@@ -4,6 +4,7 @@
 #include "engine/rect_header.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -16,42 +17,43 @@ constexpr uint16_t cp1252_high[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// The next code point of `text` from `i` (advanced past it), or -1 for bytes
-// that are not UTF-8.
-int32_t next_code_point(const std::string& text, size_t& i)
+// The next code point of `text` from `i` (advanced past it); nullopt, with
+// `i` left where it was, for bytes that are not UTF-8.
+std::optional<uint32_t> next_code_point(const std::string& text, size_t& i)
 {
     const auto lead = static_cast<uint8_t>(text[i]);
     const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || text.size() - i < length)
-        return -1;
-    int32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        return std::nullopt;
+    uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
     for (size_t k = 1; k < length; ++k) {
         const auto next = static_cast<uint8_t>(text[i + k]);
         if ((next & 0xC0) != 0x80)
-            return -1;
+            return std::nullopt;
         code = (code << 6) | (next & 0x3F);
     }
-    const int32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return -1;
+        return std::nullopt;
     i += length;
     return code;
 }
 
-int cp1252_byte(int32_t code)
+// The Windows-1252 byte of a code point; nullopt when the code page has none.
+std::optional<uint8_t> cp1252_byte(uint32_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
-        return code;
-    for (int b = 0; b < 32; ++b)
+        return static_cast<uint8_t>(code);
+    for (uint8_t b = 0; b < 32; ++b)
         if (cp1252_high[b] == code)
-            return 0x80 + b;
-    return -1;
+            return static_cast<uint8_t>(0x80 + b);
+    return std::nullopt;
 }
 
 bool is_utf8(const std::string& text)
 {
     for (size_t i = 0; i < text.size();)
-        if (next_code_point(text, i) < 0)
+        if (!next_code_point(text, i))
             return false;
     return true;
 }
@@ -70,8 +72,10 @@ std::string ascii_stand_in(const std::string& utf8)
 {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        const int32_t code = next_code_point(utf8, i);
-        out += code < 0x80 ? static_cast<char>(code) : '_';
+        const std::optional<uint32_t> code = next_code_point(utf8, i);
+        if (!code)
+            ++i;  // not UTF-8 (its callers give UTF-8): one "_" a byte
+        out += code && *code < 0x80 ? static_cast<char>(*code) : '_';
     }
     return out;
 }
@@ -82,11 +86,11 @@ bool utf8_to_cp1252(const std::string& utf8, std::string& cp1252)
 {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        const int32_t code = next_code_point(utf8, i);
-        const int byte = code < 0 ? -1 : cp1252_byte(code);
-        if (byte < 0)
+        const std::optional<uint32_t> code = next_code_point(utf8, i);
+        const std::optional<uint8_t> byte = code ? cp1252_byte(*code) : std::nullopt;
+        if (!byte)
             return false;
-        out += static_cast<char>(byte);
+        out += static_cast<char>(*byte);
     }
     cp1252 = out;
     return true;
