@@ -1,8 +1,7 @@
 // The file hide turns into pictures, handed to the hiding engine a part at a
-// time (encoder/hide_input.h): on Linux a regular file is read where the
-// engine asks, into one buffer of about one part, and never held whole; on
-// Windows, and for what cannot be read by offset (standard input, a pipe),
-// its bytes are read into memory first.
+// time (encoder/hide_input.h): a regular file is read where the engine asks,
+// into one buffer of about one part, and never held whole; what cannot be
+// read by offset (standard input, a pipe) is read into memory first.
 #pragma once
 
 #include "encoder/hide_input.h"
