@@ -16,6 +16,7 @@
 #include "encoder/hide_driver.h"
 #include "encoder/low_bit_hiding.h"
 #include "encoder/rect_layout.h"
+#include "encoder/screen_copy.h"
 #include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "shared/file_handle.h"
@@ -53,6 +54,7 @@ struct HideOptions {
     bool quiet = false;
     bool overwrite = false;
     HideCheck check = HideCheck::stored;
+    bool for_screens = false;  // each picture carries a copy of its rect in 2 x 2 blocks
     PictureFormat format = PictureFormat::png;
     std::optional<std::string> password;
     std::optional<std::string> cover;
@@ -98,13 +100,29 @@ std::optional<int> read_limits(const ParsedArguments& args, HideOptions& options
     return std::nullopt;
 }
 
+// A copy for screens is read back from a scaled capture only when its
+// checksums hold, and the low bits of a cover never survive scaling.
+std::optional<int> read_for_screens(const ParsedArguments& args, HideOptions& options)
+{
+    options.for_screens = args.has("for-screens");
+    if (options.for_screens && args.has("cover"))
+        return usage_error(
+            tr("--for-screens cannot go with --cover: the low bits of a picture "
+               "never survive a scaled screen"));
+    if (options.for_screens && args.has("no-check"))
+        return usage_error(
+            tr("--for-screens needs the check block: a copy read from a scaled "
+               "screen is only taken when its checksums hold"));
+    return std::nullopt;
+}
+
 std::optional<int> read_options(int argc, char** argv, HideOptions& options)
 {
     const ParsedArguments args =
         parse_arguments(argc, argv,
                         {"output", "output-dir", "max-width", "max-height", "threshold",
                          "password-file", "cover", "format", "name"},
-                        {"force", "quiet", "overwrite", "no-check", "help"});
+                        {"force", "quiet", "overwrite", "no-check", "for-screens", "help"});
     if (!args.error.empty())
         return usage_error(args.error);
     if (args.has("help")) {
@@ -122,6 +140,8 @@ std::optional<int> read_options(int argc, char** argv, HideOptions& options)
         return stop;
     options.file = args.positional[0];
     options.check = args.has("no-check") ? HideCheck::none : HideCheck::stored;
+    if (auto stop = read_for_screens(args, options))
+        return stop;
     const std::string* given_name = args.value("name");
     if (is_standard_input(options.file) && !given_name)
         return usage_error(tr("hide - needs --name NAME, the name the pictures store"));
@@ -336,7 +356,10 @@ int hide_in_pictures(const HideOptions& options, InputFile& file, ProgressLine& 
     // has been read through. Any number of them comes back whole: extraction
     // gathers a file's parts across its pictures, and the limit of rects it
     // finds is one picture's.
-    CountingWriter counting{padding_writer(padding), progress, 0, file.size()};
+    ScreenCopyWriter screens{padding_writer(padding), {}};
+    CountingWriter counting{
+        options.for_screens ? screen_copy_writer(screens) : padding_writer(padding), progress, 0,
+        file.size()};
     HideInput input = file.input();
     const CountedResult result =
         hide_file(options.output_base.c_str(), options.input_name.c_str(), input, options.max_width,
@@ -420,7 +443,7 @@ void print_hide_help(FILE* out)
         tr_help(
             "Usage: gravulon hide [-q] [--output NAME] [-d DIR] [--format F] [--max-width W]\n"
             "                     [--max-height H] [--threshold T] [-p FILE] [--force]\n"
-            "                     [--overwrite] [--no-check] [--name NAME] FILE\n"
+            "                     [--overwrite] [--no-check] [--for-screens] [--name NAME] FILE\n"
             "       gravulon hide --cover PICTURE [-q] [--output NAME] [-d DIR] [--format F]\n"
             "                     [-p FILE] [--overwrite] [--no-check] [--name NAME] FILE\n"
             "\n"
@@ -451,6 +474,9 @@ void print_hide_help(FILE* out)
             "  --no-check            store no check block: no checksums, no UTF-8 name (the\n"
             "                        name's first 42 bytes as given), the payload right\n"
             "                        after the header, for readers that expect it there\n"
+            "  --for-screens         add to each picture a copy of its rect in 2 x 2 blocks,\n"
+            "                        read back from captures of screens scaled to 125 %%,\n"
+            "                        150 %%, 200 %% (up to 250 %%)\n"
             "  -q, --quiet           no hiding log on standard output\n"
             "  -h, --help            this text\n"
             "\n"

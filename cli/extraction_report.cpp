@@ -114,9 +114,9 @@ std::vector<std::string> nothing_found_hints(const ScannedPicture& p, bool had_p
                                   "--password-file FILE"),
                                {name, std::to_string(enciphered)}));
     if (p.zoom)
-        hints.push_back(filled(tr("%s looks zoomed, to about %s %%: its rects are resampled, as "
-                                  "in a page captured at a browser zoom or display scaling other "
-                                  "than 100 %%; a capture at 100 %% will work"),
+        hints.push_back(filled(tr("%s: captured at about %s %%: the bytes cannot be recovered; "
+                                  "ask for a picture made with --for-screens, or capture at "
+                                  "100 %%"),
                                {name, std::to_string(p.zoom->percent)}));
     return hints;
 }

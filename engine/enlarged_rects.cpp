@@ -1,6 +1,7 @@
 #include "engine/enlarged_rects.h"
 
 #include "engine/pixel_grid.h"
+#include "engine/screen_copies.h"
 
 #include <algorithm>
 #include <array>
@@ -296,6 +297,10 @@ uint32_t scan_rects_at_any_scale(const uint8_t* rgb, uint32_t width, uint32_t he
 {
     const uint32_t before = list.size();
     if (scan_rects(rgb, width, height, list) > before)
+        return list.size();
+    // The copies made for screens first: they are read only when their
+    // checksums hold.
+    if (scan_screen_copies(rgb, width, height, list, places) > before)
         return list.size();
     return scan_enlarged_rects(rgb, width, height, list, places);
 }

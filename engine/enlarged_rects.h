@@ -31,6 +31,8 @@ uint32_t scan_enlarged_rects(const uint8_t* rgb, uint32_t width, uint32_t height
                              FoundRectList& list, std::vector<EnlargedPlace>& places);
 
 // What every product calls for a picture: the rects as scan_rects finds
-// them, or when there are none, the enlarged ones (`places` filled then).
+// them, or when there are none, those read back from the copies of
+// pictures made for screens (engine/screen_copies.h), or else the enlarged
+// ones (`places` filled for both).
 uint32_t scan_rects_at_any_scale(const uint8_t* rgb, uint32_t width, uint32_t height,
                                  FoundRectList& list, std::vector<EnlargedPlace>& places);

@@ -95,8 +95,8 @@ TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
     ASSERT_TRUE(write_png(at("tiny.png"), cut));
 
     const std::string zoomed =
-        ": its rects are resampled, as in a page captured at a browser zoom or display scaling "
-        "other than 100 %; a capture at 100 % will work\n";
+        " %: the bytes cannot be recovered; ask for a picture made with --for-screens, or "
+        "capture at 100 %\n";
     struct Case {
         const char* args;
         std::string err;
@@ -106,9 +106,9 @@ TEST_F(Tool, APictureThatGivesNothingGetsTheHintsThatFitIt)
                          "changed the pixels, and the files with them; use the PNG or BMP "
                          "picture itself\n"},
         {"page-125.png",
-         nothing_found + "gravulon: hint: page-125.png looks zoomed, to about 125 %" + zoomed},
+         nothing_found + "gravulon: hint: page-125.png: captured at about 125" + zoomed},
         {"page-150.png",
-         nothing_found + "gravulon: hint: page-150.png looks zoomed, to about 150 %" + zoomed},
+         nothing_found + "gravulon: hint: page-150.png: captured at about 150" + zoomed},
         {"tiny.png", nothing_found +
                          "gravulon: hint: tiny.png is 27x2 pixels: a picture 30 pixels wide or "
                          "less, or 2 rows high or less, is never scanned on its own; extract it "

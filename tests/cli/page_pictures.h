@@ -100,6 +100,38 @@ inline RgbPicture pixelated(const RgbPicture& p, double scale, double left, doub
     return out;
 }
 
+// A page drawn at a display scaling by a two-tap (bilinear) filter, its
+// top left corner at (left, top) device pixels: as Chromium's software
+// raster draws it when `coarse` (weights in sixteenths, results truncated),
+// else with exact weights, rounded (its GPU raster, Firefox).
+inline RgbPicture smoothed(const RgbPicture& p, double scale, double left, double top, bool coarse)
+{
+    RgbPicture out = blank(uint32_t(std::ceil(p.width * scale + left)) + 1,
+                           uint32_t(std::ceil(p.height * scale + top)) + 1);
+    auto at = [&](long x, long y, int ch) {
+        x = std::clamp<long>(x, 0, long(p.width) - 1);
+        y = std::clamp<long>(y, 0, long(p.height) - 1);
+        return double(p.rgb[(size_t(y) * p.width + size_t(x)) * 3 + ch]);
+    };
+    auto weight = [&](double f) { return coarse ? std::floor(f * 16) / 16 : f; };
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x) {
+            const double u = (x + 0.5 - left) / scale - 0.5, v = (y + 0.5 - top) / scale - 0.5;
+            if (u < -0.5 || v < -0.5 || u > p.width - 0.5 || v > p.height - 0.5)
+                continue;
+            const long x0 = long(std::floor(u)), y0 = long(std::floor(v));
+            const double fx = weight(u - x0), fy = weight(v - y0);
+            for (int ch = 0; ch < 3; ++ch) {
+                const double top_row = at(x0, y0, ch) * (1 - fx) + at(x0 + 1, y0, ch) * fx;
+                const double bottom = at(x0, y0 + 1, ch) * (1 - fx) + at(x0 + 1, y0 + 1, ch) * fx;
+                const double value = top_row * (1 - fy) + bottom * fy;
+                out.rgb[(size_t(y) * out.width + x) * 3 + ch] =
+                    uint8_t(coarse ? std::floor(value + 1e-9) : std::lround(value));
+            }
+        }
+    return out;
+}
+
 // Every pixel repeated factor x factor times.
 inline RgbPicture enlarged(const RgbPicture& p, uint32_t factor)
 {
