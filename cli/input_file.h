@@ -6,6 +6,7 @@
 
 #include "encoder/hide_input.h"
 #include "shared/file_handle.h"
+#include "shared/whole_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool read_into_memory(std::FILE* file, const std::string& shown, std::string& error);
+    bool read_into_memory(std::FILE* file, const std::string& shown, std::string& error,
+                          const ReadProgress& progress = {nullptr, nullptr});
     bool read_from_file(uint64_t offset, uint8_t* out, size_t length);
 
     FileHandle file_;  // read where asked; empty when the bytes are in memory_

@@ -15,44 +15,38 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+void tell_read(void* context, uint64_t read_so_far)
+{
+    (*static_cast<const std::function<void(uint64_t)>*>(context))(read_so_far);
+}
+
+}  // namespace
+
 bool InputFile::read_standard_input(std::string& error,
                                     const std::function<void(uint64_t)>& read_so_far)
 {
-    std::FILE* in = binary_standard_input();
-    const std::string shown = tr("standard input");
-    std::vector<uint8_t> block(size_t{1} << 20);
-    errno = 0;
-    try {
-        for (size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
-            if (got > UINT32_MAX - memory_.size()) {
-                error =
-                    filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {shown});
-                return false;
-            }
-            memory_.insert(memory_.end(), block.begin(), block.begin() + got);
-            read_so_far(memory_.size());
-        }
-    } catch (const std::bad_alloc&) {
-        error = filled(tr("%s: not enough memory to read it"), {shown});
-        return false;
-    }
-    if (!std::ferror(in))
-        return true;
-    error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
-    return false;
+    std::function<void(uint64_t)> tell = read_so_far;
+    return read_into_memory(binary_standard_input(), tr("standard input"), error,
+                            ReadProgress{&tell_read, &tell});
 }
 
-bool InputFile::read_into_memory(std::FILE* file, const std::string& shown, std::string& error)
+bool InputFile::read_into_memory(std::FILE* file, const std::string& shown, std::string& error,
+                                 const ReadProgress& progress)
 {
     errno = 0;
-    switch (read_file_at_most(file, UINT32_MAX, memory_)) {
+    switch (read_file_at_most(file, UINT32_MAX, memory_, progress)) {
     case FileRead::complete: return true;
     case FileRead::too_large:
         error = filled(tr("%s: larger than 4 GiB, more than a picture set can hold"), {shown});
         return false;
     case FileRead::failed: break;
     }
-    error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
+    if (errno == ENOMEM)
+        error = filled(tr("%s: not enough memory to read it"), {shown});
+    else
+        error = filled(tr("%s: cannot read: %s"), {shown, system_reason(errno ? errno : EIO)});
     return false;
 }
 

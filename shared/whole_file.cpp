@@ -2,9 +2,16 @@
 
 #include "shared/file_handle.h"
 
+#include <cerrno>
 #include <new>
 
 FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data)
+{
+    return read_file_at_most(file, most, data, ReadProgress{nullptr, nullptr});
+}
+
+FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data,
+                           const ReadProgress& progress)
 {
     constexpr size_t chunk = 1 << 20;
     data.clear();
@@ -18,11 +25,14 @@ FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>&
                 data = std::vector<uint8_t>();
                 return FileRead::too_large;
             }
+            if (got > 0 && progress.tell)
+                progress.tell(progress.context, data.size());
             if (got < chunk)
                 break;
         }
     } catch (const std::bad_alloc&) {
         data = std::vector<uint8_t>();
+        errno = ENOMEM;
         return FileRead::failed;
     }
     if (std::ferror(file)) {

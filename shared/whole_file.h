@@ -20,6 +20,18 @@ enum class FileRead {
 // `most` bytes have arrived.
 FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data);
 
+// Told the count of bytes read so far after each chunk that brought some;
+// `context` is the pointer given here.
+struct ReadProgress {
+    void (*tell)(void* context, uint64_t read_so_far);
+    void* context;
+};
+
+// read_file_at_most telling `progress` as the bytes come (a long read from a
+// pipe, say). When memory could not be had, errno is ENOMEM.
+FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data,
+                           const ReadProgress& progress);
+
 // The same with no limit but memory; true when complete.
 bool read_whole_file(std::FILE* file, std::vector<uint8_t>& data);
 
