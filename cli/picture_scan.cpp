@@ -41,7 +41,7 @@ void scan_decoded(const RgbImage& picture, ScannedPicture& scanned)
     // A JPEG's own compression blends the magic's colours as resampling
     // does: no zoom can be told from it, and the search is not made.
     if (scanned.rects.size() == 0 && !scanned.jpeg)
-        scanned.zoom = find_resampled_magic(picture);
+        scanned.zoom = find_resampled_magic({picture.rgb.get(), picture.width, picture.height});
 }
 
 std::unique_ptr<ScannedPicture> scan_picture(const std::vector<PicturePath>& paths,

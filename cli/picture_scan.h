@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cli/picture_input.h"
-#include "cli/resampling_clues.h"
+#include "engine/resampling_clues.h"
 #include "engine/enlarged_rects.h"
 #include "engine/rect_scanner.h"
 

@@ -15,7 +15,8 @@
 // where outcome is 'extracted', 'not_a_picture', 'no_colours',
 // 'out_of_memory', 'too_large' (with the claimed width and height) or
 // 'crashed' (the engine gave up: the page replaces this worker), memoryBytes what the engine's memory has grown to, log is the
-// engine's log as Windows-1252 bytes, problems the files not given whole
+// engine's log as Windows-1252 bytes, diagnosis why no file came out (see
+// readDiagnosis), problems the files not given whole
 // (a line each, Windows-1252 bytes) and files are
 // {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
 // folder lists them.
@@ -107,6 +108,16 @@ function decode(picture) {
   return channels;
 }
 
+// The engine's PageDiagnosis: six 32-bit fields in order.
+function readDiagnosis() {
+  const at = address(Module._page_diagnosis()) / 4;
+  const field = (i) => Module.HEAPU32[at + i];
+  return {
+    jpeg: field(0) !== 0, tooSmall: field(1) !== 0, width: field(2), height: field(3),
+    encipheredRects: field(4), zoomPercent: field(5),
+  };
+}
+
 function extract(password, outputBudget) {
   const folder = '/run' + ++runNumber;
   FS.mkdir(folder);
@@ -130,7 +141,10 @@ function extract(password, outputBudget) {
   const log = Module.HEAPU8.slice(logPointer, logPointer + Module._page_log_length());
   const problemsPointer = address(Module._page_problems_text());
   const problems = Module.HEAPU8.slice(problemsPointer, problemsPointer + Module._page_problems_length());
-  return { outcome: 'extracted', count: Math.max(count, 0), log, problems, files: collectFiles(folder) };
+  return {
+    outcome: 'extracted', count: Math.max(count, 0), log, problems, diagnosis: readDiagnosis(),
+    files: collectFiles(folder),
+  };
 }
 
 function takeOut(request) {

@@ -279,6 +279,29 @@ function problemsOf(result) {
   return fromCp1252(result.problems).split('\n').filter((line) => line !== '');
 }
 
+// Why a picture gave no file, in the page's words, each a sentence: what
+// the tool hints at, the same facts.
+function diagnosesOf(result, source) {
+  const d = result.outcome === 'extracted' && result.count === 0 ? result.diagnosis : null;
+  if (!d)
+    return [];
+  const name = labelOf(source);
+  const sentences = [];
+  if (d.jpeg)
+    sentences.push(`${name} est une image JPEG : sa compression a changé les pixels, et les fichiers avec ; ` +
+                   'prenez l\'image PNG ou BMP elle-même');
+  if (d.tooSmall)
+    sentences.push(`${name} fait ${d.width} × ${d.height} pixels : une image de 30 pixels de large ou moins, ` +
+                   'ou de 2 lignes ou moins, n\'est jamais lue seule');
+  if (d.encipheredRects > 0)
+    sentences.push(`${name} contient ${d.encipheredRects} fichier(s) crypté(s) : tapez le mot de passe`);
+  if (d.zoomPercent > 0)
+    sentences.push(`${name} semble zoomée, à environ ${d.zoomPercent} % : ses rectangles sont ` +
+                   'rééchantillonnés, comme dans une page capturée avec un zoom ou une mise à l\'échelle ' +
+                   'autre que 100 % ; une capture à 100 % marchera');
+  return sentences;
+}
+
 // A result line with the first file not given whole beside it, as the
 // desktop program's status line shows them; with no file extracted, that
 // file alone.
@@ -300,9 +323,10 @@ function listOutcome(text) {
 function report(result, withPassword, source) {
   const outcome = outcomeOf(result, withPassword, source);
   const problems = problemsOf(result);
+  const diagnoses = diagnosesOf(result, source);
   listOutcome(`${labelOf(source)} : ${outcome.words}`);
-  for (const problem of problems)
-    listOutcome(problem);
+  for (const line of [...problems, ...diagnoses])
+    listOutcome(line);
   if (result.outcome === 'extracted') {
     const lines = document.createElement('pre');
     lines.textContent = fromCp1252(result.log);
@@ -310,7 +334,7 @@ function report(result, withPassword, source) {
     keepFiles(result.files);
   }
   const count = result.outcome === 'extracted' ? result.count : 0;
-  setStatus(withProblems(outcome.status, count, problems));
+  setStatus(diagnoses.length > 0 ? diagnoses[0] : withProblems(outcome.status, count, problems));
   return { count, problems };
 }
 

@@ -2,6 +2,9 @@
 
 #include "engine/extract_rects.h"
 #include "engine/log.h"
+#include "engine/enlarged_rects.h"
+#include "engine/rect_scanner.h"
+#include "engine/resampling_clues.h"
 #include "platform/soil/picture_decoder.h"
 #include "shared/check_outcome_texts.h"
 
@@ -12,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +35,9 @@ struct HeldPicture {
 constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 
 HeldPicture held;
+bool held_is_jpeg = false;
 soil_standin::ClaimedSize last_claim;
+PageDiagnosis last_diagnosis;
 std::string last_log;
 std::string last_problems;
 
@@ -49,6 +56,33 @@ uint32_t read_u32le(const uint8_t* at)
 bool past_the_cap(const soil_standin::ClaimedSize& size)
 {
     return uint64_t{size.width} * size.height > page_max_pixels;
+}
+
+bool is_jpeg(const uint8_t* bytes, size_t length)
+{
+    return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// Why a picture whose rects gave no file gave none, as the tool tells it:
+// the facts only, for the page to put in words.
+PageDiagnosis diagnose(const FoundRectList& rects, const char* password)
+{
+    PageDiagnosis d;
+    d.jpeg = held_is_jpeg;
+    d.width = held.width;
+    d.height = held.height;
+    d.too_small = held.width < scanned_min_width || held.height < scanned_min_height;
+    if (password == nullptr || *password == '\0')
+        for (uint32_t i = 0; i < rects.size(); ++i)
+            if (rects[i].header.flags & CRYPTED)
+                ++d.enciphered_rects;
+    // A JPEG's own compression blends the magic's colours as resampling
+    // does: no zoom can be told from it.
+    if (rects.size() == 0 && !d.jpeg) {
+        const auto zoom = find_resampled_magic({held.rgb.get(), held.width, held.height});
+        d.zoom_percent = zoom ? zoom->percent : 0;
+    }
+    return d;
 }
 
 // Each file the last extraction did not give whole, in the desktop
@@ -141,6 +175,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length)
 {
     held = HeldPicture();
+    held_is_jpeg = is_jpeg(bytes, length);
     last_claim = soil_standin::ClaimedSize();
     soil_standin::DecodedPicture picture =
         soil_standin::decode_picture(bytes, length, 3, page_max_pixels);
@@ -164,23 +199,37 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {
     last_log.clear();
     last_problems.clear();
+    last_diagnosis = PageDiagnosis();
     struct stat info;
     if (!held.rgb || !folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
         held = HeldPicture();
         return -1;
     }
     set_log_sink(append_to_log, nullptr);
-    const ExtractionReport report = extract_rects_report(held.rgb.get(), held.width, held.height,
-                                                         password, folder_at(folder, true));
+    // As extract_rects_report does, keeping the rects for the diagnosis: a
+    // capture of a scaled screen may show them enlarged.
+    FoundRectList rects;
+    std::vector<EnlargedPlace> enlarged;
+    ExtractionReport report;
+    try {
+        scan_rects_at_any_scale(held.rgb.get(), held.width, held.height, rects, enlarged);
+        report = extract_found_rects(rects, password, folder_at(folder, true));
+    } catch (const std::bad_alloc&) {
+        report = ExtractionReport();
+    }
     set_log_sink(nullptr, nullptr);
-    held = HeldPicture();
     last_problems = problems_of(report);
+    last_diagnosis =
+        report.count() == 0 && report.all_written() ? diagnose(rects, password) : PageDiagnosis();
+    held = HeldPicture();
     return static_cast<int>(report.count());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_log_text() { return last_log.data(); }
 
 EMSCRIPTEN_KEEPALIVE size_t page_log_length() { return last_log.size(); }
+
+EMSCRIPTEN_KEEPALIVE const PageDiagnosis* page_diagnosis() { return &last_diagnosis; }
 
 EMSCRIPTEN_KEEPALIVE const char* page_problems_text() { return last_problems.data(); }
 

@@ -10,6 +10,18 @@
 
 extern "C" {
 
+// Why the last page_extract gave no file, when it gave none and refused
+// nothing: what the page's words for it need. Fields are 32-bit, in this
+// order, for the worker to read from the engine's memory.
+struct PageDiagnosis {
+    uint32_t jpeg = 0;       // the file was a JPEG picture
+    uint32_t too_small = 0;  // fewer columns or rows than the scanner looks at
+    uint32_t width = 0;      // the picture's size, in pixels
+    uint32_t height = 0;
+    uint32_t enciphered_rects = 0;  // rects enciphered, with no password given
+    uint32_t zoom_percent = 0;      // the zoom it seems shown at, 0 when none
+};
+
 // Results of page_decode_picture besides a channel count (1 to 4).
 constexpr int page_not_a_picture = 0;
 constexpr int page_out_of_memory = -1;
@@ -36,6 +48,10 @@ int page_extract(const char* password, const char* folder);
 // zero-terminated; valid until the next call).
 const char* page_log_text();
 size_t page_log_length();
+
+// Why the last page_extract gave no file (all zero when it gave some);
+// valid until the next call.
+const PageDiagnosis* page_diagnosis();
 
 // The files the last page_extract did not give whole (refused by their
 // check, parts missing, not written), each a line of the desktop program's

@@ -205,9 +205,10 @@ async function fileNames() {
       await dropOnPage(session.page, [{ name, bytes: readFileSync(c.file) }]);
       const shown = await settledStatus(session.page);
       // Pictures the decoders read as pictures after all (their pixels are
-      // made up) may give any result the engine can give.
+      // made up) may give any result the engine can give, or say why they
+      // gave none.
       if (c.status === null)
-        assert.match(shown, /^(Aucuns fichiers trouvé|Echec : Ce fichier ne contient|\d+ fichier)/, name);
+        assert.match(shown, /^(Aucuns fichiers trouvé|Echec : Ce fichier ne contient|\d+ fichier|\S+ (est une image JPEG|semble zoomée|fait \d+ × \d+ pixels))/, name);
       else
         assert.equal(shown, c.status, name);
       const names = await fileNames();
@@ -309,6 +310,35 @@ async function fileNames() {
     }
     const greek = (await linkedFiles(session.page)).find((link) => link.name === 'Ελληνικά.txt');
     assert.equal(greek.bytes.toString(), 'Γειά.\n');
+  });
+
+  test('a picture that gives nothing says why: a JPEG, a zoomed capture, a picture too small, a password', async () => {
+    const zoomed = 'page-125.png semble zoomée, à environ 125 % : ses rectangles sont rééchantillonnés, comme ' +
+                   'dans une page capturée avec un zoom ou une mise à l\'échelle autre que 100 % ; une capture à ' +
+                   '100 % marchera';
+    // The page drawn and saved as a JPEG by the browser itself.
+    const jpeg = await session.page.evaluate(async (data) => {
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(data)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.92 });
+      return Array.from(new Uint8Array(await blob.arrayBuffer()));
+    }, Array.from(readFileSync(fixtures.path('page.png'))));
+    writeFileSync(fixtures.path('page.jpg'), Buffer.from(jpeg));
+    const cases = [
+      { name: 'page.jpg', status: 'page.jpg est une image JPEG : sa compression a changé les pixels, et les ' +
+                                  'fichiers avec ; prenez l\'image PNG ou BMP elle-même' },
+      { name: 'page-125.png', status: zoomed },
+      { name: 'tiny.png',
+        status: 'tiny.png fait 30 × 2 pixels : une image de 30 pixels de large ou moins, ou de 2 lignes ou ' +
+                'moins, n\'est jamais lue seule' },
+      { name: 'secret-only.png',
+        status: 'secret-only.png contient 1 fichier(s) crypté(s) : tapez le mot de passe' },
+    ];
+    for (const c of cases) {
+      assert.equal(await choose(c.name), c.status, c.name);
+      assert.deepEqual(await outcomes(), [`${c.name} : aucun fichier trouvé`, c.status], c.name);
+    }
   });
 
   test('names Windows refuses or changes are offered as names it keeps', async () => {

@@ -12,6 +12,7 @@
 #include "tests/app/rect_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +245,34 @@ TestPicture many_files_picture(int index)
     return page;
 }
 
+// Smooth resampling by `scale`, as a browser draws a page zoomed: bilinear
+// between pixel centres, edges clamped.
+TestPicture zoomed(const TestPicture& p, double scale)
+{
+    TestPicture out;
+    out.width = static_cast<int>(std::lround(p.width * scale));
+    out.height = static_cast<int>(std::lround(p.height * scale));
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    auto at = [&](long x, long y, int ch) {
+        x = std::clamp<long>(x, 0, p.width - 1);
+        y = std::clamp<long>(y, 0, p.height - 1);
+        return double(p.rgb[(size_t(y) * p.width + size_t(x)) * 3 + ch]);
+    };
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const double u = (x + 0.5) / scale - 0.5, v = (y + 0.5) / scale - 0.5;
+            const long x0 = long(std::floor(u)), y0 = long(std::floor(v));
+            const double fx = u - x0, fy = v - y0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const double top = at(x0, y0, ch) * (1 - fx) + at(x0 + 1, y0, ch) * fx;
+                const double bottom = at(x0, y0 + 1, ch) * (1 - fx) + at(x0 + 1, y0 + 1, ch) * fx;
+                out.rgb[(size_t(y) * out.width + x) * 3 + ch] =
+                    static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    return out;
+}
+
 // One good rect and one whose header promises a zero stub of almost 4 GiB:
 // the page must stop that file as a full disk would and keep the other.
 TestPicture stub_bomb_page()
@@ -313,6 +342,20 @@ int make_pages(const fs::path& out)
     write_file(out / "too-many-pixels.png", png_claiming(64, 20000));
     write_file(out / "names.png", png_file(page_of(awkward_name_files(), scratch), false));
     write_file(out / "checked.png", png_file(checked_page(scratch), false));
+    // Too narrow for the scanner to look at on its own.
+    write_file(out / "tiny.png", png_file(noise_picture(30, 2, 27), false));
+    // Only the enciphered file.
+    TestPicture secret_page = noise_picture(120, 60, 28);
+    paste(secret_page, hidden_picture(files[2], scratch), 10, 10);
+    write_file(out / "secret-only.png", png_file(secret_page, false));
+    // The page's rects on a white page, as a capture at a browser zoom of
+    // 125 % shows them.
+    TestPicture white = page;
+    std::fill(white.rgb.begin(), white.rgb.end(), 0xFF);
+    const int places[3][2] = {{10, 12}, {150, 40}, {40, 130}};
+    for (size_t i = 0; i < files.size(); ++i)
+        paste(white, hidden_picture(files[i], scratch), places[i][0], places[i][1]);
+    write_file(out / "page-125.png", png_file(zoomed(white, 1.25), false));
     write_file(out / "no-rect.png", png_file(noise_picture(120, 60, 24), false));
     write_file(out / "grey.png", grey_png_file(noise_picture(64, 32, 23), false));
     write_file(out / "notes.txt", text_bytes("Ceci n'est pas une image.\n"));

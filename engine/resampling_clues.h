@@ -6,10 +6,17 @@
 // are read back by the engine: engine/enlarged_rects.h.)
 #pragma once
 
-#include "cli/picture_files.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+
+// The picture the clues read: width x height pixels, 3 bytes each (red,
+// green, blue), rows top first; the pixels are the caller's.
+struct RgbView {
+    const uint8_t* pixels = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
 
 // A magic shown smoothly resampled, with the zoom it was shown at.
 struct ZoomClue {
@@ -18,4 +25,4 @@ struct ZoomClue {
 
 // The clue from the best-fitting magic-coloured place in the picture, or
 // nullopt when nothing there fits a resampled magic closely.
-std::optional<ZoomClue> find_resampled_magic(const RgbImage& picture);
+std::optional<ZoomClue> find_resampled_magic(const RgbView& picture);

@@ -1,4 +1,4 @@
-#include "cli/resampling_clues.h"
+#include "engine/resampling_clues.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@ using Colour = std::array<uint8_t, 3>;
 // The magic's three pixels (FF 00 F8 'K' 'R' '4' '0' '4' 99).
 constexpr Colour magic_pixels[3] = {{0xFF, 0x00, 0xF8}, {0x4B, 0x52, 0x34}, {0x30, 0x34, 0x99}};
 
-const uint8_t* pixel_at(const RgbImage& p, uint32_t x, uint32_t y)
+const uint8_t* pixel_at(const RgbView& p, uint32_t x, uint32_t y)
 {
-    return p.rgb.get() + (size_t{y} * p.width + x) * 3;
+    return p.pixels + (size_t{y} * p.width + x) * 3;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ struct RowSamples {
     int count = 0;
 };
 
-RowSamples sample_row(const RgbImage& p, uint32_t y, const SourceRow& row, const uint8_t* bg,
+RowSamples sample_row(const RgbView& p, uint32_t y, const SourceRow& row, const uint8_t* bg,
                       double s, double edge)
 {
     RowSamples samples;
@@ -123,7 +123,7 @@ Fit fit_mix(const RowSamples& r, double s)
 
 // The best fit over scales [from, to] in steps of `step`, edges in steps of
 // step * 4, on rows y - 4 .. y + 4.
-Fit search_fits(const RgbImage& p, uint32_t x, uint32_t y, double from, double to, double step)
+Fit search_fits(const RgbView& p, uint32_t x, uint32_t y, double from, double to, double step)
 {
     const uint8_t* bg = pixel_at(p, x >= 6 ? x - 6 : 0, y);
     const SourceRow row = source_row(bg);
@@ -141,7 +141,7 @@ Fit search_fits(const RgbImage& p, uint32_t x, uint32_t y, double from, double t
 }
 
 // Coarse first, then finely around the best coarse scale.
-Fit best_fit_near(const RgbImage& p, uint32_t x, uint32_t y)
+Fit best_fit_near(const RgbView& p, uint32_t x, uint32_t y)
 {
     const Fit coarse = search_fits(p, x, y, smallest_scale, largest_scale, coarse_step);
     if (coarse.weight == 0)
@@ -158,7 +158,7 @@ bool looks_blue(const uint8_t* px) { return px[2] >= px[0] + 30 && px[2] >= px[1
 
 // A magenta pixel with a blue one a few pixels to its right, as the magic's
 // first and third pixels show at any zoom from 50 % to 400 %.
-bool magic_like_at(const RgbImage& p, uint32_t x, uint32_t y)
+bool magic_like_at(const RgbView& p, uint32_t x, uint32_t y)
 {
     if (!looks_magenta(pixel_at(p, x, y)))
         return false;
@@ -184,7 +184,7 @@ uint32_t zoom_percent(double scale)
 
 }  // namespace
 
-std::optional<ZoomClue> find_resampled_magic(const RgbImage& picture)
+std::optional<ZoomClue> find_resampled_magic(const RgbView& picture)
 {
     constexpr size_t most_magics = 4;
     Fit best;
