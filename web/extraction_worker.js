@@ -4,7 +4,10 @@
 // out of the page's thread, so a long picture never freezes the page and one
 // that breaks the engine only ends this worker.
 //
-// Message in, one per picture:
+// Messages in: {beginSet: true, password} opens a set of pictures (one
+// choice or drop: split files are gathered across its pictures), answered
+// {done: true, outcome: 'begun'}; {finishSet: true, outputBudget} ends it,
+// answered as a picture is, with the split files; and one per picture:
 //   {picture: ArrayBuffer (the file's bytes, handed over), password:
 //    Uint8Array of Windows-1252 bytes or null, coloursRequired: boolean,
 //    outputBudget: bytes the run may write}
@@ -83,7 +86,8 @@ function nameBytes(name) {
   return bytes;
 }
 
-// Takes every file of the run's folder out of the file system.
+// Takes every file of the run's folder out of the file system, and the
+// folder with them.
 function collectFiles(folder) {
   const files = [];
   for (const name of FS.readdir(folder)) {
@@ -118,9 +122,67 @@ function readDiagnosis() {
   };
 }
 
-function extract(password, outputBudget) {
-  const folder = '/run' + ++runNumber;
+// Takes the files the last run wrote out of a set's folder, which also
+// holds the staged file of a split file still growing.
+function collectWritten(folder) {
+  const files = [];
+  const names = lastRunText(Module._page_written_text, Module._page_written_length);
+  let start = 0;
+  for (let end = names.indexOf(10); end !== -1; start = end + 1, end = names.indexOf(10, start)) {
+    const name = names.subarray(start, end);
+    const path = folder + '/' + String.fromCharCode(...name);
+    files.push({ name: name.slice(), data: FS.readFile(path) });
+    FS.unlink(path);
+  }
+  return files;
+}
+
+// The folder of the set of pictures open (beginSet), or null.
+let setFolder = null;
+
+function lastRunText(textOf, lengthOf) {
+  const pointer = address(textOf());
+  return Module.HEAPU8.slice(pointer, pointer + lengthOf());
+}
+
+function beginSet(password) {
+  const folder = '/set' + ++runNumber;
   FS.mkdir(folder);
+  const passwordPointer = password ? copyIn(password, true) : 0;
+  const folderPointer = copyIn(nameBytes(folder), true);
+  const opened = (!password || passwordPointer !== 0) && folderPointer !== 0 &&
+                 Module._page_begin_set(passwordPointer, folderPointer) === 0;
+  Module._free(passwordPointer);
+  Module._free(folderPointer);
+  if (!opened) {
+    FS.rmdir(folder);
+    return { outcome: 'out_of_memory' };
+  }
+  setFolder = folder;
+  return { outcome: 'begun' };
+}
+
+// Ends the set: the split files it gathered, whole, and what it misses.
+function finishSet(outputBudget) {
+  if (setFolder === null)
+    return { outcome: 'extracted', count: 0, log: new Uint8Array(0), problems: new Uint8Array(0), files: [] };
+  Module.setOutputBudget(outputBudget);
+  const count = Module._page_finish_set();
+  Module.setOutputBudget(Infinity);
+  const folder = setFolder;
+  setFolder = null;
+  return {
+    outcome: 'extracted', count: Math.max(count, 0),
+    log: lastRunText(Module._page_log_text, Module._page_log_length),
+    problems: lastRunText(Module._page_problems_text, Module._page_problems_length),
+    files: collectFiles(folder),
+  };
+}
+
+function extract(password, outputBudget) {
+  const folder = setFolder ?? '/run' + ++runNumber;
+  if (setFolder === null)
+    FS.mkdir(folder);
   const passwordPointer = password ? copyIn(password, true) : 0;
   const folderPointer = copyIn(nameBytes(folder), true);
   if ((password && passwordPointer === 0) || folderPointer === 0) {
@@ -129,7 +191,8 @@ function extract(password, outputBudget) {
     Module._free(passwordPointer);
     Module._free(folderPointer);
     Module._page_release_picture();
-    FS.rmdir(folder);
+    if (setFolder === null)
+      FS.rmdir(folder);
     return { outcome: 'out_of_memory' };
   }
   Module.setOutputBudget(outputBudget);
@@ -137,17 +200,19 @@ function extract(password, outputBudget) {
   Module.setOutputBudget(Infinity);
   Module._free(passwordPointer);
   Module._free(folderPointer);
-  const logPointer = address(Module._page_log_text());
-  const log = Module.HEAPU8.slice(logPointer, logPointer + Module._page_log_length());
-  const problemsPointer = address(Module._page_problems_text());
-  const problems = Module.HEAPU8.slice(problemsPointer, problemsPointer + Module._page_problems_length());
   return {
-    outcome: 'extracted', count: Math.max(count, 0), log, problems, diagnosis: readDiagnosis(),
-    files: collectFiles(folder),
+    outcome: 'extracted', count: Math.max(count, 0),
+    log: lastRunText(Module._page_log_text, Module._page_log_length),
+    problems: lastRunText(Module._page_problems_text, Module._page_problems_length),
+    diagnosis: readDiagnosis(), files: folder === setFolder ? collectWritten(folder) : collectFiles(folder),
   };
 }
 
 function takeOut(request) {
+  if (request.beginSet)
+    return beginSet(request.password);
+  if (request.finishSet)
+    return finishSet(request.outputBudget);
   const channels = decode(request.picture);
   if (channels === notAPicture)
     return { outcome: 'not_a_picture' };

@@ -109,9 +109,11 @@ async function runEngine(request, onDecoded) {
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);
     worker.postMessage({ ...request, outputBudget: outputBudget - keptBytes },
-                       [request.picture]);
+                       request.picture ? [request.picture] : []);
   });
-  if (engine === current && (result.outcome === 'crashed' || result.memoryBytes > memoryKeptAtMost))
+  // A worker that grew large is let go once its set of pictures is done.
+  const large = result.memoryBytes > memoryKeptAtMost && !request.inSet;
+  if (engine === current && (result.outcome === 'crashed' || large))
     endEngine();
   return result;
 }
@@ -338,6 +340,23 @@ function report(result, withPassword, source) {
   return { count, problems };
 }
 
+// Shows the files split over the pictures of a set, written whole once all
+// were read, and those with parts missing.
+function reportJoined(result) {
+  if (result.outcome !== 'extracted')
+    return { count: 0, problems: [] };
+  const problems = problemsOf(result);
+  if (result.count > 0)
+    listOutcome(`les images ensemble : ${result.count} fichier(s) extraits`);
+  for (const problem of problems)
+    listOutcome(problem);
+  const lines = document.createElement('pre');
+  lines.textContent = fromCp1252(result.log);
+  logView.append(lines);
+  keepFiles(result.files);
+  return { count: result.count, problems };
+}
+
 // --- One action: the pictures of a choice, a drop or a paste ------------
 
 // One action at a time, in the order the user asked for them.
@@ -370,7 +389,8 @@ async function takeOut(source, reading, passwordBytes) {
     return { outcome: 'stopped' };
   // A clipboard picture is always taken as colour, as the desktop program
   // takes the clipboard's bitmap.
-  const request = { picture: read.bytes, password: passwordBytes, coloursRequired: !fromClipboard };
+  const request = { picture: read.bytes, password: passwordBytes, coloursRequired: !fromClipboard,
+                    inSet: action.inSet };
   return runEngine(request, () => {
     if (fromClipboard) {
       setStatus(status.extractingClipboard);
@@ -391,8 +411,15 @@ function showProgress(index, count) {
 async function extractPictures(sources) {
   clearResults();
   const passwordBytes = readPassword();
-  action = { stopped: false };
+  // Pictures chosen or dropped together are one set: a file split over them
+  // comes out whole, or not at all.
+  action = { stopped: false, inSet: sources.length > 1 };
+  // The status line tells of each picture as it goes; it holds the result
+  // of the whole action once it is no longer busy.
+  statusLine.setAttribute('aria-busy', 'true');
   stopButton.hidden = false;
+  if (action.inSet)
+    await runEngine({ beginSet: true, password: passwordBytes }, () => {});
   let files = 0;
   const problems = [];
   let index = 0;
@@ -407,6 +434,12 @@ async function extractPictures(sources) {
     files += told.count;
     problems.push(...told.problems);
   }
+  if (action.inSet && !action.stopped) {
+    const joined = await runEngine({ finishSet: true }, () => {});
+    const told = reportJoined(joined);
+    files += told.count;
+    problems.push(...told.problems);
+  }
   stopButton.hidden = true;
   progress.textContent = '';
   if (action.stopped)
@@ -415,6 +448,7 @@ async function extractPictures(sources) {
     setStatus(withProblems(files > 0 ? `${files} fichier(s) extraits depuis ${sources.length} images`
                                      : extractionReport(0, passwordBytes !== null, null),
                            files, problems));
+  statusLine.removeAttribute('aria-busy');
   action = null;
 }
 

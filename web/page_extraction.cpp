@@ -36,10 +36,23 @@ constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 
 HeldPicture held;
 bool held_is_jpeg = false;
+
+// The pictures of one choice or drop, extracted as one set: a split file's
+// parts are gathered across them. The set reads its password and folder
+// for its whole life, so they are kept here, never changed.
+struct OpenSet {
+    std::string password;
+    bool has_password = false;
+    std::string folder_path;
+    OutputFolder folder;
+    std::unique_ptr<ExtractionSet> set;
+};
+std::unique_ptr<OpenSet> open_set;
 soil_standin::ClaimedSize last_claim;
 PageDiagnosis last_diagnosis;
 std::string last_log;
 std::string last_problems;
+std::string last_written;
 
 void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
@@ -124,6 +137,16 @@ std::string problems_of(const ExtractionReport& report)
     return lines;
 }
 
+// The names of the files the last extraction wrote, one a line: in a set,
+// the folder also holds the staged file of a split file still growing.
+std::string written_of(const ExtractionReport& report)
+{
+    std::string lines;
+    for (const std::string& name : report.files_written)
+        lines += name + "\n";
+    return lines;
+}
+
 // The size a PNG or BMP header claims where the decoders' probe gives up on
 // it (it refuses a size of more than 2^30 bytes of pixels), so that such a
 // picture is called too large with its size rather than no picture. PNG:
@@ -199,6 +222,7 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
 {
     last_log.clear();
     last_problems.clear();
+    last_written.clear();
     last_diagnosis = PageDiagnosis();
     struct stat info;
     if (!held.rgb || !folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -213,15 +237,62 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
     ExtractionReport report;
     try {
         scan_rects_at_any_scale(held.rgb.get(), held.width, held.height, rects, enlarged);
-        report = extract_found_rects(rects, password, folder_at(folder, true));
+        if (open_set && open_set->folder_path == folder)
+            report = open_set->set->add_picture(rects);
+        else
+            report = extract_found_rects(rects, password, folder_at(folder, true));
     } catch (const std::bad_alloc&) {
         report = ExtractionReport();
     }
     set_log_sink(nullptr, nullptr);
     last_problems = problems_of(report);
+    last_written = written_of(report);
     last_diagnosis =
         report.count() == 0 && report.all_written() ? diagnose(rects, password) : PageDiagnosis();
     held = HeldPicture();
+    return static_cast<int>(report.count());
+}
+
+EMSCRIPTEN_KEEPALIVE int page_begin_set(const char* password, const char* folder)
+{
+    open_set.reset();
+    struct stat info;
+    if (!folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        return -1;
+    try {
+        auto opened = std::make_unique<OpenSet>();
+        opened->has_password = password != nullptr;
+        opened->password = password ? password : "";
+        opened->folder_path = folder;
+        opened->folder = folder_at(opened->folder_path.c_str(), true);
+        opened->set = std::make_unique<ExtractionSet>(
+            opened->has_password ? opened->password.c_str() : nullptr, opened->folder);
+        open_set = std::move(opened);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int page_finish_set()
+{
+    last_log.clear();
+    last_problems.clear();
+    last_written.clear();
+    last_diagnosis = PageDiagnosis();
+    if (!open_set)
+        return -1;
+    set_log_sink(append_to_log, nullptr);
+    ExtractionReport report;
+    try {
+        report = open_set->set->finish();
+    } catch (const std::bad_alloc&) {
+        report = ExtractionReport();
+    }
+    set_log_sink(nullptr, nullptr);
+    open_set.reset();
+    last_problems = problems_of(report);
+    last_written = written_of(report);
     return static_cast<int>(report.count());
 }
 
@@ -230,6 +301,10 @@ EMSCRIPTEN_KEEPALIVE const char* page_log_text() { return last_log.data(); }
 EMSCRIPTEN_KEEPALIVE size_t page_log_length() { return last_log.size(); }
 
 EMSCRIPTEN_KEEPALIVE const PageDiagnosis* page_diagnosis() { return &last_diagnosis; }
+
+EMSCRIPTEN_KEEPALIVE const char* page_written_text() { return last_written.data(); }
+
+EMSCRIPTEN_KEEPALIVE size_t page_written_length() { return last_written.size(); }
 
 EMSCRIPTEN_KEEPALIVE const char* page_problems_text() { return last_problems.data(); }
 

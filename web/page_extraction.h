@@ -44,6 +44,17 @@ uint32_t page_claimed_height();
 // there is no held picture or `folder` is no folder.
 int page_extract(const char* password, const char* folder);
 
+// Opens a set of pictures in `folder` (the pictures of one choice or drop):
+// until page_finish_set, page_extract into that folder gives its picture to
+// the set, which gathers split files across the pictures. `password` as for
+// page_extract. Returns 0, or -1 when `folder` is no folder or memory
+// cannot be had. A set still open is dropped.
+int page_begin_set(const char* password, const char* folder);
+// Ends the set: writes the split files whole, and says (log, problems) what
+// had parts missing. Returns the number of files written, or -1 with no set
+// open.
+int page_finish_set();
+
 // The log the engine wrote during the last page_extract (not
 // zero-terminated; valid until the next call).
 const char* page_log_text();
@@ -52,6 +63,11 @@ size_t page_log_length();
 // Why the last page_extract gave no file (all zero when it gave some);
 // valid until the next call.
 const PageDiagnosis* page_diagnosis();
+
+// The names of the files the last page_extract or page_finish_set wrote,
+// each "\n" ended, as the folder holds them; valid until the next call.
+const char* page_written_text();
+size_t page_written_length();
 
 // The files the last page_extract did not give whole (refused by their
 // check, parts missing, not written), each a line of the desktop program's

@@ -249,6 +249,22 @@ async function fileNames() {
     await assertPageFiles();
   });
 
+  test('a file split over pictures chosen together comes out whole, and not at all when a part is missing', async () => {
+    const whole = readFileSync(fixtures.path('expected/poeme.txt'));
+    assert.equal(await choose('poeme-2.png', 'poeme-0.png', 'poeme-1.png'),
+                 '1 fichier(s) extraits depuis 3 images');
+    // The file is written whole when its last part comes.
+    assert.deepEqual(await outcomes(), [
+      'poeme-2.png : aucun fichier trouvé', 'poeme-0.png : aucun fichier trouvé',
+      'poeme-1.png : 1 fichier(s) extraits',
+    ]);
+    const [poem] = await linkedFiles(session.page);
+    assert.equal(poem.name, 'poeme.txt');
+    assert.ok(poem.bytes.equals(whole));
+    assert.equal(await choose('poeme-0.png', 'poeme-2.png'), 'poeme.txt : il manque la partie 1');
+    assert.equal(await fileCount(), 0);
+  });
+
   test('a long run shows which picture it is at, and stops when asked', async () => {
     const count = 30;
     const paths = [];

@@ -77,6 +77,23 @@ TestPicture hidden_picture(const HiddenFile& file, const fs::path& scratch)
     return captured.by_path.begin()->second;
 }
 
+// Every picture hide_file makes of `file` within `side` x `side` pixels, in
+// part order (their paths end in the part number).
+std::vector<TestPicture> split_pictures(const HiddenFile& file, uint32_t side,
+                                        const fs::path& scratch)
+{
+    CapturedPictures captured;
+    const PictureWriter writer{capture_picture, &captured};
+    const std::string output = (scratch / "split").string();
+    hide_file(output.c_str(), file.shown_name.c_str(), file.bytes.data(),
+              static_cast<uint32_t>(file.bytes.size()), side, side, 0, 1024, nullptr, writer,
+              HideCheck::stored);
+    std::vector<TestPicture> pictures;
+    for (auto& [path, picture] : captured.by_path)
+        pictures.push_back(picture);
+    return pictures;
+}
+
 void paste(TestPicture& page, const TestPicture& rect, int x, int y)
 {
     const size_t row = size_t(rect.width) * 3;
@@ -342,6 +359,18 @@ int make_pages(const fs::path& out)
     write_file(out / "too-many-pixels.png", png_claiming(64, 20000));
     write_file(out / "names.png", png_file(page_of(awkward_name_files(), scratch), false));
     write_file(out / "checked.png", png_file(checked_page(scratch), false));
+    // A file split over three pictures, each its part on a page of noise.
+    HiddenFile poem;
+    poem.shown_name = poem.stored_name = "poeme.txt";
+    poem.bytes = counting_bytes(8000, 11);
+    const std::vector<TestPicture> parts = split_pictures(poem, 32, scratch);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TestPicture part_page =
+            noise_picture(parts[i].width + 20, parts[i].height + 20, 40 + int(i));
+        paste(part_page, parts[i], 10, 10);
+        write_file(out / ("poeme-" + std::to_string(i) + ".png"), png_file(part_page, false));
+    }
+    write_file(out / "expected/poeme.txt", poem.bytes);
     // Too narrow for the scanner to look at on its own.
     write_file(out / "tiny.png", png_file(noise_picture(30, 2, 27), false));
     // Only the enciphered file.

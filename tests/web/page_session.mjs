@@ -202,11 +202,13 @@ export async function choosePictures(page, paths) {
   await chooser.uploadFile(...paths);
 }
 
-// Waits until the status line holds a result, and gives it.
+// Waits until the status line holds a result, that of the whole action
+// (the line is busy while the action's pictures go), and gives it.
 export async function settledStatus(page) {
   const handle = await page.waitForFunction((passing) => {
-    const text = document.getElementById('status').textContent;
-    return passing.includes(text) ? false : text;
+    const line = document.getElementById('status');
+    const text = line.textContent;
+    return passing.includes(text) || line.getAttribute('aria-busy') === 'true' ? false : text;
   }, { timeout: 60000 }, [...passingTexts]);
   return handle.jsonValue();
 }
