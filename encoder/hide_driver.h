@@ -57,8 +57,8 @@ CountedResult hide_file(const char* output_name, const char* input_name, HideInp
                         const char* password, const PictureWriter& writer, HideCheck check,
                         const PartsFound& parts_found);
 
-// The bytes of check block each rect of `input_name` carries (0 for none),
-// for count_parts.
+// The bytes of check block each rect of `input_name` carries (0 for none):
+// what each part's room loses to it.
 uint32_t check_block_size_for(const char* input_name, HideCheck check);
 
 // The rect that hide_payload spreads over a cover: the whole file (never
