@@ -208,7 +208,8 @@ same "$work/piped/secret.txt" "$sources/secret.txt"
 
 # The password typed at the console (a pseudo-terminal, to which Wine gives a
 # console): a prompt, and the typed password not shown. It is typed once the
-# prompt stands, so that an echo would show.
+# prompt stands, so that an echo would show, and the console stays open until
+# the file it gives is there (closing it at once would end the run).
 typed=$work/typed-password
 # The console's text without its cursor and colour escapes (Wine's console
 # draws a space as a cursor move, so the words run together).
@@ -220,7 +221,10 @@ console_text() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typed" >"$typed.text" 2>/de
     sleep 0.1
   done
   printf 'Gravulon rocks\r'
-  sleep 3
+  for _ in $(seq 300); do
+    [ -f "$work/typed/secret.txt" ] && break
+    sleep 0.1
+  done
 ) | (cd "$work" && script -qfc "'$wine_run' '$exe' extract -q -p - -d typed '$samples/secret.png'" "$typed") \
   >/dev/null 2>&1 || true
 same "$work/typed/secret.txt" "$sources/secret.txt"
