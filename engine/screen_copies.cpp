@@ -288,33 +288,36 @@ uint32_t scan_screen_copies(const uint8_t* rgb, uint32_t width, uint32_t height,
     const Picture p{rgb, width, height};
     std::vector<Area> taken;
     size_t candidates = 0;
-    for (uint32_t y = 0; y < height && !list.full() && candidates < most_candidates; ++y) {
-        const uint8_t* row = p.at(0, y);
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* px = row + size_t{x} * 3;
-            // The marker's first colour, pure, at the left end of its run.
-            if (px[1] != 0xFF || px[0] != 0 || px[2] != 0 ||
-                (x > 0 && p.is(x - 1, y, screen_marker[0])))
-                continue;
-            if (std::any_of(taken.begin(), taken.end(),
-                            [&](const Area& a) { return a.holds(x, y); }))
-                continue;
-            const auto m = marker_at(p, x, y);
-            if (!m || ++candidates > most_candidates)
-                continue;
-            std::optional<Found> found;
-            try {
-                found = copy_sighted(p, *m);
-            } catch (const std::bad_alloc&) {
-                continue;
-            }
-            if (!found)
-                continue;
-            log_found_rect(*found->rect, (found->place.y * width + found->place.x) * 3);
-            taken.push_back(found->area);
-            places.push_back(found->place);
-            list.add(std::move(found->rect));
+    // The marker's first colour, 00 FF 00, found by its red byte: most
+    // pages have few zero bytes, and memchr passes over the rest quickly.
+    const uint8_t* const end = rgb + total;
+    for (const uint8_t* hit = rgb; !list.full() && candidates < most_candidates; ++hit) {
+        hit = static_cast<const uint8_t*>(std::memchr(hit, 0x00, size_t(end - hit)));
+        if (!hit || end - hit < 3)
+            break;
+        const size_t index = size_t(hit - rgb);
+        if (index % 3 != 0 || hit[1] != 0xFF || hit[2] != 0x00)
+            continue;
+        const uint32_t x = uint32_t(index / 3 % width), y = uint32_t(index / 3 / width);
+        // At the left end of its run, outside the copies already read.
+        if ((x > 0 && p.is(x - 1, y, screen_marker[0])) ||
+            std::any_of(taken.begin(), taken.end(), [&](const Area& a) { return a.holds(x, y); }))
+            continue;
+        const auto m = marker_at(p, x, y);
+        if (!m || ++candidates > most_candidates)
+            continue;
+        std::optional<Found> found;
+        try {
+            found = copy_sighted(p, *m);
+        } catch (const std::bad_alloc&) {
+            continue;
         }
+        if (!found)
+            continue;
+        log_found_rect(*found->rect, (found->place.y * width + found->place.x) * 3);
+        taken.push_back(found->area);
+        places.push_back(found->place);
+        list.add(std::move(found->rect));
     }
     return list.size();
 }
