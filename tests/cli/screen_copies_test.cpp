@@ -73,6 +73,28 @@ TEST_F(ForScreens, ACaptureAtAnyScalingGivesTheFileWhole)
     }
 }
 
+TEST_F(ForScreens, ACaptureWithAChangedBlockGivesNoFileRatherThanAWrongOne)
+{
+    write_random("data.bin", 20000, 7);
+    ASSERT_EQ(run("hide -q --for-screens data.bin").status, 0);
+    const RgbPicture picture = load(at("data.bin.png"));
+    RgbPicture page = page_with("data.bin.png");
+    // Block (10, 5) of the copy, which begins 2 pixels right of the rect's
+    // picture (3 W + 4 pixels wide in all): one of the file's pixels.
+    const uint32_t rect_width = (picture.width - 4) / 3;
+    const uint32_t x = 37 + rect_width + 2 + 2 * 10, y = 21 + 2 * 5;
+    for (uint32_t dy = 0; dy < 2; ++dy)
+        for (uint32_t dx = 0; dx < 2; ++dx)
+            for (int ch = 0; ch < 3; ++ch) {
+                uint8_t& b = page.rgb[(size_t(y + dy) * page.width + x + dx) * 3 + ch];
+                b = uint8_t(b ^ 0x40);
+            }
+    ASSERT_TRUE(write_png(at("capture.png"), page_pictures::smoothed(page, 1.5, 0.4, 0.7, true)));
+    const ToolRun r = run("extract -q -d out capture.png");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(fs::exists(at("out/data.bin")));
+}
+
 TEST_F(ForScreens, AtOneHundredPercentThePictureReadsAsBeforeAndTheCopyIsSkipped)
 {
     write_random("data.bin", 3000, 6);
