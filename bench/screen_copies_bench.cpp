@@ -37,9 +37,8 @@ Picture for_screens_picture()
     std::mt19937 random(3);
     for (uint8_t& b : file)
         b = static_cast<uint8_t>(random());
-    const auto rect =
-        build_cover_rect("data.bin", file.data(), uint32_t(file.size()), 1024, nullptr,
-                         HideCheck::stored);
+    const auto rect = build_cover_rect("data.bin", file.data(), uint32_t(file.size()), 1024,
+                                       nullptr, HideCheck::stored);
     Picture p;
     p.width = rect->header.rect_width;
     p.height = rect->header.rect_height;
@@ -78,8 +77,7 @@ Picture page(const Picture& what, double scale, uint32_t x, uint32_t y)
 const Picture& capture(int which)
 {
     static const Picture picture = for_screens_picture();
-    static const Picture captures[] = {page(picture, 1.0, 1000, 600),
-                                       page(picture, 1.5, 667, 400)};
+    static const Picture captures[] = {page(picture, 1.0, 1000, 600), page(picture, 1.5, 667, 400)};
     return captures[which];
 }
 
