@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { browsers, top } from './page_session.mjs';
+import { browsers, choosePictures, linkedFiles, settledStatus, startSite, top } from './page_session.mjs';
 
 const tool = process.env.GRAVULON_TOOL || join(top, 'build/native/cli/gravulon');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -88,18 +88,25 @@ if (browsers.includes('chromium')) {
 if (browsers.includes('firefox'))
   renderers.push({ what: 'Firefox', at: firefoxAt });
 
+// The pictures, made by the tool in `folder`, by name.
+function makePictures(folder) {
+  const pictures = {};
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(join(folder, name), bytes);
+    const made = run(['hide', '-q', ...(name === 'plain.bin' ? [] : ['--for-screens']), name], folder);
+    assert.equal(made.status, 0, made.stderr);
+    pictures[name] = readFileSync(join(folder, `${name}.png`));
+  }
+  return pictures;
+}
+
 describe('captures of scaled screens', () => {
   let folder;
-  const pictures = {};
+  let pictures;
 
   before(() => {
     folder = mkdtempSync(join(tmpdir(), 'gravulon-captures-'));
-    for (const [name, bytes] of Object.entries(files)) {
-      writeFileSync(join(folder, name), bytes);
-      const made = run(['hide', '-q', ...(name === 'plain.bin' ? [] : ['--for-screens']), name], folder);
-      assert.equal(made.status, 0, made.stderr);
-      pictures[name] = readFileSync(join(folder, `${name}.png`));
-    }
+    pictures = makePictures(folder);
   });
   after(() => rmSync(folder, { recursive: true, force: true }));
 
@@ -147,4 +154,38 @@ describe('captures of scaled screens', () => {
       });
     }
   }
+});
+
+// The page reads such a capture too, as a user who chooses it finds.
+if (browsers.includes('chromium')) for (const browser of browsers) describe(`${browser}: the page reads a capture of a scaled screen`, () => {
+  let folder;
+  let site;
+  let capturePath;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'gravulon-captures-'));
+    const pictures = makePictures(folder);
+    capturePath = join(folder, 'capture-150.png');
+    writeFileSync(capturePath, await capture(chromiumAt(1.5, false),
+                                             pageOf([pictures['notes.txt'], pictures['data.bin']])));
+    site = await startSite(browser);
+  });
+  after(async () => {
+    await site?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('both files are offered, byte for byte', async () => {
+    const session = await site.open();
+    try {
+      await choosePictures(session.page, [capturePath]);
+      assert.equal(await settledStatus(session.page), '2 fichier(s) extraits depuis capture-150.png');
+      const offered = Object.fromEntries((await linkedFiles(session.page)).map((f) => [f.name, f.bytes]));
+      assert.deepEqual(Object.keys(offered).sort(), ['data.bin', 'notes.txt']);
+      assert.ok(offered['notes.txt'].equals(files['notes.txt']), 'notes.txt differs');
+      assert.ok(offered['data.bin'].equals(files['data.bin']), 'data.bin differs');
+    } finally {
+      await session.close();
+    }
+  });
 });
