@@ -15,10 +15,12 @@ import { browsers, outsideRequests, startSite, top } from './page_session.mjs';
 const tool = process.env.GRAVULON_TOOL || join(top, 'build/native/cli/gravulon');
 
 // A text with a long run of zeros inside (ended parts) and a random file
-// larger than one picture of 1024 x 1024 holds (split by size).
+// larger than one picture of 1024 x 1024 holds (split by size), large
+// enough (4 MiB or more) for the encoder to want its whole-file check
+// worked out beside the hiding, which the page's engine does in line.
 const text = Buffer.from('Gravulon cache ce texte.\n'.repeat(40));
 const withZeros = Buffer.concat([text, Buffer.alloc(5000), text]);
-const random = randomBytes(3 * 1024 * 1024 + 12345);
+const random = randomBytes(5 * 1024 * 1024 + 12345);
 
 const cases = [
   { what: 'a small text, chosen', name: 'notes.txt', bytes: text, password: '', how: 'choose',
