@@ -2,6 +2,7 @@
 
 #include "encoder/hide_driver.h"
 #include "encoder/picture_writer.h"
+#include "encoder/screen_copy.h"
 #include "engine/rect_scanner.h"
 #include "web/page_png.h"
 
@@ -74,7 +75,12 @@ EMSCRIPTEN_KEEPALIVE int page_hide(const char* name, const uint8_t* bytes, uint3
     PaddedWriter padded;
     OutputFolder pictures;
     pictures.path = folder;
-    PictureWriter writer{&write_padded, &padded, nullptr, &pictures};
+    PictureWriter png{&write_padded, &padded, nullptr, &pictures};
+    // Made for screens, as the tool's hide --for-screens makes them: a
+    // picture shown on a page is mostly captured at a display scaling other
+    // than 100 %, and the copy beside each rect survives it.
+    ScreenCopyWriter screens{png, {}};
+    const PictureWriter writer = screen_copy_writer(screens);
     const std::string output_name = std::string(folder) + "/" + name;
     const CountedResult hidden = hide_file(
         output_name.c_str(), name, bytes, size, page_max_width, page_max_height, 0, page_threshold,

@@ -131,6 +131,27 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     });
   }
 
+  test('a picture made in the page, shown by the browser at 150 %, still gives its file', async () => {
+    assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
+    const [picture] = await madePictures();
+    // The browser draws the picture scaled and smoothed, as a page on a
+    // screen at 150 % shows it, and the capture of that is what the tool
+    // gets.
+    const capture = await session.page.evaluate(async (data) => {
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(data)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(Math.round(bitmap.width * 1.5) + 40, Math.round(bitmap.height * 1.5) + 40);
+      const drawing = canvas.getContext('2d');
+      drawing.fillStyle = '#fff';
+      drawing.fillRect(0, 0, canvas.width, canvas.height);
+      drawing.imageSmoothingEnabled = true;
+      drawing.drawImage(bitmap, 20, 20, bitmap.width * 1.5, bitmap.height * 1.5);
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      return Array.from(new Uint8Array(await blob.arrayBuffer()));
+    }, Array.from(picture.bytes));
+    const out = extractWithTool([{ name: 'capture.png', bytes: Buffer.from(capture) }], '');
+    assert.ok(readFileSync(join(out, 'notes.txt')).equals(text));
+  });
+
   test('a file past the page\'s memory is refused in French, and the next one is hidden', async () => {
     const path = join(folder, 'énorme.iso');
     writeFileSync(path, '');
