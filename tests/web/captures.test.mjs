@@ -2,9 +2,10 @@
 // Linux tool: Chromium at a forced device scale (software raster and GPU
 // raster through SwiftShader) and Firefox ESR with layout.css.devPixelsPerPx.
 // Pictures made with hide --for-screens come back whole from every capture,
-// at fractional CSS positions and in a scrolled page; ordinary pictures shown
-// pixel for pixel (image-rendering: pixelated) come back whole too; ordinary
-// pictures shown smoothed give exit 1, the sentence that says why, and no file.
+// at fractional CSS positions and in a scrolled page; ordinary pictures
+// shown pixel for pixel (image-rendering: pixelated, 125 to 300 %) come back
+// whole; ordinary pictures shown smoothed give exit 1, the sentence that
+// says why, and no file.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -142,12 +143,17 @@ describe('captures of scaled screens', () => {
     });
   }
 
-  // Pixel for pixel: the whole factor and the ones in between.
-  if (browsers.includes('chromium')) {
-    for (const scale of [1.25, 1.5, 2, 2.5, 3]) {
-      test(`Chromium at ${scale * 100} %, image-rendering: pixelated: an ordinary picture comes back whole`, async () => {
-        const shot = await capture(chromiumAt(scale, false), pageOf([pictures['plain.bin']], { pixelated: true }));
-        const got = extracted(shot, `pixelated-${scale}`);
+  // Pixel for pixel: the whole factors and the ones in between.
+  const pixelating = [];
+  if (browsers.includes('chromium'))
+    pixelating.push({ what: 'Chromium', at: (s) => chromiumAt(s, false) });
+  if (browsers.includes('firefox'))
+    pixelating.push({ what: 'Firefox', at: firefoxAt });
+  for (const r of pixelating) {
+    for (const scale of [1.25, 1.5, 1.75, 2, 2.5, 3]) {
+      test(`${r.what} at ${scale * 100} %, image-rendering: pixelated: an ordinary picture comes back whole`, async () => {
+        const shot = await capture(r.at(scale), pageOf([pictures['plain.bin']], { pixelated: true }));
+        const got = extracted(shot, `pixelated-${r.what}-${scale}`);
         assert.equal(got.status, 0, got.err);
         assert.deepEqual(got.written, ['plain.bin']);
         assert.ok(got.at('plain.bin').equals(files['plain.bin']), 'plain.bin differs');
