@@ -59,6 +59,13 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
   fi
 done
 
+# A commit named in scripts/commit-rule-exceptions is history: not listed.
+git checkout -q --detach "$base"
+printf 'fix the scanner, no area\n\nWhy.' | commit
+printf '%s landed unchecked\n' "$(git rev-parse HEAD)" >scripts/commit-rule-exceptions
+out=$(scripts/check-commits 2>&1) || fail "an excepted commit is refused: $out"
+rm scripts/commit-rule-exceptions
+
 # A range given names its commits, the one before the check included.
 first=$(git rev-list --max-parents=0 HEAD)
 out=$(scripts/check-commits "$first" 2>&1) && fail "the range of an old bad commit is kept: $out"
