@@ -1,4 +1,5 @@
-// The page's "Cacher un fichier" against `gravulon hide` on the same files:
+// The page's "Cacher un fichier" (pictures for screens, its default) against
+// `gravulon hide --for-screens` on the same files:
 // the bytes of the PNG pictures each makes, and the time from the file
 // chooser's change to the page's last link against the tool's process
 // (medians of RUNS, after one warm-up). The files: 8 MiB of the tree's own
@@ -65,7 +66,7 @@ function toolRun(path, folder) {
   const out = join(folder, 'tool-' + Math.random().toString(36).slice(2));
   mkdirSync(out);
   const start = process.hrtime.bigint();
-  execFileSync(tool, ['hide', '-q', '--output-dir', out, path], { stdio: 'ignore' });
+  execFileSync(tool, ['hide', '-q', '--for-screens', '--output-dir', out, path], { stdio: 'ignore' });
   const milliseconds = Number(process.hrtime.bigint() - start) / 1e6;
   const bytes = readdirSync(out).reduce((sum, name) => sum + statSync(join(out, name)).size, 0);
   rmSync(out, { recursive: true });

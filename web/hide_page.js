@@ -2,7 +2,10 @@
 // its part becomes PNG pictures, named as the tool names them
 // (report.pdf.png, or report.pdf0.png, report.pdf1.png...), each offered as
 // a download link in #made. The hiding engine runs in a worker of its own
-// (hiding_worker.js), one per file, ended once its pictures are here.
+// (hiding_worker.js), one per file, ended once its pictures are here. The
+// pictures are made for screens unless the user unticks it: each then
+// carries a copy of its rect that a capture of a scaled screen still
+// gives back.
 import { toCp1252 } from './cp1252.js';
 
 // The largest file the page hides: read whole into the engine's memory,
@@ -13,6 +16,7 @@ const largestFile = 256 * 1024 * 1024;
 const part = document.getElementById('hide');
 const chooser = document.getElementById('hide-file');
 const password = document.getElementById('hide-password');
+const forScreens = document.getElementById('hide-for-screens');
 const status = document.getElementById('hide-status');
 const made = document.getElementById('made');
 
@@ -93,7 +97,8 @@ async function hideFile(file) {
       return;
     }
     const key = password.value === '' ? null : toCp1252(password.value);
-    const answer = await runWorker({ name: file.name, file: bytes, password: key }, [bytes]);
+    const request = { name: file.name, file: bytes, password: key, forScreens: forScreens.checked };
+    const answer = await runWorker(request, [bytes]);
     if (answer.outcome !== 'made') {
       status.textContent = failureText(answer.outcome, file.name);
       return;

@@ -6,7 +6,8 @@
 // all its memory back.
 //
 // Message in: {name: the file's name, file: ArrayBuffer (handed over),
-// password: Uint8Array of Windows-1252 bytes or null}.
+// password: Uint8Array of Windows-1252 bytes or null, forScreens: whether
+// each picture carries its copy for scaled screens}.
 // Messages out: {ready: true} once the engine is loaded ({aborted: true}
 // instead when it cannot be, or when the engine gives up during the run);
 // then {done: true, outcome, pictures} where outcome is 'made',
@@ -68,7 +69,7 @@ function takePictures() {
 }
 
 onmessage = (event) => {
-  const { name, file, password } = event.data;
+  const { name, file, password, forScreens } = event.data;
   FS.mkdir(folder);
   const bytes = new Uint8Array(file);
   const nameAt = engineCopy(new TextEncoder().encode(name));
@@ -79,7 +80,7 @@ onmessage = (event) => {
     postMessage({ done: true, outcome: 'out_of_memory', pictures: [] });
     return;
   }
-  const count = Module._page_hide(nameAt, fileAt, bytes.length, passwordAt, folderAt);
+  const count = Module._page_hide(nameAt, fileAt, bytes.length, passwordAt, folderAt, forScreens ? 1 : 0);
   const pictures = takePictures();
   const outcome = count > 0 ? 'made' : outcomes[count] ?? 'cannot_write';
   const made = count > 0 ? pictures : [];

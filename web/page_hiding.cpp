@@ -65,7 +65,7 @@ int page_result(const CountedResult& hidden, const PaddedWriter& writer)
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int page_hide(const char* name, const uint8_t* bytes, uint32_t size,
-                                   const char* password, const char* folder)
+                                   const char* password, const char* folder, int for_screens)
 {
     if (!name || !folder || (!bytes && size > 0))
         return page_hide_cannot_write;
@@ -75,12 +75,13 @@ EMSCRIPTEN_KEEPALIVE int page_hide(const char* name, const uint8_t* bytes, uint3
     PaddedWriter padded;
     OutputFolder pictures;
     pictures.path = folder;
-    PictureWriter png{&write_padded, &padded, nullptr, &pictures};
-    // Made for screens, as the tool's hide --for-screens makes them: a
-    // picture shown on a page is mostly captured at a display scaling other
-    // than 100 %, and the copy beside each rect survives it.
+    const PictureWriter png{&write_padded, &padded, nullptr, &pictures};
+    // For screens (the page's default), as the tool's hide --for-screens
+    // makes them: a picture shown on a page is mostly captured at a display
+    // scaling other than 100 %, and the copy beside each rect survives it.
+    // The copy is added first and the padding then, as the tool does.
     ScreenCopyWriter screens{png, {}};
-    const PictureWriter writer = screen_copy_writer(screens);
+    const PictureWriter writer = for_screens ? screen_copy_writer(screens) : png;
     const std::string output_name = std::string(folder) + "/" + name;
     const CountedResult hidden = hide_file(
         output_name.c_str(), name, bytes, size, page_max_width, page_max_height, 0, page_threshold,

@@ -18,7 +18,10 @@ extern "C" {
 // (UTF-8, its last path part, as the rects store it) into pictures of at
 // most 1024 x 1024 pixels in `folder`, which exists and holds no picture of
 // those names, enciphered with `password` (Windows-1252 bytes; nullptr or
-// "" for none). The count of pictures, or one of the results above.
+// "" for none). With `for_screens` not 0, each picture also carries its
+// rect's copy for scaled screens (encoder/screen_copy.h), as the tool's
+// `hide --for-screens` makes them. The count of pictures, or one of the
+// results above.
 int page_hide(const char* name, const uint8_t* bytes, uint32_t size, const char* password,
-              const char* folder);
+              const char* folder, int for_screens);
 }

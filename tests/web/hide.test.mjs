@@ -9,6 +9,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { browsers, outsideRequests, startSite, top } from './page_session.mjs';
 
@@ -22,16 +23,30 @@ const text = Buffer.from('Gravulon cache ce texte.\n'.repeat(40));
 const withZeros = Buffer.concat([text, Buffer.alloc(5000), text]);
 const random = randomBytes(5 * 1024 * 1024 + 12345);
 
+// Pictures are made for screens unless `forScreens` is false (the box
+// unticked).
 const cases = [
   { what: 'a small text, chosen', name: 'notes.txt', bytes: text, password: '', how: 'choose',
     pictures: ['notes.txt.png'] },
   { what: 'a small text, dropped, with a password', name: 'secret.txt', bytes: text,
     password: 'sésame ouvre-toi', how: 'drop', pictures: ['secret.txt.png'] },
-  { what: 'a file whose zero run ends a part', name: 'zéros.bin', bytes: withZeros, password: '',
-    how: 'choose', pictures: ['zéros.bin0.png', 'zéros.bin1.png'] },
+  { what: 'a file whose zero run ends a part, not for screens', name: 'zéros.bin', bytes: withZeros,
+    password: '', how: 'choose', forScreens: false, pictures: ['zéros.bin0.png', 'zéros.bin1.png'] },
   { what: 'a file larger than one picture, with a password', name: 'report.pdf', bytes: random,
     password: 'Gravulon rocks', how: 'choose', pictures: ['report.pdf0.png', 'report.pdf1.png'] },
 ];
+
+// A PNG's width, height and inflated rows (a filter byte before each).
+function pngRows(bytes) {
+  const idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.toString('latin1', at + 4, at + 8) === 'IDAT')
+      idat.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20), rows: inflateSync(Buffer.concat(idat)) };
+}
 
 for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => {
   let site;
@@ -115,13 +130,40 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     return out;
   }
 
+  // The pictures `gravulon hide` makes of the same file.
+  function hideWithTool(c) {
+    const run = mkdtempSync(join(folder, 'tool-'));
+    const path = join(run, c.name);
+    writeFileSync(path, c.bytes);
+    const args = ['hide', '-q', '--output-dir', join(run, 'out')];
+    mkdirSync(join(run, 'out'));
+    if (c.forScreens !== false)
+      args.push('--for-screens');
+    if (c.password !== '') {
+      writeFileSync(join(run, 'key.txt'), Buffer.from(c.password + '\n', 'latin1'));
+      args.push('-p', join(run, 'key.txt'));
+    }
+    execFileSync(tool, [...args, path], { stdio: 'pipe' });
+    return c.pictures.map((name) => readFileSync(join(run, 'out', name)));
+  }
+
   for (const c of cases) {
-    test(`${c.what}: the tool takes it back from the page's pictures`, async () => {
+    test(`${c.what}: the tool's own pictures, and it takes the file back`, async () => {
       await typePassword(c.password);
+      if (c.forScreens === false)
+        await session.page.click('#hide-for-screens');
       assert.equal(await hide(c.name, c.bytes, c.how),
                    `${c.pictures.length} image(s) faite(s) depuis ${c.name}`);
       const pictures = await madePictures();
       assert.deepEqual(pictures.map((picture) => picture.name), c.pictures);
+      // Pixel for pixel what the tool makes (both write every row with filter 0).
+      const fromTool = hideWithTool(c);
+      pictures.forEach((picture, i) => {
+        const page = pngRows(picture.bytes);
+        const tool = pngRows(fromTool[i]);
+        assert.deepEqual([page.width, page.height], [tool.width, tool.height], picture.name);
+        assert.ok(page.rows.equals(tool.rows), `${picture.name}: other pixels than the tool's`);
+      });
       const out = extractWithTool(pictures, c.password);
       assert.ok(readFileSync(join(out, c.name)).equals(c.bytes), `${c.name} differs`);
       // Enciphered: without the password the tool gives nothing (exit status 1).
