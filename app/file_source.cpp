@@ -9,6 +9,7 @@
 #include "app/picture_selection.h"
 #include "display/frame_renderer.h"
 #include "display/picture_texture.h"
+#include "engine/enlarged_rects.h"
 #include "engine/extract_rects.h"
 #include "platform/soil/SOIL.h"
 #include "shared/file_handle.h"
@@ -135,7 +136,11 @@ Decoding scan_picture(const std::wstring& path, bool shown, FoundRectList& rects
     }
     bytes = std::vector<uint8_t>();
     try {
-        scan_rects(rgb.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rects);
+        // A saved capture of a scaled screen may show the rects enlarged or
+        // carry copies made for screens.
+        std::vector<EnlargedPlace> enlarged;
+        scan_rects_at_any_scale(rgb.get(), static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height), rects, enlarged);
     } catch (const std::bad_alloc&) {
         return Decoding::out_of_memory;
     }

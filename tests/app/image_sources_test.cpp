@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -272,6 +273,37 @@ TEST_F(ImageSources, FileWithTheRightPasswordDecipheringTheThirdRect)
         click(IDC_FROM_FILE);
     }
     EXPECT_EQ(status(), "3 fichier(s) extraits depuis pic.png");
+    EXPECT_EQ(read_file_or_empty(pictures / "gamma.txt"), text_bytes(gamma_text));
+}
+
+// A saved capture of a page on a screen scaled to 150 % that drew the
+// picture pixel for pixel: every rect is read back from the enlarged pixels.
+TEST_F(ImageSources, FileOfACaptureEnlargedPixelForPixelGivesItsFiles)
+{
+    const TestPicture page = picture_with_rects();
+    const double scale = 1.5, left = 0.4, top = 0.7;
+    TestPicture capture;
+    capture.width = int(page.width * scale + 1);
+    capture.height = int(page.height * scale + 1);
+    capture.rgb.assign(size_t(capture.width) * capture.height * 3, 0xFF);
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x) {
+            const int u = int(std::floor((x + 0.5 - left) / scale));
+            const int v = int(std::floor((y + 0.5 - top) / scale));
+            if (u >= 0 && v >= 0 && u < page.width && v < page.height)
+                std::memcpy(&capture.rgb[(size_t(y) * capture.width + x) * 3],
+                            &page.rgb[(size_t(v) * page.width + u) * 3], 3);
+        }
+    TempFolder pictures;
+    const std::string path = pictures / "capture.png";
+    ASSERT_TRUE(write_file(path, png_file(capture, false)));
+    set_password("k");
+    {
+        Actor user([&] { choose_file(open_title, path); });
+        click(IDC_FROM_FILE);
+    }
+    EXPECT_EQ(status(), "3 fichier(s) extraits depuis capture.png");
+    expect_plain_files_in(pictures);
     EXPECT_EQ(read_file_or_empty(pictures / "gamma.txt"), text_bytes(gamma_text));
 }
 
