@@ -19,8 +19,10 @@ const password = document.getElementById('hide-password');
 const forScreens = document.getElementById('hide-for-screens');
 const status = document.getElementById('hide-status');
 const made = document.getElementById('made');
+const stopButton = document.getElementById('hide-stop');
 
 let working = false;
+let stopWork = null;  // ends the running worker, while there is one
 
 function megabytes(bytes) {
   return Math.ceil(bytes / (1024 * 1024)).toLocaleString('fr-FR') + ' Mo';
@@ -32,6 +34,7 @@ function failureText(outcome, name) {
   case 'does_not_fit': return `${name} demanderait trop d'images`;
   case 'out_of_memory': return `Mémoire insuffisante pour cacher ${name} !`;
   case 'unreadable': return `Lecture de ${name} impossible`;
+  case 'stopped': return `Arrêté : aucune image de ${name}`;
   default: return `Impossible de faire les images de ${name}`;
   }
 }
@@ -55,19 +58,24 @@ function offerPicture(picture) {
   made.append(item);
 }
 
-// Runs the hiding worker on one file: its answer, or 'out_of_memory' when
-// the engine gave up (an allocation past its memory ends it).
-function runWorker(request, transfer) {
+// Runs the hiding worker on one file: its answer, 'out_of_memory' when the
+// engine gave up (an allocation past its memory ends it), or 'stopped' when
+// the user stopped it. `onProgress(written, total)` hears of each picture.
+function runWorker(request, transfer, onProgress) {
   return new Promise((resolve) => {
     const worker = new Worker('hiding_worker.js');
     const finish = (answer) => {
       worker.terminate();
+      stopWork = null;
       resolve(answer);
     };
+    stopWork = () => finish({ outcome: 'stopped', pictures: [] });
     worker.onerror = () => finish({ outcome: 'out_of_memory', pictures: [] });
     worker.onmessage = (event) => {
       if (event.data.ready)
         worker.postMessage(request, transfer);
+      else if (event.data.progress)
+        onProgress(event.data.written, event.data.total);
       else if (event.data.aborted)
         finish({ outcome: 'out_of_memory', pictures: [] });
       else if (event.data.done)
@@ -87,7 +95,11 @@ async function hideFile(file) {
   }
   working = true;
   chooser.disabled = true;
+  stopButton.hidden = false;
   status.textContent = `Fabrication des images de ${file.name}...`;
+  const onProgress = (written, total) => {
+    status.textContent = `Fabrication des images de ${file.name}... image ${Math.min(written + 1, total)} sur ${total}`;
+  };
   try {
     let bytes;
     try {
@@ -98,7 +110,7 @@ async function hideFile(file) {
     }
     const key = password.value === '' ? null : toCp1252(password.value);
     const request = { name: file.name, file: bytes, password: key, forScreens: forScreens.checked };
-    const answer = await runWorker(request, [bytes]);
+    const answer = await runWorker(request, [bytes], onProgress);
     if (answer.outcome !== 'made') {
       status.textContent = failureText(answer.outcome, file.name);
       return;
@@ -109,6 +121,7 @@ async function hideFile(file) {
   } finally {
     working = false;
     chooser.disabled = false;
+    stopButton.hidden = true;
   }
 }
 
@@ -116,6 +129,7 @@ function carriesFiles(event) {
   return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
 }
 
+stopButton.addEventListener('click', () => stopWork?.());
 chooser.addEventListener('change', () => {
   if (chooser.files.length > 0)
     hideFile(chooser.files[0]);

@@ -10,7 +10,9 @@
 // each picture carries its copy for scaled screens}.
 // Messages out: {ready: true} once the engine is loaded ({aborted: true}
 // instead when it cannot be, or when the engine gives up during the run);
-// then {done: true, outcome, pictures} where outcome is 'made',
+// then {progress: true, written, total} as the pictures are written (first
+// with written 0, once the engine knows how many there will be), and last
+// {done: true, outcome, pictures} where outcome is 'made',
 // 'nothing_to_hide', 'out_of_memory', 'does_not_fit' or 'cannot_write' and
 // pictures are {name, data: Uint8Array} in part order.
 

@@ -1,6 +1,7 @@
 #include "web/page_hiding.h"
 
 #include "encoder/hide_driver.h"
+#include "encoder/hide_input.h"
 #include "encoder/picture_writer.h"
 #include "encoder/screen_copy.h"
 #include "engine/rect_scanner.h"
@@ -24,10 +25,25 @@ constexpr uint32_t page_threshold = 1024;
 // A picture smaller than the scanner looks at is laid at the top left of a
 // white canvas of the smallest size it scans, its rect unchanged, so that
 // extraction finds it alone, as the tool's pictures are.
+// It also tells the page how far the hide is, a picture at a time.
 struct PaddedWriter {
     int error = 0;  // the first write's errno, for the result
+    uint32_t written = 0;
+    uint32_t total = 0;  // the pictures to come, once the file has been read through
     std::vector<uint8_t> canvas;
 };
+
+// Runs in the hiding worker: its page is told of each picture as it is
+// written, while the engine's call is still running.
+EM_JS(void, post_hiding_progress, (uint32_t written, uint32_t total),
+      { postMessage({progress : true, written : written, total : total}); });
+
+void tell_pictures_to_come(void* context, uint32_t pictures)
+{
+    auto& state = *static_cast<PaddedWriter*>(context);
+    state.total = pictures;
+    post_hiding_progress(0, pictures);
+}
 
 int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
                  const uint8_t* rgb)
@@ -47,6 +63,7 @@ int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_
     }
     if (error != 0 && state.error == 0)
         state.error = error;
+    post_hiding_progress(++state.written, state.total);
     return error;
 }
 
@@ -83,9 +100,11 @@ EMSCRIPTEN_KEEPALIVE int page_hide(const char* name, const uint8_t* bytes, uint3
     ScreenCopyWriter screens{png, {}};
     const PictureWriter writer = for_screens ? screen_copy_writer(screens) : png;
     const std::string output_name = std::string(folder) + "/" + name;
-    const CountedResult hidden = hide_file(
-        output_name.c_str(), name, bytes, size, page_max_width, page_max_height, 0, page_threshold,
-        password && *password ? password : nullptr, writer, HideCheck::stored);
+    HideInput input = memory_input(bytes, size);
+    const CountedResult hidden =
+        hide_file(output_name.c_str(), name, input, page_max_width, page_max_height, 0,
+                  page_threshold, password && *password ? password : nullptr, writer,
+                  HideCheck::stored, {&tell_pictures_to_come, &padded});
     return page_result(hidden, padded);
 }
 }

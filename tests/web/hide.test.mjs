@@ -206,6 +206,21 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
   });
 
+  test('a long hide counts its pictures and stops when asked; the next file is hidden', async () => {
+    const path = join(folder, 'long.bin');
+    writeFileSync(path, randomBytes(96 * 1024 * 1024));
+    const { page } = session;
+    await (await page.$('#hide-file')).uploadFile(path);
+    await page.waitForFunction(() => /image \d+ sur \d+$/.test(document.getElementById('hide-status').textContent),
+                               { timeout: 60000 });
+    await page.click('#hide-stop');
+    await page.waitForFunction(() => !document.getElementById('hide-status').textContent.startsWith('Fabrication'));
+    assert.equal(await page.$eval('#hide-status', (line) => line.textContent), 'Arrêté : aucune image de long.bin');
+    assert.equal(await page.$eval('#hide-stop', (button) => button.hidden), true);
+    assert.equal((await madePictures()).length, 0);
+    assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
+  });
+
   test('an empty file is said to hold nothing to hide', async () => {
     assert.equal(await hide('vide.txt', Buffer.alloc(0), 'choose'), 'vide.txt est vide : rien à cacher');
     assert.equal((await madePictures()).length, 0);
