@@ -107,20 +107,30 @@ bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, st
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    uintmax_t size = 0;
     const fs::file_status status = fs::status(fs::u8path(path), ec);
     if (!ec && (fs::is_character_file(status) || fs::is_block_file(status))) {
         reason = tr("a device, not a picture file");
         return false;
     }
     if (!ec && fs::is_regular_file(status)) {
-        const uintmax_t size = fs::file_size(fs::u8path(path), ec);
-        if (!ec && size > max_picture_file_bytes) {
+        size = fs::file_size(fs::u8path(path), ec);
+        if (ec)
+            size = 0;
+        if (size > max_picture_file_bytes) {
             reason = filled(tr("%s bytes, more than the %s bytes of the largest picture the "
                                "tool reads"),
                             {std::to_string(size), std::to_string(max_picture_file_bytes)});
             return false;
         }
     }
+    // One block of the file's size (and the reader's one chunk past it)
+    // instead of a vector doubling up to it: a 52 MB picture would take a
+    // 64 MiB block, beside the pixels, and leave the halves it grew through
+    // in the heap.
+    bytes.clear();
+    if (size > 0)
+        bytes.reserve(size_t(size) + whole_file_chunk);
     errno = 0;
     FileHandle file(std::fopen(path.c_str(), "rb"));
     const FileRead read =

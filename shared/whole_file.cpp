@@ -13,7 +13,7 @@ FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>&
 FileRead read_file_at_most(std::FILE* file, uint64_t most, std::vector<uint8_t>& data,
                            const ReadProgress& progress)
 {
-    constexpr size_t chunk = 1 << 20;
+    constexpr size_t chunk = whole_file_chunk;
     data.clear();
     try {
         for (;;) {

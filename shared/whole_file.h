@@ -4,9 +4,14 @@
 // Windows, and a pipe has none), and the file is never seeked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+// The bytes read at a time. A caller that knows a file's size can reserve
+// it plus one chunk, and the reading never grows the vector.
+constexpr size_t whole_file_chunk = size_t{1} << 20;
 
 // What reading a whole file came to.
 enum class FileRead {

@@ -57,6 +57,27 @@ TEST(WholeFile, ReadsEverySizeAroundTheChunkEdgesByPathAndFromAnOpenFileWhereItS
     }
 }
 
+// The tool reserves a picture file's size plus one chunk so that a large
+// picture takes one block of its size, not a doubled one beside its pixels.
+TEST(WholeFile, ReadsIntoTheBlockReservedForTheSizePlusOneChunkWithoutGrowingIt)
+{
+    TempDirectory folder;
+    for (size_t size : {size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk}) {
+        SCOPED_TRACE(size);
+        const std::string path = path_in(folder, "picture.bin");
+        const std::vector<uint8_t> bytes = pattern(size);
+        ASSERT_TRUE(write_file(path, bytes));
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        ASSERT_TRUE(file);
+        std::vector<uint8_t> data;
+        data.reserve(size + whole_file_chunk);
+        const uint8_t* block = data.data();
+        EXPECT_EQ(read_file_at_most(file.get(), 4 * chunk, data), FileRead::complete);
+        EXPECT_EQ(data, bytes);
+        EXPECT_EQ(data.data(), block);
+    }
+}
+
 TEST(WholeFile, RefusesAMissingFileNoPathAndAFolderWithNothingLeftInTheBuffer)
 {
     TempDirectory folder;
