@@ -1,12 +1,15 @@
 // The page's "Cacher un fichier": a file chosen in #hide-file or dropped onto
 // its part becomes PNG pictures, named as the tool names them
 // (report.pdf.png, or report.pdf0.png, report.pdf1.png...), each offered as
-// a download link in #made. The hiding engine runs in a worker of its own
+// a download link in #made under a name Windows takes (CON.txt.png is
+// offered as _CON.txt.png): extraction finds the parts by what the pictures
+// hold, not by their names. The hiding engine runs in a worker of its own
 // (hiding_worker.js), one per file, ended once its pictures are here. The
 // pictures are made for screens unless the user unticks it: each then
 // carries a copy of its rect that a capture of a scaled screen still
 // gives back.
 import { toCp1252 } from './cp1252.js';
+import { windowsSafeName } from './windows_names.js';
 
 // The largest file the page hides: read whole into the engine's memory,
 // which also holds its parts while their pictures are made (at most 1 GiB).
@@ -48,8 +51,8 @@ function clearMade() {
 function offerPicture(picture) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([picture.data], { type: 'image/png' }));
-  link.download = picture.name;
-  link.textContent = picture.name;
+  link.download = windowsSafeName(picture.name);
+  link.textContent = link.download;
   const size = document.createElement('span');
   size.className = 'size';
   size.textContent = ' (' + picture.data.length.toLocaleString('fr-FR') + ' octets)';

@@ -221,6 +221,13 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
   });
 
+  test('a picture of a name Windows refuses is offered under one it takes', async () => {
+    assert.equal(await hide('nul.txt', text, 'choose'), '1 image(s) faite(s) depuis nul.txt');
+    const pictures = await madePictures();
+    assert.deepEqual(pictures.map((picture) => picture.name), ['_nul.txt.png']);
+    assert.ok(readFileSync(join(extractWithTool(pictures, ''), 'nul.txt')).equals(text));
+  });
+
   test('an empty file is said to hold nothing to hide', async () => {
     assert.equal(await hide('vide.txt', Buffer.alloc(0), 'choose'), 'vide.txt est vide : rien à cacher');
     assert.equal((await madePictures()).length, 0);
