@@ -47,10 +47,9 @@ bool is_parted(const RectHeader& h) { return (h.flags & PARTED_FILE) != 0; }
 
 // The name a rect's file is written under: the UTF-8 name of its check
 // block, else the stored name.
-std::string listed_name(const FoundRect& r, const RectCheck& check)
+const std::string& listed_name(const FoundRect& r)
 {
-    const auto name = checked_name(check);
-    return name ? *name : rect_file_name(r.header);
+    return r.names.in_block.empty() ? r.names.stored : r.names.in_block;
 }
 
 // The part count a parted rect's check block gives, or "null".
@@ -71,10 +70,9 @@ std::string text_line(const std::string& picture, const FoundRect& r, PixelPosit
         flags += std::string(flags.empty() ? "" : " ") + word;
     std::string line = shown_text(picture) + ": at " + std::to_string(at.x) + "," +
                        std::to_string(at.y) + ", " + std::to_string(h.rect_width) + "x" +
-                       std::to_string(h.rect_height) +
-                       " pixels: " + shown_text(listed_name(r, check)) + ", " +
-                       std::to_string(h.file_size) + " bytes, stub " + std::to_string(h.stub_size) +
-                       ", flags " + (flags.empty() ? "none" : flags);
+                       std::to_string(h.rect_height) + " pixels: " + shown_text(listed_name(r)) +
+                       ", " + std::to_string(h.file_size) + " bytes, stub " +
+                       std::to_string(h.stub_size) + ", flags " + (flags.empty() ? "none" : flags);
     if (is_parted(h)) {
         line += ", part " + std::to_string(params_low(h.params));
         if (check.read == CheckBlockRead::valid)
@@ -91,8 +89,7 @@ std::string json_object(const std::string& picture, const FoundRect& r, PixelPos
     for (const char* word : flag_list(h.flags))
         flags += std::string(flags.empty() ? "" : ", ") + "\"" + word + "\"";
     const char* enciphered = (h.flags & (CRYPTED | KR404_CRYPTED)) ? "true" : "false";
-    return "{\"picture\": " + json_string(picture) +
-           ", \"name\": " + json_string(listed_name(r, check)) +
+    return "{\"picture\": " + json_string(picture) + ", \"name\": " + json_string(listed_name(r)) +
            ", \"x\": " + std::to_string(at.x) + ", \"y\": " + std::to_string(at.y) +
            ", \"width\": " + std::to_string(h.rect_width) +
            ", \"height\": " + std::to_string(h.rect_height) +

@@ -35,6 +35,7 @@ std::optional<std::string> checked_name(const RectCheck& check)
 void name_from_check_block(FoundRect& rect)
 {
     const auto name = checked_name(rect_check(rect));
+    rect.names.in_block = name ? *name : std::string();
     rect.names.checked = name ? output_name_for(*name) : std::string();
 }
 
@@ -104,15 +105,12 @@ bool decipher(FoundRect& rect, const char* password)
     return true;
 }
 
-CheckedFile named_file(const FoundRect& rect, const RectCheck& check)
+// Named by the rect's block, else by its stored name.
+CheckedFile named_file(const FoundRect& rect)
 {
     CheckedFile file;
-    if (const auto name = checked_name(check)) {
-        file.name = *name;
-        file.name_in_utf8 = true;
-    } else {
-        file.name = rect_file_name(rect.header);
-    }
+    file.name_in_utf8 = !rect.names.in_block.empty();
+    file.name = file.name_in_utf8 ? rect.names.in_block : rect.names.stored;
     return file;
 }
 
@@ -121,13 +119,13 @@ CheckedFile check_single(FoundRect& rect)
     CheckedFile file;
     if (rect.header.flags & HIDED) {
         if (!unhide_payload(&rect).ok()) {
-            file = named_file(rect, rect_check(rect));
+            file = named_file(rect);
             file.outcome = CheckOutcome::damaged;
             return file;
         }
     }
     const RectCheck check = rect_check(rect);
-    file = named_file(rect, check);
+    file = named_file(rect);
     file.outcome = check_stored_payload(rect, check);
     return file;
 }
@@ -151,7 +149,7 @@ std::vector<FoundRect*> parts_of(FoundRectList& rects, const std::string& stored
     for (uint32_t i = 0; i < rects.size(); ++i) {
         FoundRect& q = rects[i];
         if (!(q.header.flags & PARTED_FILE) || !(q.header.flags & VERSION_1) ||
-            rect_file_name(q.header) != stored)
+            q.names.stored != stored)
             continue;
         const uint16_t part = part_number(q);
         if (part >= parts.size())
@@ -171,14 +169,20 @@ CheckedFile check_parted(FoundRectList& rects, const std::string& stored, const 
     std::vector<uint32_t> found;
     const std::vector<FoundRect*> parts = parts_of(rects, stored, found);
     RectCheck check;
-    for (const FoundRect* part : parts)
-        if (part && check.read != CheckBlockRead::valid)
+    const FoundRect* checking = nullptr;  // the part whose block holds
+    for (const FoundRect* part : parts) {
+        if (part && check.read != CheckBlockRead::valid) {
             check = rect_check(*part);
-    // Named after part 0, or the first part there is when it is missing.
-    const FoundRect* named = parts[0];
+            if (check.read == CheckBlockRead::valid)
+                checking = part;
+        }
+    }
+    // Named by that part's block, else after part 0, or the first part there
+    // is when it is missing (every part has the stored name).
+    const FoundRect* named = checking ? checking : parts[0];
     for (size_t k = 0; !named; ++k)
         named = parts[k];
-    CheckedFile file = named_file(*named, check);
+    CheckedFile file = named_file(*named);
     const uint32_t count = check.read == CheckBlockRead::valid
                                ? check.block.part_count
                                : static_cast<uint32_t>(parts.size());
@@ -220,7 +224,7 @@ std::vector<CheckedFile> check_found_rects(FoundRectList& rects, const char* pas
         if (!(rect.header.flags & VERSION_1))
             continue;
         if ((rect.header.flags & PARTED_FILE) && !(rect.header.flags & (HIDED | FORCE))) {
-            const std::string stored = rect_file_name(rect.header);
+            const std::string& stored = rect.names.stored;
             if (std::find(split_names.begin(), split_names.end(), stored) != split_names.end())
                 continue;
             split_names.push_back(stored);

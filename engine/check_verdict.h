@@ -41,8 +41,10 @@ CheckOutcome check_stored_payload(const FoundRect& rect, const RectCheck& check)
 // written under.
 std::optional<std::string> checked_name(const RectCheck& check);
 
-// Sets rect.names.checked from the UTF-8 name of the rect's check block
-// (through output_name_for), or clears it: the scanner calls it once per rect.
+// Sets rect.names.in_block to the UTF-8 name of the rect's check block and
+// rect.names.checked to its output name (output_name_for), or clears both:
+// the scanner calls it once per rect. Unhiding and deciphering change only
+// the payload, never the block.
 void name_from_check_block(FoundRect& rect);
 
 // The file check of one file, over the bytes the writer writes for each of

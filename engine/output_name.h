@@ -15,8 +15,11 @@ struct RectNames {
     std::string written;          // the output name (output_file_name)
     std::string written_shown;    // the output name as the log shows it
     bool replaces_bytes = false;  // the output name changed bytes of the stored file part
-    // The output name its check block's UTF-8 name gives (output_name_for),
-    // empty when it has none; a folder that takes UTF-8 names writes it.
+    // The UTF-8 name its check block carries, as the block holds it; empty
+    // when it has none. The checking pass and the listing show it.
+    std::string in_block;
+    // The output name that name gives (output_name_for), empty when it has
+    // none; a folder that takes UTF-8 names writes it.
     std::string checked;
 };
 

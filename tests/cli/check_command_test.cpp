@@ -115,6 +115,22 @@ TEST_F(CheckCommand, TheNameIsTheUtf8NameHiddenWhateverTheHeaderHolds)
         << listed.out;
 }
 
+// A split file whose first part is missing is named by the block of a part
+// there is, never by the header's stand-in.
+TEST_F(CheckCommand, ASplitFileIsNamedByItsUtf8NameWithoutItsFirstPart)
+{
+    const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD.txt";
+    write_text(at(greek), letters(6000, 7));
+    ASSERT_EQ(run("hide -q --max-width 40 --max-height 40 --output gs '" + greek + "'").status, 0);
+    ASSERT_TRUE(fs::exists(at("gs1.png")));
+    ASSERT_FALSE(fs::exists(at("gs2.png")));
+    EXPECT_EQ(run("test gs1.png").out, greek + ": part 0 missing\n");
+    EXPECT_EQ(run("test gs0.png").out, greek + ": part 1 missing\n");
+    const ToolRun listed = run("list gs1.png");
+    EXPECT_EQ(listed.out.find("gs1.png: at 0,0, "), 0u) << listed.out;
+    EXPECT_NE(listed.out.find(" pixels: " + greek + ", "), std::string::npos) << listed.out;
+}
+
 TEST_F(CheckCommand, SpeaksFrenchInAFrenchLocale)
 {
     make_pictures();
