@@ -1,6 +1,7 @@
 #include "engine/check_block.h"
 
 #include "shared/little_endian.h"
+#include "shared/text_encoding.h"
 
 #include <algorithm>
 
@@ -17,39 +18,10 @@ void write_u64le(uint8_t* p, uint64_t v)
     write_u32le(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
-// Length of the UTF-8 sequence that `lead` opens, 0 for a byte that opens none.
-size_t sequence_length(uint8_t lead)
-{
-    if (lead >= 0x01 && lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Well-formed UTF-8 without zero bytes: no overlong forms, no surrogates,
-// nothing past U+10FFFF.
+// Well-formed UTF-8 without zero bytes: a name a file system can take.
 bool is_utf8_name(const std::string& text)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t size = text.size();
-    for (size_t i = 0; i < size;) {
-        const size_t length = sequence_length(p[i]);
-        if (length == 0 || size - i < length)
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        if ((p[i] == 0xE0 && p[i + 1] < 0xA0) || (p[i] == 0xED && p[i + 1] >= 0xA0) ||
-            (p[i] == 0xF0 && p[i + 1] < 0x90) || (p[i] == 0xF4 && p[i + 1] >= 0x90))
-            return false;
-        i += length;
-    }
-    return true;
+    return text.find('\0') == std::string::npos && is_valid_utf8(text);
 }
 
 }  // namespace
