@@ -1,12 +1,10 @@
 #include "cli/findable_pictures.h"
 
-#include "engine/rect_header.h"
+#include "encoder/stored_name.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr size_t longest_kept_extension = 16;
 
 int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_t height,
                  const uint8_t* rgb)
@@ -23,8 +21,6 @@ int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_
     return state.next.write(state.next.context, sink, w, h, state.canvas.data());
 }
 
-bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 PictureWriter padding_writer(PaddingWriter& state)
@@ -32,16 +28,4 @@ PictureWriter padding_writer(PaddingWriter& state)
     return {&write_padded, &state, state.next.extension, state.next.folder};
 }
 
-std::string name_to_store(const std::string& name)
-{
-    if (name.size() <= rect_file_name_size)
-        return name;
-    const size_t dot = name.rfind('.');
-    const bool keeps_extension =
-        dot != std::string::npos && dot > 0 && name.size() - dot <= longest_kept_extension;
-    const std::string extension = keeps_extension ? name.substr(dot) : "";
-    size_t cut = rect_file_name_size - extension.size();
-    while (cut > 0 && continues_character(name[cut]))
-        --cut;
-    return name.substr(0, cut) + extension;
-}
+std::string name_to_store(const std::string& name) { return utf8_shortened_to_field(name); }

@@ -96,7 +96,13 @@ bool utf8_to_cp1252(const std::string& utf8, std::string& cp1252)
     return true;
 }
 
-std::string shortened_to_field(const std::string& name)
+namespace {
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// `name` cut to 42 bytes with its extension kept whole; with `utf8`, the cut
+// is moved back to the start of the character it falls in.
+std::string cut_to_field(const std::string& name, bool utf8)
 {
     if (name.size() <= rect_file_name_size)
         return name;
@@ -104,8 +110,17 @@ std::string shortened_to_field(const std::string& name)
     const bool keeps_extension =
         dot != std::string::npos && dot > 0 && name.size() - dot <= longest_kept_extension;
     const std::string extension = keeps_extension ? name.substr(dot) : "";
-    return name.substr(0, rect_file_name_size - extension.size()) + extension;
+    size_t cut = rect_file_name_size - extension.size();
+    while (utf8 && cut > 0 && continues_character(name[cut]))
+        --cut;
+    return name.substr(0, cut) + extension;
 }
+
+}  // namespace
+
+std::string shortened_to_field(const std::string& name) { return cut_to_field(name, false); }
+
+std::string utf8_shortened_to_field(const std::string& name) { return cut_to_field(name, true); }
 
 StoredName stored_name_for(const std::string& name)
 {

@@ -24,3 +24,6 @@ bool utf8_to_cp1252(const std::string& utf8, std::string& cp1252);
 // `name` (one byte a character) cut to 42 bytes, keeping its extension (the
 // last ".xyz", up to 16 bytes) whole.
 std::string shortened_to_field(const std::string& name);
+
+// The same for a UTF-8 `name`, cut at a character boundary.
+std::string utf8_shortened_to_field(const std::string& name);
