@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,16 +33,20 @@ FileHandle stream_of(int fd)
     return file;
 }
 
-// An unnamed file in `folder` (O_TMPFILE): a process that dies before it is
-// linked leaves nothing. -1 where the kernel or the file system has none.
-int open_unnamed(const std::string& folder)
+// The descriptor of an unnamed file in `folder` (O_TMPFILE): a process that
+// dies before it is linked leaves nothing. None (errno set) where the kernel
+// or the file system has no such files.
+std::optional<int> open_unnamed(const std::string& folder)
 {
 #ifdef O_TMPFILE
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    return fd;
 #else
     (void)folder;
     errno = EOPNOTSUPP;
-    return -1;
+    return std::nullopt;
 #endif
 }
 
@@ -95,7 +100,7 @@ bool replace_with_unnamed(int fd, const std::string& path)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = unique_temporary_name(path);
-        const int slot = remember_temporary(name);
+        const std::optional<int> slot = remember_temporary(name);
         if (!link_unnamed(fd, name)) {
             forget_temporary(slot);
             if (errno == EEXIST)
@@ -158,14 +163,13 @@ bool create_temporary_file(const std::string& path, TemporaryFile& temporary)
     const std::string folder = folder_of(path);
     sweep_dead_temporaries(folder);
     remove_temporaries_on_interruption();
-    const int unnamed = open_unnamed(folder);
-    if (unnamed >= 0) {
-        temporary.file = stream_of(unnamed);
+    if (const std::optional<int> unnamed = open_unnamed(folder)) {
+        temporary.file = stream_of(*unnamed);
         return static_cast<bool>(temporary.file);
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = unique_temporary_name(path);
-        const int slot = remember_temporary(name);
+        const std::optional<int> slot = remember_temporary(name);
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -10,6 +10,7 @@
 #include "shared/file_handle.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // A file being written before it has its final name: unnamed in its folder
@@ -17,8 +18,8 @@
 // else under `name`, a temporary name of its own.
 struct TemporaryFile {
     FileHandle file;
-    std::string name;  // empty while the file is unnamed
-    int slot = -1;     // where `name` is remembered for an interruption
+    std::string name;         // empty while the file is unnamed
+    std::optional<int> slot;  // where `name` is remembered for an interruption
 };
 
 // Creates a temporary file in the folder of `path` for writing: unnamed

@@ -151,7 +151,7 @@ bool create_temporary_file(const std::string& path, TemporaryFile& temporary)
     remove_temporaries_on_interruption();
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = unique_temporary_name(path);
-        const int slot = remember_temporary(name);
+        const std::optional<int> slot = remember_temporary(name);
         temporary.file = create_new_stream(name);
         if (temporary.file) {
             temporary.name = name;

@@ -80,10 +80,10 @@ std::string unique_temporary_name(const std::string& path)
     return path + staged_file_suffix + tail;
 }
 
-int remember_temporary(const std::string& name)
+std::optional<int> remember_temporary(const std::string& name)
 {
     if (name.size() >= slot_path_size)
-        return -1;
+        return std::nullopt;
     for (int i = 0; i < slot_count; ++i) {
         bool expected = false;
         if (!slots[i].used.compare_exchange_strong(expected, true))
@@ -92,15 +92,15 @@ int remember_temporary(const std::string& name)
         slots[i].ready.store(true);
         return i;
     }
-    return -1;
+    return std::nullopt;
 }
 
-void forget_temporary(int slot)
+void forget_temporary(std::optional<int> slot)
 {
-    if (slot < 0 || slot >= slot_count)
+    if (!slot || *slot < 0 || *slot >= slot_count)
         return;
-    slots[slot].ready.store(false);
-    slots[slot].used.store(false);
+    slots[*slot].ready.store(false);
+    slots[*slot].used.store(false);
 }
 
 void remove_registered_temporaries(void (*remove)(const char* name))

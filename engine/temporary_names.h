@@ -6,6 +6,7 @@
 // writes in their folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What a file's name gets while it is being written beside its final name.
@@ -15,10 +16,11 @@ constexpr const char* staged_file_suffix = ".part~";
 std::string unique_temporary_name(const std::string& path);
 
 // Keeps `name` for remove_registered_temporaries: a slot to give back to
-// forget_temporary, or -1 when every slot is taken (the name is then left
-// for the next run's sweep).
-int remember_temporary(const std::string& name);
-void forget_temporary(int slot);
+// forget_temporary, or none when every slot is taken or the name is too long
+// for one (the name is then left for the next run's sweep).
+std::optional<int> remember_temporary(const std::string& name);
+// Gives the slot back; none does nothing.
+void forget_temporary(std::optional<int> slot);
 // Calls `remove` on every name in use; safe inside a signal handler (it
 // neither allocates nor locks).
 void remove_registered_temporaries(void (*remove)(const char* name));
