@@ -2,13 +2,13 @@
 
 #include "engine/pixel_grid.h"
 #include "engine/screen_copies.h"
+#include "engine/sighted_rects.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <optional>
 
 namespace {
@@ -191,20 +191,9 @@ FoundRectPtr read_back(const Picture& p, const std::vector<uint32_t>& xs,
     return parse_rect_at(0, small.data(), w, h);
 }
 
-struct Area {
-    uint32_t x0, y0, x1, y1;
-    bool holds(uint32_t x, uint32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
-
-struct Found {
-    FoundRectPtr rect;
-    EnlargedPlace place;
-    Area area;
-};
-
 // The rect whose enlarged magic is sighted, read back on the grids fitted
 // to it, or none.
-std::optional<Found> rect_sighted(const Picture& p, const Sighting& s)
+std::optional<SightedRect> rect_sighted(const Picture& p, const Sighting& s)
 {
     const double most = most_enlargement + 0.25;
     const auto first_row = fit_columns(p, s, min_rect_width - 1, most);
@@ -237,8 +226,8 @@ std::optional<Found> rect_sighted(const Picture& p, const Sighting& s)
     rect->column = s.left * 3;
     rect->row = s.top;
     const EnlargedPlace place{s.left, s.top, columns->scale(), rows.scale()};
-    const Area area{s.left, s.top, xs.back() + 1, ys.back() + 1};
-    return Found{std::move(rect), place, area};
+    const SightedArea area{s.left, s.top, xs.back() + 1, ys.back() + 1};
+    return SightedRect{std::move(rect), place, area};
 }
 
 }  // namespace
@@ -252,7 +241,7 @@ uint32_t scan_enlarged_rects(const uint8_t* rgb, uint32_t width, uint32_t height
         height < scanned_min_height)
         return list.size();
     const Picture p{rgb, width, height};
-    std::vector<Area> taken;
+    SightedRects sighted(list, places);
     // The magic's first pixel's blue byte and its second pixel, back to back:
     // where the first pixel's last device pixel meets the second's first.
     static const uint8_t seam[] = {0xF8, 0x4B, 0x52, 0x34};
@@ -270,24 +259,14 @@ uint32_t scan_enlarged_rects(const uint8_t* rgb, uint32_t width, uint32_t height
         const size_t pixel = (index - 2) / 3;
         const uint32_t x = static_cast<uint32_t>(pixel % width);
         const uint32_t y = static_cast<uint32_t>(pixel / width);
-        if (x + 1 >= width ||
-            std::any_of(taken.begin(), taken.end(), [&](const Area& a) { return a.holds(x, y); }))
+        if (x + 1 >= width || sighted.taken(x, y))
             continue;
         const auto s = sighting_at(p, x, y);
         if (!s)
             continue;
-        std::optional<Found> found;
-        try {
-            found = rect_sighted(p, *s);
-        } catch (const std::bad_alloc&) {
-            continue;
-        }
-        if (!found)
-            continue;
-        log_found_rect(*found->rect, (s->top * width + s->left) * 3);
-        taken.push_back(found->area);
-        places.push_back(found->place);
-        list.add(std::move(found->rect));
+        auto found = read_unless_out_of_memory([&] { return rect_sighted(p, *s); });
+        if (found)
+            sighted.keep(std::move(*found), (s->top * width + s->left) * 3);
     }
     return list.size();
 }

@@ -2,12 +2,12 @@
 
 #include "engine/check_verdict.h"
 #include "engine/screen_copy_layout.h"
+#include "engine/sighted_rects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <optional>
 
 namespace {
@@ -227,22 +227,11 @@ FoundRectPtr read_checked(const Picture& p, const Axis& across, const Axis& down
     return rect;
 }
 
-struct Area {
-    uint32_t x0, y0, x1, y1;
-    bool holds(uint32_t x, uint32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
-
-struct Found {
-    FoundRectPtr rect;
-    EnlargedPlace place;
-    Area area;
-};
-
 // Block middles found from a fitted line may be a device pixel off where
 // the fit is least sure: a few shifts, in copy pixels, are tried in turn.
 constexpr double shifts[] = {0, 0.25, -0.25};
 
-std::optional<Found> copy_sighted(const Picture& p, const Marker& m)
+std::optional<SightedRect> copy_sighted(const Picture& p, const Marker& m)
 {
     const auto first_across = fit_across(p, m, min_rect_width);
     if (!first_across)
@@ -270,8 +259,8 @@ std::optional<Found> copy_sighted(const Picture& p, const Marker& m)
                 const uint32_t bottom = uint32_t(down->middle_of(h->rect_height) + 2);
                 const EnlargedPlace place{uint32_t(left), uint32_t(top), 1 / across->slope,
                                           1 / down->slope};
-                return Found{std::move(rect), place,
-                             Area{uint32_t(left), uint32_t(top), right, bottom}};
+                return SightedRect{std::move(rect), place,
+                                   SightedArea{uint32_t(left), uint32_t(top), right, bottom}};
             }
     return std::nullopt;
 }
@@ -286,7 +275,7 @@ uint32_t scan_screen_copies(const uint8_t* rgb, uint32_t width, uint32_t height,
         height < scanned_min_height)
         return list.size();
     const Picture p{rgb, width, height};
-    std::vector<Area> taken;
+    SightedRects sighted(list, places);
     size_t candidates = 0;
     // The marker's first colour, 00 FF 00, found by its red byte: most
     // pages have few zero bytes, and memchr passes over the rest quickly.
@@ -300,24 +289,16 @@ uint32_t scan_screen_copies(const uint8_t* rgb, uint32_t width, uint32_t height,
             continue;
         const uint32_t x = uint32_t(index / 3 % width), y = uint32_t(index / 3 / width);
         // At the left end of its run, outside the copies already read.
-        if ((x > 0 && p.is(x - 1, y, screen_marker[0])) ||
-            std::any_of(taken.begin(), taken.end(), [&](const Area& a) { return a.holds(x, y); }))
+        if ((x > 0 && p.is(x - 1, y, screen_marker[0])) || sighted.taken(x, y))
             continue;
         const auto m = marker_at(p, x, y);
         if (!m || ++candidates > most_candidates)
             continue;
-        std::optional<Found> found;
-        try {
-            found = copy_sighted(p, *m);
-        } catch (const std::bad_alloc&) {
-            continue;
+        auto found = read_unless_out_of_memory([&] { return copy_sighted(p, *m); });
+        if (found) {
+            const uint32_t index = (found->place.y * width + found->place.x) * 3;
+            sighted.keep(std::move(*found), index);
         }
-        if (!found)
-            continue;
-        log_found_rect(*found->rect, (found->place.y * width + found->place.x) * 3);
-        taken.push_back(found->area);
-        places.push_back(found->place);
-        list.add(std::move(found->rect));
     }
     return list.size();
 }
