@@ -1,37 +1,12 @@
 #include "engine/checksum.h"
 
-#include "engine/checksum_calls.h"
+#include "engine/xxh3_calls_body.h"
 
 #include <new>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 namespace {
 
-uint64_t whole(const uint8_t* bytes, size_t size) { return XXH3_64bits(bytes, size); }
-
-void* create()
-{
-    XXH3_state_t* state = XXH3_createState();
-    if (state)
-        XXH3_64bits_reset(state);
-    return state;
-}
-
-void destroy(void* state) { XXH3_freeState(static_cast<XXH3_state_t*>(state)); }
-
-void update(void* state, const uint8_t* bytes, size_t size)
-{
-    XXH3_64bits_update(static_cast<XXH3_state_t*>(state), bytes, size);
-}
-
-uint64_t digest(const void* state)
-{
-    return XXH3_64bits_digest(static_cast<const XXH3_state_t*>(state));
-}
-
-const ChecksumCalls own_calls = {&whole, &create, &destroy, &update, &digest};
+const ChecksumCalls& own_calls = compiled_calls;
 
 // The same values either way; AVX2 takes about half the instructions.
 const ChecksumCalls& chosen_calls()
