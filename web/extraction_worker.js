@@ -24,6 +24,8 @@
 // {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
 // folder lists them.
 
+importScripts('engine_loading.js');
+
 var Module = {
   print() {},
   printErr() {},
@@ -34,20 +36,7 @@ var Module = {
     FS.ignorePermissions = true;
     postMessage({ ready: true });
   },
-  // Loads gravulon.wasm whatever type the server gives it, and says so when
-  // it cannot be had (the runtime's own loader would wait for ever).
-  instantiateWasm(imports, receiveInstance) {
-    fetch('gravulon.wasm', { credentials: 'same-origin' })
-      .then((response) => {
-        if (!response.ok)
-          throw new Error('gravulon.wasm: ' + response.status);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.instantiate(bytes, imports))
-      .then((result) => receiveInstance(result.instance))
-      .catch(() => postMessage({ aborted: true }));
-    return {};
-  },
+  instantiateWasm: engineLoader('gravulon.wasm'),
   // The runtime gave up while starting; during a run the failing call throws
   // as well, and that run ends as 'crashed'.
   onAbort() {

@@ -16,26 +16,15 @@
 // 'nothing_to_hide', 'out_of_memory', 'does_not_fit' or 'cannot_write' and
 // pictures are {name, data: Uint8Array} in part order.
 
+importScripts('engine_loading.js');
+
 var Module = {
   print() {},
   printErr() {},
   onRuntimeInitialized() {
     postMessage({ ready: true });
   },
-  // Loads gravulon_hide.wasm whatever type the server gives it, and says so
-  // when it cannot be had (the runtime's own loader would wait for ever).
-  instantiateWasm(imports, receiveInstance) {
-    fetch('gravulon_hide.wasm', { credentials: 'same-origin' })
-      .then((response) => {
-        if (!response.ok)
-          throw new Error('gravulon_hide.wasm: ' + response.status);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.instantiate(bytes, imports))
-      .then((result) => receiveInstance(result.instance))
-      .catch(() => postMessage({ aborted: true }));
-    return {};
-  },
+  instantiateWasm: engineLoader('gravulon_hide.wasm'),
   // An allocation past the memory's maximum ends the engine here.
   onAbort() {
     postMessage({ aborted: true });

@@ -1,0 +1,21 @@
+'use strict';
+// What both of the page's workers need to load their engine compiled to
+// WebAssembly: an instantiateWasm for the runtime's Module that fetches
+// `file` whatever type the server gives it, and says so ({aborted: true} to
+// the page) when it cannot be had (the runtime's own loader would wait for
+// ever).
+
+function engineLoader(file) {
+  return (imports, receiveInstance) => {
+    fetch(file, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok)
+          throw new Error(file + ': ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receiveInstance(result.instance))
+      .catch(() => postMessage({ aborted: true }));
+    return {};
+  };
+}
