@@ -56,8 +56,9 @@ EngineResult prepare_rect(FoundRect& rect, const OutputFolder& folder)
     if (!payload_fits(rect))
         return EngineResult::malformed;
     if (!output_name_allowed(rect.names.written)) {
-        tell_problem(folder, WriteProblem::name_refused,
-                     path_in_folder(folder, rect.names.written));
+        // Told by the stored name: the written one may be what is left of
+        // it ("C:" leaves ":"), which the user never gave.
+        tell_problem(folder, WriteProblem::name_refused, path_in_folder(folder, rect.names.stored));
         return logged(EngineResult::name_refused, rect.names.written_shown);
     }
     return EngineResult::ok;

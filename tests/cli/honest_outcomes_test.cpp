@@ -53,6 +53,8 @@ TEST_F(Tool, AStoredNameThatNamesNoFileSaysWhyEvenQuiet)
         EXPECT_EQ(r.status, 1) << '"' << stored << '"';
         EXPECT_NE(r.err.find("the stored name names no file here"), std::string::npos)
             << '"' << stored << "\": " << r.err;
+        // The line names the name the picture stores, not what is left of it.
+        EXPECT_EQ(r.err.rfind("gravulon: out/" + std::string(stored) + ": ", 0), 0) << r.err;
         EXPECT_EQ(r.err.find(no_files_found), std::string::npos) << r.err;
         EXPECT_TRUE(!fs::exists(at("out")) || fs::is_empty(at("out"))) << stored;
     }
