@@ -1,6 +1,7 @@
 #include "app/extraction_report.h"
 
 #include "app/main_dialog.h"
+#include "engine/problem_texts.h"
 #include "shared/check_outcome_texts.h"
 #include "shared/resource_ids.h"
 #include "shared/status_texts.h"
@@ -38,40 +39,7 @@ const char* file_name_part(const char* path)
 
 namespace {
 
-// Each file the extraction did not give whole, in the program's words: those
-// its check refused, parted files with parts missing (a file the check
-// already named is not named twice), files the folder did not take.
-std::vector<std::string> problems_of(const ExtractionReport& report)
-{
-    std::vector<std::string> problems;
-    for (const RefusedFile& file : report.refused_by_check) {
-        switch (file.reason) {
-        case CheckRefusal::wrong_password:
-            problems.push_back(wrong_password_text(file.name));
-            break;
-        case CheckRefusal::damaged: problems.push_back(damaged_text(file.name)); break;
-        case CheckRefusal::parts_missing:
-            problems.push_back(parts_missing_text(file.name, file.missing_parts));
-            break;
-        case CheckRefusal::versions_mixed:
-            problems.push_back(versions_mixed_text(file.name, file.versions.size()));
-            break;
-        // The program keeps the parts before an unreadable one, as it always
-        // has: the log tells of it.
-        case CheckRefusal::part_unreadable: break;
-        }
-    }
-    for (const MissingParts& missing : report.parts_missing) {
-        const bool named =
-            std::any_of(report.refused_by_check.begin(), report.refused_by_check.end(),
-                        [&](const RefusedFile& file) { return file.name == missing.name; });
-        if (!named)
-            problems.push_back(parts_missing_text(missing.name, missing.parts));
-    }
-    for (const RefusedName& refused : report.names_refused)
-        problems.push_back(cannot_write_text(file_name_part(refused.path.c_str())));
-    return problems;
-}
+std::string name_part_of(const std::string& path) { return file_name_part(path.c_str()); }
 
 // The status line: `result` (the shared result line: the count of files
 // extracted, or why none were, a heap text this takes over), with the first
@@ -85,7 +53,7 @@ void show_report(HWND dialog, const ExtractionReport& report, char* result,
         if (!line)
             throw std::bad_alloc();
         std::vector<std::string> problems = unread;
-        const std::vector<std::string> files = problems_of(report);
+        const std::vector<std::string> files = problem_texts(report, &name_part_of);
         problems.insert(problems.end(), files.begin(), files.end());
         const std::string count_text =
             report.count() > 0 || problems.empty() ? line.get() : std::string();

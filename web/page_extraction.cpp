@@ -2,6 +2,7 @@
 
 #include "engine/extract_rects.h"
 #include "engine/log.h"
+#include "engine/problem_texts.h"
 #include "engine/enlarged_rects.h"
 #include "engine/rect_scanner.h"
 #include "engine/resampling_clues.h"
@@ -98,41 +99,19 @@ PageDiagnosis diagnose(const FoundRectList& rects, const char* password)
     return d;
 }
 
+// A refused file's name: what follows the last "/" of its path.
+std::string name_part_of(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return path.substr(slash + 1);
+}
+
 // Each file the last extraction did not give whole, in the desktop
-// program's words (Windows-1252), one a line: those its check refused,
-// parted files with parts missing (a file the check named is not named
-// again), files the folder did not take.
+// program's words (Windows-1252), one a line.
 std::string problems_of(const ExtractionReport& report)
 {
-    std::vector<std::string> problems;
-    for (const RefusedFile& file : report.refused_by_check) {
-        switch (file.reason) {
-        case CheckRefusal::wrong_password:
-            problems.push_back(wrong_password_text(file.name));
-            break;
-        case CheckRefusal::damaged: problems.push_back(damaged_text(file.name)); break;
-        case CheckRefusal::parts_missing:
-            problems.push_back(parts_missing_text(file.name, file.missing_parts));
-            break;
-        case CheckRefusal::versions_mixed:
-            problems.push_back(versions_mixed_text(file.name, file.versions.size()));
-            break;
-        case CheckRefusal::part_unreadable: break;  // the log tells of it
-        }
-    }
-    for (const MissingParts& missing : report.parts_missing) {
-        const bool named =
-            std::any_of(report.refused_by_check.begin(), report.refused_by_check.end(),
-                        [&](const RefusedFile& file) { return file.name == missing.name; });
-        if (!named)
-            problems.push_back(parts_missing_text(missing.name, missing.parts));
-    }
-    for (const RefusedName& refused : report.names_refused) {
-        const size_t slash = refused.path.find_last_of('/');
-        problems.push_back(cannot_write_text(refused.path.substr(slash + 1)));
-    }
     std::string lines;
-    for (const std::string& problem : problems)
+    for (const std::string& problem : problem_texts(report, &name_part_of))
         lines += problem + "\n";
     return lines;
 }
