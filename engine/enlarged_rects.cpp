@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -235,11 +234,10 @@ std::optional<SightedRect> rect_sighted(const Picture& p, const Sighting& s)
 uint32_t scan_enlarged_rects(const uint8_t* rgb, uint32_t width, uint32_t height,
                              FoundRectList& list, std::vector<EnlargedPlace>& places)
 {
-    const uint64_t total = uint64_t{width} * height * 3;
-    // The scanner's own least size: a picture it never scans is not scanned.
-    if (total > std::numeric_limits<uint32_t>::max() || width < scanned_min_width ||
-        height < scanned_min_height)
+    // The scanner's own limits: a picture it never scans is not scanned.
+    if (!picture_is_scanned(width, height))
         return list.size();
+    const uint64_t total = uint64_t{width} * height * 3;
     const Picture p{rgb, width, height};
     SightedRects sighted(list, places);
     // The magic's first pixel's blue byte and its second pixel, back to back:

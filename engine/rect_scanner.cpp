@@ -217,11 +217,17 @@ FoundRectPtr parse_rect_at(uint32_t index, const uint8_t* rgb, uint32_t width, u
     }
 }
 
+bool picture_is_scanned(uint32_t width, uint32_t height)
+{
+    return width >= scanned_min_width && height >= scanned_min_height &&
+           picture_bytes(width, height) != 0;
+}
+
 uint32_t scan_rects(const uint8_t* rgb, uint32_t width, uint32_t height, FoundRectList& list)
 {
-    const uint32_t total = picture_bytes(width, height);
-    if (width < scanned_min_width || height < scanned_min_height || total == 0)
+    if (!picture_is_scanned(width, height))
         return list.size();
+    const uint32_t total = picture_bytes(width, height);
     const Picture p{rgb, width, height, width * 3, total};
     ActiveRects active;
     for (uint32_t i = 0; i < list.size(); ++i)

@@ -44,6 +44,10 @@ private:
 constexpr uint32_t scanned_min_width = 31;
 constexpr uint32_t scanned_min_height = 3;
 
+// True when the scanners look at a picture of width x height pixels: the
+// least size above, and at most 4 GiB - 1 bytes (byte indexes are 32-bit).
+bool picture_is_scanned(uint32_t width, uint32_t height);
+
 // Appends every rect found, in raster order of its first pixel, to `list` and
 // returns the list's size. A magic inside a rect already in the list is not a
 // new rect.

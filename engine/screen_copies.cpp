@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -270,10 +269,9 @@ std::optional<SightedRect> copy_sighted(const Picture& p, const Marker& m)
 uint32_t scan_screen_copies(const uint8_t* rgb, uint32_t width, uint32_t height,
                             FoundRectList& list, std::vector<EnlargedPlace>& places)
 {
-    const uint64_t total = uint64_t{width} * height * 3;
-    if (total > std::numeric_limits<uint32_t>::max() || width < scanned_min_width ||
-        height < scanned_min_height)
+    if (!picture_is_scanned(width, height))
         return list.size();
+    const uint64_t total = uint64_t{width} * height * 3;
     const Picture p{rgb, width, height};
     SightedRects sighted(list, places);
     size_t candidates = 0;
