@@ -159,15 +159,6 @@ bool FoundRectList::add(FoundRectPtr rect)
     return true;
 }
 
-bool FoundRectList::take_all(FoundRectList& other)
-{
-    bool all = true;
-    for (uint32_t i = 0; i < other.count_; ++i)
-        all = add(std::move(other.rects_[i])) && all;
-    other.count_ = 0;
-    return all;
-}
-
 bool rect_contains(const FoundRect& rect, uint32_t index, uint32_t width)
 {
     const uint64_t stride = static_cast<uint64_t>(width) * 3;

@@ -24,12 +24,6 @@ public:
     bool full() const { return count_ == found_rect_capacity; }
     // Takes ownership; false (and the rect released) when the list is full.
     bool add(FoundRectPtr rect);
-    // Moves every rect of `other` to the end of this list, in order, as far
-    // as there is room (the rest are released); `other` is left empty. False
-    // when some did not fit. Rects of several pictures are scanned each into
-    // a list of its own (a magic inside a rect of the same list is no new
-    // rect), then gathered here.
-    bool take_all(FoundRectList& other);
     FoundRect& operator[](uint32_t i) { return *rects_[i]; }
     const FoundRect& operator[](uint32_t i) const { return *rects_[i]; }
 
