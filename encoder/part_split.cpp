@@ -72,18 +72,3 @@ uint64_t part_room(uint32_t max_width, uint32_t max_height, uint32_t block_size)
     const uint64_t room = uint64_t{3} * max_width * (max_height - 1);
     return room > block_size ? room - block_size : 0;
 }
-
-uint64_t count_parts(const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
-                     uint32_t threshold, bool force, uint32_t block_size)
-{
-    if (!bytes || size == 0 || max_height < 2)
-        return 0;
-    if (force)
-        return 1;
-    const bool ips = is_ips_patch(bytes, size);
-    const uint64_t limit = part_room(max_width, max_height, block_size);
-    uint64_t parts = 0;
-    for (uint32_t pos = 0; pos < size; ++parts)
-        pos = find_part_end(bytes, size, pos, ips, threshold, limit).index + 1;
-    return parts;
-}

@@ -23,10 +23,3 @@ PartEnd find_part_end(const uint8_t* bytes, uint32_t size, uint32_t pos, bool ip
 // block: a maximal picture's bytes with one row left for the header, less
 // the block (0 when the block leaves no room).
 uint64_t part_room(uint32_t max_width, uint32_t max_height, uint32_t block_size);
-
-// How many parts (pictures) hide_file cuts the file into, without building
-// any: 1 under FORCE or for an IPS patch. hide_file itself tells its caller
-// the count (PartsFound) after its first reading; this is for a caller that
-// only wants the number of a file in memory.
-uint64_t count_parts(const uint8_t* bytes, uint32_t size, uint32_t max_width, uint32_t max_height,
-                     uint32_t threshold, bool force, uint32_t block_size);

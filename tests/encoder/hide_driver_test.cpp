@@ -492,6 +492,51 @@ struct ChangingInput {
     }
 };
 
+// The count told before the pictures are written is the number written,
+// however the file is cut: by the room, at a long zero run, or not at all
+// (FORCE, an IPS patch).
+TEST(HideFile, TellsTheNumberOfPicturesItWrites)
+{
+    Bytes zero_run(10, 0x41);
+    zero_run.resize(110, 0);
+    zero_run.resize(120, 0x42);
+    Bytes zero_run_then_room = zero_run;
+    const Bytes tail = counting(400);
+    zero_run_then_room.insert(zero_run_then_room.begin() + 110, tail.begin(), tail.end());
+    Bytes patch = {'P', 'A', 'T', 'C', 'H'};
+    patch.resize(150, 0);
+    patch.resize(258, 0x11);
+    Bytes forced = counting(100);
+    forced.resize(150, 0);
+    struct Case {
+        const char* what;
+        Bytes file;
+        uint32_t max_width, max_height;
+        uint16_t flags;
+        uint32_t pictures;
+    };
+    const Case cases[] = {
+        {"cut by the room", counting(300), 28, 2, 0, 4},
+        {"cut at a zero run", zero_run, 1000, 1000, 0, 2},
+        {"cut at a zero run, then by the room", zero_run_then_room, 100, 2, 0, 3},
+        {"an IPS patch", patch, 28, 4, 0, 1},
+        {"FORCE", forced, 100, 100, FORCE, 1},
+    };
+    for (const Case& c : cases) {
+        Place dir;
+        LogCapture capture;
+        uint32_t told = 0;
+        const PartsFound parts{[](void* t, uint32_t n) { *static_cast<uint32_t*>(t) = n; }, &told};
+        HideInput input = memory_input(c.file.data(), static_cast<uint32_t>(c.file.size()));
+        const CountedResult r =
+            hide_file(in_place("in.bin").c_str(), "in.bin", input, c.max_width, c.max_height,
+                      c.flags, 80, nullptr, bmp_writer(), HideCheck::none, parts);
+        EXPECT_EQ(number_of(r), static_cast<int>(c.pictures)) << c.what;
+        EXPECT_EQ(told, c.pictures) << c.what;
+        EXPECT_EQ(files_here().size(), c.pictures) << c.what;
+    }
+}
+
 TEST(HideFile, ReadsByPartsAndWritesNothingWhenTheFileChangesBetweenItsReadings)
 {
     for (const bool change : {false, true}) {

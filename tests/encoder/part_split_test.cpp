@@ -65,19 +65,4 @@ TEST(FindPartEnd, CutsWhereTheByteByByteLoopCuts)
     }
 }
 
-TEST(CountParts, CountsThePicturesTheDriverMakes)
-{
-    std::mt19937 engine(5);
-    const Bytes file = runs_file(engine, 3000);
-    uint64_t expected = 0;
-    for (uint32_t pos = 0; pos < file.size(); ++expected)
-        pos = reference_end(file, pos, false, 90, 3 * 40 * 9).index + 1;
-    EXPECT_EQ(count_parts(file.data(), 3000, 40, 10, 90, false, 0), expected);
-    EXPECT_GT(expected, 2u);
-    EXPECT_EQ(count_parts(file.data(), 3000, 40, 10, 90, true, 0), 1u);
-    Bytes patch = file;
-    std::copy_n("PATCH", 5, patch.begin());
-    EXPECT_EQ(count_parts(patch.data(), 3000, 40, 10, 90, false, 0), 1u);
-}
-
 }  // namespace
