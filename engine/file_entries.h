@@ -13,6 +13,21 @@
 #include <optional>
 #include <string>
 
+// True when something (a file, a folder, a link, even a dangling one) has
+// the name `path`.
+bool entry_exists(const std::string& path);
+// True when `path` is a symbolic link.
+bool is_symbolic_link(const std::string& path);
+// True when `path` (UTF-8) is a folder, not a link to one.
+bool is_folder(const std::string& path);
+
+// The file system of a folder: its size and its bytes free, when known.
+struct FolderSpace {
+    uint64_t capacity = 0;
+    uint64_t available = 0;
+};
+std::optional<FolderSpace> space_of_folder(const std::string& folder);
+
 // A file being written before it has its final name: unnamed in its folder
 // where the file system allows it (nothing is left when the process dies),
 // else under `name`, a temporary name of its own.

@@ -1,8 +1,8 @@
 #include "engine/output_folder.h"
 
+#include "engine/file_entries.h"
+
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 std::string path_in_folder(const OutputFolder& folder, const std::string& stored_name)
 {
@@ -27,14 +27,13 @@ void tell_problem(const OutputFolder& folder, WriteProblem problem, const std::s
 
 bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64_t needed)
 {
-    std::error_code ec;
-    const auto space = std::filesystem::space(folder.path ? folder.path : ".", ec);
-    if (ec || space.available >= needed)
+    const std::optional<FolderSpace> space = folder_space(folder);
+    if (!space || space->available >= needed)
         return true;
     if (folder.tell) {
         WriteProblemReport report{WriteProblem::no_room, path.c_str()};
         report.needed = needed;
-        report.available = space.available;
+        report.available = space->available;
         folder.tell(folder.context, report);
     }
     return false;
@@ -42,11 +41,7 @@ bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64
 
 std::optional<FolderSpace> folder_space(const OutputFolder& folder)
 {
-    std::error_code ec;
-    const auto space = std::filesystem::space(folder.path ? folder.path : ".", ec);
-    if (ec)
-        return std::nullopt;
-    return FolderSpace{space.capacity, space.available};
+    return space_of_folder(folder.path ? folder.path : ".");
 }
 
 EngineResult PlacedFile::claim(const OutputFolder& folder, const std::string& name)
@@ -141,12 +136,7 @@ EngineResult PlacedFile::commit_unfinished()
     return commit();
 }
 
-bool PlacedFile::name_can_be_given() const
-{
-    std::error_code ec;
-    const auto type = std::filesystem::symlink_status(std::filesystem::u8path(path_), ec).type();
-    return type != std::filesystem::file_type::directory;
-}
+bool PlacedFile::name_can_be_given() const { return !is_folder(path_); }
 
 EngineResult PlacedFile::cannot_write(int error)
 {

@@ -87,10 +87,6 @@ void tell_problem(const OutputFolder& folder, WriteProblem problem, const std::s
 bool folder_has_room(const OutputFolder& folder, const std::string& path, uint64_t needed);
 
 // The file system of the folder: its size and its bytes free, when known.
-struct FolderSpace {
-    uint64_t capacity = 0;
-    uint64_t available = 0;
-};
 std::optional<FolderSpace> folder_space(const OutputFolder& folder);
 
 // One file placed in an output folder, the one way the engine puts a file

@@ -2,22 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
-
-bool entry_exists(const std::string& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-bool is_symbolic_link(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(path, ec));
-}
 
 StagedFile::~StagedFile() { discard(); }
 

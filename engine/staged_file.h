@@ -15,12 +15,6 @@
 #include <cstdio>
 #include <string>
 
-// True when something (a file, a folder, a link, even a dangling one) has
-// the name `path`.
-bool entry_exists(const std::string& path);
-// True when `path` is a symbolic link.
-bool is_symbolic_link(const std::string& path);
-
 class StagedFile {
 public:
     StagedFile() = default;
