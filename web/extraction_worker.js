@@ -21,8 +21,8 @@
 // engine's log as Windows-1252 bytes, diagnosis why no file came out (see
 // readDiagnosis), problems the files not given whole
 // (a line each, Windows-1252 bytes) and files are
-// {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order the
-// folder lists them.
+// {name: Uint8Array of the name's bytes, data: Uint8Array}, in the order
+// they were written.
 
 importScripts('engine_loading.js');
 
@@ -30,10 +30,6 @@ var Module = {
   print() {},
   printErr() {},
   onRuntimeInitialized() {
-    // The run's folders are the engine's alone: the permission checks of
-    // every lookup, create and rename (a good share of writing thousands of
-    // small files) guard nothing here.
-    FS.ignorePermissions = true;
     postMessage({ ready: true });
   },
   instantiateWasm: engineLoader('gravulon.wasm'),
@@ -48,7 +44,6 @@ importScripts('gravulon.js');
 const notAPicture = 0;     // page_not_a_picture
 const outOfMemory = -1;    // page_out_of_memory
 const tooLarge = -2;       // page_too_large
-let runNumber = 0;
 
 // An address in the engine's memory as JavaScript indexes it: the engine's
 // memory reaches past 2 GiB, where its 32-bit addresses read as negative.
@@ -67,28 +62,29 @@ function copyIn(bytes, withTerminator) {
   return pointer;
 }
 
-// Names in the file system are one code unit per byte (file_system_limits.js).
-function nameBytes(name) {
-  const bytes = new Uint8Array(name.length);
-  for (let i = 0; i < name.length; ++i)
-    bytes[i] = name.charCodeAt(i);
-  return bytes;
+// Takes the files the last call wrote out of the engine's memory: each
+// copied into an array of its own, to be handed over to the page, then let
+// go there.
+function takeFiles() {
+  const files = [];
+  const count = Module._page_file_count();
+  for (let i = 0; i < count; ++i) {
+    const name = address(Module._page_file_name(i));
+    const bytes = address(Module._page_file_bytes(i));
+    files.push({
+      name: Module.HEAPU8.slice(name, name + Module._page_file_name_length(i)),
+      data: Module.HEAPU8.slice(bytes, bytes + Module._page_file_size(i)),
+    });
+  }
+  Module._page_release_files();
+  return files;
 }
 
-// Takes every file of the run's folder out of the file system, and the
-// folder with them.
-function collectFiles(folder) {
-  const files = [];
-  for (const name of FS.readdir(folder)) {
-    if (name === '.' || name === '..')
-      continue;
-    const path = folder + '/' + name;
-    if (FS.isFile(FS.stat(path).mode))
-      files.push({ name: nameBytes(name), data: FS.readFile(path) });
-    FS.unlink(path);
-  }
-  FS.rmdir(folder);
-  return files;
+// What the run's files may take in all: files of the engine's memory, and
+// the parts of a set that wait in the runtime's file system.
+function setRoom(bytes) {
+  Module._page_set_room_for_files(bytes);
+  Module.setOutputBudget(bytes);
 }
 
 function decode(picture) {
@@ -111,23 +107,8 @@ function readDiagnosis() {
   };
 }
 
-// Takes the files the last run wrote out of a set's folder, which also
-// holds the staged file of a split file still growing.
-function collectWritten(folder) {
-  const files = [];
-  const names = lastRunText(Module._page_written_text, Module._page_written_length);
-  let start = 0;
-  for (let end = names.indexOf(10); end !== -1; start = end + 1, end = names.indexOf(10, start)) {
-    const name = names.subarray(start, end);
-    const path = folder + '/' + String.fromCharCode(...name);
-    files.push({ name: name.slice(), data: FS.readFile(path) });
-    FS.unlink(path);
-  }
-  return files;
-}
-
-// The folder of the set of pictures open (beginSet), or null.
-let setFolder = null;
+// Whether a set of pictures is open (beginSet).
+let setOpen = false;
 
 function lastRunText(textOf, lengthOf) {
   const pointer = address(textOf());
@@ -135,65 +116,47 @@ function lastRunText(textOf, lengthOf) {
 }
 
 function beginSet(password) {
-  const folder = '/set' + ++runNumber;
-  FS.mkdir(folder);
   const passwordPointer = password ? copyIn(password, true) : 0;
-  const folderPointer = copyIn(nameBytes(folder), true);
-  const opened = (!password || passwordPointer !== 0) && folderPointer !== 0 &&
-                 Module._page_begin_set(passwordPointer, folderPointer) === 0;
+  const opened = (!password || passwordPointer !== 0) && Module._page_begin_set(passwordPointer) === 0;
   Module._free(passwordPointer);
-  Module._free(folderPointer);
-  if (!opened) {
-    FS.rmdir(folder);
+  if (!opened)
     return { outcome: 'out_of_memory' };
-  }
-  setFolder = folder;
+  setOpen = true;
   return { outcome: 'begun' };
 }
 
 // Ends the set: the split files it gathered, whole, and what it misses.
 function finishSet(outputBudget) {
-  if (setFolder === null)
+  if (!setOpen)
     return { outcome: 'extracted', count: 0, log: new Uint8Array(0), problems: new Uint8Array(0), files: [] };
-  Module.setOutputBudget(outputBudget);
+  setRoom(outputBudget);
   const count = Module._page_finish_set();
-  Module.setOutputBudget(Infinity);
-  const folder = setFolder;
-  setFolder = null;
+  setRoom(Infinity);
+  setOpen = false;
   return {
     outcome: 'extracted', count: Math.max(count, 0),
     log: lastRunText(Module._page_log_text, Module._page_log_length),
     problems: lastRunText(Module._page_problems_text, Module._page_problems_length),
-    files: collectFiles(folder),
+    files: takeFiles(),
   };
 }
 
 function extract(password, outputBudget) {
-  const folder = setFolder ?? '/run' + ++runNumber;
-  if (setFolder === null)
-    FS.mkdir(folder);
   const passwordPointer = password ? copyIn(password, true) : 0;
-  const folderPointer = copyIn(nameBytes(folder), true);
-  if ((password && passwordPointer === 0) || folderPointer === 0) {
-    // Whichever copy was made, the held picture and the folder go too: this
-    // worker may take the next picture.
-    Module._free(passwordPointer);
-    Module._free(folderPointer);
+  if (password && passwordPointer === 0) {
+    // The held picture goes too: this worker may take the next picture.
     Module._page_release_picture();
-    if (setFolder === null)
-      FS.rmdir(folder);
     return { outcome: 'out_of_memory' };
   }
-  Module.setOutputBudget(outputBudget);
-  const count = Module._page_extract(passwordPointer, folderPointer);
-  Module.setOutputBudget(Infinity);
+  setRoom(outputBudget);
+  const count = Module._page_extract(passwordPointer);
+  setRoom(Infinity);
   Module._free(passwordPointer);
-  Module._free(folderPointer);
   return {
     outcome: 'extracted', count: Math.max(count, 0),
     log: lastRunText(Module._page_log_text, Module._page_log_length),
     problems: lastRunText(Module._page_problems_text, Module._page_problems_length),
-    diagnosis: readDiagnosis(), files: folder === setFolder ? collectWritten(folder) : collectFiles(folder),
+    diagnosis: readDiagnosis(), files: takeFiles(),
   };
 }
 

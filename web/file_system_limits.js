@@ -1,10 +1,11 @@
 // Joined to the end of gravulon.js (emscripten --post-js), inside its scope.
 //
-// File names reach the in-memory file system byte for byte: the engine's
-// names are Windows-1252 bytes, which the runtime would read as UTF-8 and
-// mangle (two names could even become one). Each byte becomes one UTF-16 code
-// unit of the same value, so every path the engine opens, renames or removes
-// is the name it meant; the worker turns names back into bytes.
+// The engine's files are kept in its own memory (engine/files_in_memory.h);
+// the runtime's in-memory file system only holds the temporary files of the
+// parts a set of pictures keeps aside. Paths reach it byte for byte all the
+// same: the engine's names are Windows-1252 bytes, which the runtime would
+// read as UTF-8 and mangle. Each byte becomes one UTF-16 code unit of the
+// same value, so every path the engine opens is the name it meant.
 SYSCALLS.getStr = function (pointer) {
   let text = '';
   for (let at = pointer; HEAPU8[at] !== 0; ++at)
@@ -12,10 +13,10 @@ SYSCALLS.getStr = function (pointer) {
   return text;
 };
 
-// The files a run writes live in the worker's JavaScript memory, outside the
-// WebAssembly memory cap: a budget of bytes written stops a picture whose
-// headers promise gigabytes (a long zero stub) the way a full disk would.
-// The engine sees a short write, logs it and removes the file.
+// Those temporary files live in the worker's JavaScript memory, outside the
+// WebAssembly memory cap: a budget of bytes written stops them the way a
+// full disk would, as the engine's own files are stopped. The engine sees a
+// short write and gives up the file.
 const noSpaceLeft = 51;  // ENOSPC in the runtime's (WASI) numbering
 let outputBudget = Infinity;
 const writeWithoutBudget = FS.write;

@@ -1,6 +1,7 @@
 #include "web/page_extraction.h"
 
 #include "engine/extract_rects.h"
+#include "engine/files_in_memory.h"
 #include "engine/log.h"
 #include "engine/problem_texts.h"
 #include "engine/enlarged_rects.h"
@@ -10,7 +11,6 @@
 #include "shared/check_outcome_texts.h"
 
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,13 +38,16 @@ constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 HeldPicture held;
 bool held_is_jpeg = false;
 
+// Where the engine's files go: a folder of its memory
+// (engine/files_in_memory.h), emptied after each call.
+constexpr const char* files_folder = "/files";
+
 // The pictures of one choice or drop, extracted as one set: a split file's
 // parts are gathered across them. The set reads its password and folder
 // for its whole life, so they are kept here, never changed.
 struct OpenSet {
     std::string password;
     bool has_password = false;
-    std::string folder_path;
     OutputFolder folder;
     std::unique_ptr<ExtractionSet> set;
 };
@@ -53,7 +56,13 @@ soil_standin::ClaimedSize last_claim;
 PageDiagnosis last_diagnosis;
 std::string last_log;
 std::string last_problems;
-std::string last_written;
+// The files the last call wrote, each a name (as its output name's bytes)
+// and its bytes, taken out of the engine's memory.
+struct WrittenFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+std::vector<WrittenFile> last_files;
 
 void append_to_log(const char* text, size_t length, void*) { last_log.append(text, length); }
 
@@ -116,14 +125,22 @@ std::string problems_of(const ExtractionReport& report)
     return lines;
 }
 
-// The names of the files the last extraction wrote, one a line: in a set,
-// the folder also holds the staged file of a split file still growing.
-std::string written_of(const ExtractionReport& report)
+// Every file the last call named, out of the engine's memory; a split file
+// of a set still growing is not named yet, and stays where it is.
+std::vector<WrittenFile> take_written_files()
 {
-    std::string lines;
-    for (const std::string& name : report.files_written)
-        lines += name + "\n";
-    return lines;
+    std::vector<WrittenFile> files;
+    for (FileInMemory& file : take_files_in_memory())
+        files.push_back(WrittenFile{name_part_of(file.path), std::move(file.bytes)});
+    return files;
+}
+
+void forget_last_call()
+{
+    last_log.clear();
+    last_problems.clear();
+    last_files.clear();
+    last_diagnosis = PageDiagnosis();
 }
 
 // The size a PNG or BMP header claims where the decoders' probe gives up on
@@ -197,17 +214,11 @@ EMSCRIPTEN_KEEPALIVE uint32_t page_claimed_width() { return last_claim.width; }
 
 EMSCRIPTEN_KEEPALIVE uint32_t page_claimed_height() { return last_claim.height; }
 
-EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
+EMSCRIPTEN_KEEPALIVE int page_extract(const char* password)
 {
-    last_log.clear();
-    last_problems.clear();
-    last_written.clear();
-    last_diagnosis = PageDiagnosis();
-    struct stat info;
-    if (!held.rgb || !folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        held = HeldPicture();
+    forget_last_call();
+    if (!held.rgb)
         return -1;
-    }
     set_log_sink(append_to_log, nullptr);
     // As extract_rects_report does, keeping the rects for the diagnosis: a
     // capture of a scaled screen may show them enlarged.
@@ -216,34 +227,30 @@ EMSCRIPTEN_KEEPALIVE int page_extract(const char* password, const char* folder)
     ExtractionReport report;
     try {
         scan_rects_at_any_scale(held.rgb.get(), held.width, held.height, rects, enlarged);
-        if (open_set && open_set->folder_path == folder)
+        if (open_set)
             report = open_set->set->add_picture(rects);
         else
-            report = extract_found_rects(rects, password, folder_at(folder, true));
+            report = extract_found_rects(rects, password, folder_at(files_folder, true));
     } catch (const std::bad_alloc&) {
         report = ExtractionReport();
     }
     set_log_sink(nullptr, nullptr);
     last_problems = problems_of(report);
-    last_written = written_of(report);
+    last_files = take_written_files();
     last_diagnosis =
         report.count() == 0 && report.all_written() ? diagnose(rects, password) : PageDiagnosis();
     held = HeldPicture();
     return static_cast<int>(report.count());
 }
 
-EMSCRIPTEN_KEEPALIVE int page_begin_set(const char* password, const char* folder)
+EMSCRIPTEN_KEEPALIVE int page_begin_set(const char* password)
 {
     open_set.reset();
-    struct stat info;
-    if (!folder || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
-        return -1;
     try {
         auto opened = std::make_unique<OpenSet>();
         opened->has_password = password != nullptr;
         opened->password = password ? password : "";
-        opened->folder_path = folder;
-        opened->folder = folder_at(opened->folder_path.c_str(), true);
+        opened->folder = folder_at(files_folder, true);
         opened->set = std::make_unique<ExtractionSet>(
             opened->has_password ? opened->password.c_str() : nullptr, opened->folder);
         open_set = std::move(opened);
@@ -255,10 +262,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin_set(const char* password, const char* folder
 
 EMSCRIPTEN_KEEPALIVE int page_finish_set()
 {
-    last_log.clear();
-    last_problems.clear();
-    last_written.clear();
-    last_diagnosis = PageDiagnosis();
+    forget_last_call();
     if (!open_set)
         return -1;
     set_log_sink(append_to_log, nullptr);
@@ -271,7 +275,7 @@ EMSCRIPTEN_KEEPALIVE int page_finish_set()
     set_log_sink(nullptr, nullptr);
     open_set.reset();
     last_problems = problems_of(report);
-    last_written = written_of(report);
+    last_files = take_written_files();
     return static_cast<int>(report.count());
 }
 
@@ -281,9 +285,36 @@ EMSCRIPTEN_KEEPALIVE size_t page_log_length() { return last_log.size(); }
 
 EMSCRIPTEN_KEEPALIVE const PageDiagnosis* page_diagnosis() { return &last_diagnosis; }
 
-EMSCRIPTEN_KEEPALIVE const char* page_written_text() { return last_written.data(); }
+EMSCRIPTEN_KEEPALIVE void page_set_room_for_files(double bytes)
+{
+    // Up to 2^53, the most a JavaScript number counts bytes exactly.
+    constexpr double most = 9007199254740992.0;
+    set_room_for_files(bytes >= 0 && bytes <= most ? std::optional<uint64_t>(bytes) : std::nullopt);
+}
 
-EMSCRIPTEN_KEEPALIVE size_t page_written_length() { return last_written.size(); }
+EMSCRIPTEN_KEEPALIVE size_t page_file_count() { return last_files.size(); }
+
+EMSCRIPTEN_KEEPALIVE const char* page_file_name(size_t i)
+{
+    return i < last_files.size() ? last_files[i].name.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE size_t page_file_name_length(size_t i)
+{
+    return i < last_files.size() ? last_files[i].name.size() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* page_file_bytes(size_t i)
+{
+    return i < last_files.size() ? last_files[i].bytes.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE size_t page_file_size(size_t i)
+{
+    return i < last_files.size() ? last_files[i].bytes.size() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void page_release_files() { last_files = std::vector<WrittenFile>(); }
 
 EMSCRIPTEN_KEEPALIVE const char* page_problems_text() { return last_problems.data(); }
 

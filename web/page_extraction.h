@@ -1,6 +1,7 @@
 // What the page's worker calls, through the WebAssembly exports: a picture
 // file held in memory is decoded by the portable decoders and held, then the
-// extraction engine runs on it inside a folder of the in-memory file system.
+// extraction engine runs on it, writing its files into the engine's own
+// memory (engine/files_in_memory.h), for the worker to take out.
 // One picture at a time; the held picture and the log of the last run belong
 // to this unit and live until the next call replaces them.
 #pragma once
@@ -38,18 +39,17 @@ void page_release_picture();
 uint32_t page_claimed_width();
 uint32_t page_claimed_height();
 
-// Runs the engine on the held picture, writing into `folder`, then releases
-// the picture. `password` is a zero-terminated Windows-1252 text, or null (an
-// empty text counts as none). Returns the number of files written, or -1 when
-// there is no held picture or `folder` is no folder.
-int page_extract(const char* password, const char* folder);
+// Runs the engine on the held picture, then releases the picture. `password`
+// is a zero-terminated Windows-1252 text, or null (an empty text counts as
+// none). Returns the number of files written (see page_file_count), or -1
+// when there is no held picture.
+int page_extract(const char* password);
 
-// Opens a set of pictures in `folder` (the pictures of one choice or drop):
-// until page_finish_set, page_extract into that folder gives its picture to
-// the set, which gathers split files across the pictures. `password` as for
-// page_extract. Returns 0, or -1 when `folder` is no folder or memory
-// cannot be had. A set still open is dropped.
-int page_begin_set(const char* password, const char* folder);
+// Opens a set of pictures (the pictures of one choice or drop): until
+// page_finish_set, page_extract gives its picture to the set, which gathers
+// split files across the pictures. `password` as for page_extract. Returns
+// 0, or -1 when memory cannot be had. A set still open is dropped.
+int page_begin_set(const char* password);
 // Ends the set: writes the split files whole, and says (log, problems) what
 // had parts missing. Returns the number of files written, or -1 with no set
 // open.
@@ -64,10 +64,21 @@ size_t page_log_length();
 // valid until the next call.
 const PageDiagnosis* page_diagnosis();
 
-// The names of the files the last page_extract or page_finish_set wrote,
-// each "\n" ended, as the folder holds them; valid until the next call.
-const char* page_written_text();
-size_t page_written_length();
+// What the files written from now on may take in all, in bytes: a file
+// past it is not written, as on a full disk. A number that is not one of
+// bytes (Infinity) leaves them unbounded.
+void page_set_room_for_files(double bytes);
+
+// The files the last page_extract or page_finish_set wrote, in the order
+// they were written: the name (the output name's bytes, not
+// zero-terminated) and the bytes of each, valid until the next call or
+// page_release_files.
+size_t page_file_count();
+const char* page_file_name(size_t i);
+size_t page_file_name_length(size_t i);
+const uint8_t* page_file_bytes(size_t i);
+size_t page_file_size(size_t i);
+void page_release_files();
 
 // The files the last page_extract did not give whole (refused by their
 // check, parts missing, not written), each a line of the desktop program's
