@@ -2,11 +2,16 @@
 // pictures of 255 files each, chosen together. The page's time runs from the
 // file chooser's change to the last picture's outcome; meanwhile a long-task
 // observer records the longest time the page's thread was held, and the
-// browser's memory (the resident size of all its processes) is sampled. The
-// tool's time is one `gravulon extract -q -d DIR` of the same pictures.
+// browser's memory is sampled: the proportional set size of all its
+// processes (each shared page counted once, in shares), and beside it the
+// sum of their resident sizes, which counts the browser's shared libraries
+// and memory once per process. The tool's time is one
+// `gravulon extract -q -d DIR` of the same pictures.
 // Goals: 40 pictures in at most 3 x the tool's time, no task over 50 ms, and
 // 260 pictures finishing under 1.5 GiB.
 //   node bench/web_many_pictures.mjs [COUNT...]     (default: 40 260)
+// in Chromium, or in each browser of GRAVULON_BROWSERS ("chromium firefox");
+// Firefox has no long-task observer, so its longest task is not known.
 // Needs the native tree (tool and picture maker), build/web and the page
 // tests' driver: run it after scripts/build and scripts/test-web.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -15,6 +20,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { choosePictures, startSite, top } from '../tests/web/page_session.mjs';
+
+const benchBrowsers = (process.env.GRAVULON_BROWSERS || 'chromium').split(/\s+/).filter(Boolean);
 
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [40, 260];
 
@@ -28,9 +35,9 @@ function toolMilliseconds(pictures, work) {
   return elapsed;
 }
 
-// The resident bytes of a process and all its descendants.
-function residentBytes(pid) {
-  let bytes = 0;
+// The memory of a process and all its descendants: proportional set sizes
+// (`pss`) and resident sizes (`rss`), in bytes, each summed.
+function memoryOf(pid) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry))
@@ -45,31 +52,39 @@ function residentBytes(pid) {
       // the process ended meanwhile
     }
   }
+  const memory = { pss: 0, rss: 0 };
   const pending = [pid];
   while (pending.length > 0) {
     const at = pending.pop();
     try {
-      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${at}/status`, 'utf8'));
-      bytes += rss ? Number(rss[1]) * 1024 : 0;
+      const rollup = readFileSync(`/proc/${at}/smaps_rollup`, 'utf8');
+      memory.pss += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0) * 1024;
+      memory.rss += Number(/^Rss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0) * 1024;
     } catch {
       // the process ended meanwhile
     }
     pending.push(...(children.get(at) ?? []));
   }
-  return bytes;
+  return memory;
 }
 
-async function pageRun(pictures) {
-  const site = await startSite('chromium');
+function higher(a, b) {
+  return { pss: Math.max(a.pss, b.pss), rss: Math.max(a.rss, b.rss) };
+}
+
+async function pageRun(browser, pictures) {
+  const site = await startSite(browser);
   try {
     const session = await site.open();
     const page = session.page;
     await page.evaluate((count) => {
-      window.longest = 0;
-      new PerformanceObserver((list) => {
-        for (const entry of list.getEntries())
-          window.longest = Math.max(window.longest, entry.duration);
-      }).observe({ type: 'longtask', buffered: false });
+      window.longest = PerformanceObserver.supportedEntryTypes.includes('longtask') ? 0 : null;
+      if (window.longest !== null) {
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries())
+            window.longest = Math.max(window.longest, entry.duration);
+        }).observe({ type: 'longtask', buffered: false });
+      }
       window.benchDone = new Promise((resolve) => {
         const chooser = document.getElementById('pictures');
         const outcomes = document.getElementById('outcomes');
@@ -85,19 +100,36 @@ async function pageRun(pictures) {
       });
     }, pictures.length);
     const browserPid = site.browser.process().pid;
-    const before = residentBytes(browserPid);
-    let peak = 0;
-    const sampler = setInterval(() => { peak = Math.max(peak, residentBytes(browserPid)); }, 250);
+    const before = memoryOf(browserPid);
+    let peak = before;
+    const sampler = setInterval(() => { peak = higher(peak, memoryOf(browserPid)); }, 250);
     await choosePictures(page, pictures);
     const elapsed = await page.evaluate(() => window.benchDone);
     clearInterval(sampler);
-    peak = Math.max(peak, residentBytes(browserPid));
+    peak = higher(peak, memoryOf(browserPid));
     const files = await page.evaluate(() => document.querySelectorAll('#files a').length);
     const longest = await page.evaluate(() => window.longest);
     return { elapsed, files, longest, peak, before };
   } finally {
     await site.close();
   }
+}
+
+function tell(browser, count, tool, page) {
+  const ratio = page.elapsed / tool;
+  console.log(`${browser}, ${count} pictures of 255 files (${page.files} files offered):`);
+  console.log(`  gravulon extract: ${tool.toFixed(0)} ms; web page: ${page.elapsed.toFixed(0)} ms; ` +
+              `ratio ${ratio.toFixed(2)} (goal at most 3) ${ratio <= 3 ? 'met' : 'NOT met'}`);
+  if (page.longest === null)
+    console.log('  longest task on the page\'s thread: not known (no long-task observer)');
+  else
+    console.log(`  longest task on the page's thread: ${page.longest.toFixed(0)} ms ` +
+                `(goal at most 50) ${page.longest <= 50 ? 'met' : 'NOT met'}`);
+  const gib = (bytes) => (bytes / 2 ** 30).toFixed(2);
+  console.log(`  browser memory at most: ${gib(page.peak.pss)} GiB (goal under 1.5) ` +
+              `${page.peak.pss < 1.5 * 2 ** 30 ? 'met' : 'NOT met'}; ${gib(page.before.pss)} GiB with the page ` +
+              'loaded, before the pictures');
+  console.log(`  resident sizes summed: at most ${gib(page.peak.rss)} GiB, ${gib(page.before.rss)} GiB before`);
 }
 
 const work = mkdtempSync(join(tmpdir(), 'gravulon-web-many-'));
@@ -107,16 +139,8 @@ try {
     execFileSync(join(top, 'build/native/tests/web/gravulon_page_fixtures'), ['many', folder, String(count)]);
     const pictures = Array.from({ length: count }, (_, i) => join(folder, `many-${i}.png`));
     const tool = toolMilliseconds(pictures, folder);
-    const page = await pageRun(pictures);
-    const ratio = page.elapsed / tool;
-    console.log(`${count} pictures of 255 files (${page.files} files offered):`);
-    console.log(`  gravulon extract: ${tool.toFixed(0)} ms; web page: ${page.elapsed.toFixed(0)} ms; ` +
-                `ratio ${ratio.toFixed(2)} (goal at most 3) ${ratio <= 3 ? 'met' : 'NOT met'}`);
-    console.log(`  longest task on the page's thread: ${page.longest.toFixed(0)} ms ` +
-                `(goal at most 50) ${page.longest <= 50 ? 'met' : 'NOT met'}`);
-    const gib = page.peak / 2 ** 30;
-    console.log(`  browser memory at most: ${gib.toFixed(2)} GiB (goal under 1.5) ${gib < 1.5 ? 'met' : 'NOT met'}; ` +
-                `${(page.before / 2 ** 30).toFixed(2)} GiB with the page loaded, before the pictures`);
+    for (const browser of benchBrowsers)
+      tell(browser, count, tool, await pageRun(browser, pictures));
   }
 } finally {
   rmSync(work, { recursive: true });
