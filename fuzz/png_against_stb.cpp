@@ -1,7 +1,9 @@
 // The fast PNG decoder against stb_image, which the Windows builds and every
 // other kind of PNG keep: on every input both decode, the same size, channel
 // count and pixels, for each layout the tool, the page and the program ask
-// for. CRCs are mended first, since stb_image does not read them.
+// for, the fast decoder given the file to join its data in place as the tool
+// gives it; a file it leaves to stb_image must come back as it was. CRCs
+// are mended first, since stb_image does not read them.
 #include "fuzz/picture_size_cap.h"
 #include "fuzz/png_chunk_crcs.h"
 #include "platform/png_decoder/truecolour_png.h"
@@ -18,8 +20,11 @@ namespace {
 
 void compare(const std::vector<uint8_t>& file, int force)
 {
-    const png_decoder::TruecolourPng fast = png_decoder::decode_truecolour_png(
-        file.data(), file.size(), force, fuzz_max_picture_pixels);
+    std::vector<uint8_t> given_up = file;
+    const png_decoder::TruecolourPng fast =
+        png_decoder::decode_truecolour_png_in_place(given_up, force, fuzz_max_picture_pixels);
+    if (fast.outcome == png_decoder::PngOutcome::not_taken && given_up != file)
+        std::abort();
     if (fast.outcome != png_decoder::PngOutcome::decoded)
         return;
     int width = 0, height = 0, channels = 0;

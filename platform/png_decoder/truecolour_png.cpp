@@ -1,5 +1,6 @@
 #include "platform/png_decoder/truecolour_png.h"
 
+#include "platform/png_decoder/joined_image_data.h"
 #include "platform/png_decoder/pixel_memory.h"
 #include "platform/png_decoder/png_chunks.h"
 #include "platform/png_decoder/png_unfilter.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace png_decoder {
@@ -72,17 +74,6 @@ const char* plan_rows(const PngLayout& layout, uint64_t max_pixels, RowPlan& pla
     plan.row_bytes = size_t(row_bytes);
     plan.filtered_bytes = size_t(filtered);
     return nullptr;
-}
-
-// The zlib stream: the one IDAT chunk where it lies, or the chunks joined.
-ByteSpan zlib_stream(const PngLayout& layout, std::vector<uint8_t>& joined)
-{
-    if (layout.image_data.size() == 1)
-        return layout.image_data[0];
-    joined.reserve(layout.image_data_length);
-    for (const ByteSpan& part : layout.image_data)
-        joined.insert(joined.end(), part.data, part.data + part.length);
-    return {joined.data(), joined.size()};
 }
 
 enum class Inflated { whole, corrupt, short_rows, longer };
@@ -178,14 +169,41 @@ TruecolourPng refused(const char* failure)
     return png;
 }
 
-TruecolourPng decode_planned(const PngLayout& layout, const RowPlan& plan)
+// The layout read and the rows planned, or the outcome reached without
+// inflating anything.
+struct Planned {
+    PngLayout layout;
+    RowPlan plan;
+    std::optional<TruecolourPng> outcome;
+};
+
+Planned plan_decoding(const uint8_t* bytes, size_t length, int force_channels, uint64_t max_pixels)
 {
-    std::vector<uint8_t> joined;
-    const ByteSpan stream = zlib_stream(layout, joined);
-    PixelBuffer buffer(allocate_pixel_memory(plan.filtered_bytes));
-    if (!buffer)
-        return refused("outofmem");
-    switch (inflate_rows(stream, buffer.get(), plan.filtered_bytes)) {
+    Planned p;
+    if (!read_png_header(bytes, length, p.layout.header) || !kind_taken(p.layout.header)) {
+        p.outcome.emplace();
+        return p;
+    }
+    p.plan.pixel_bytes = p.layout.header.colour_type == colour_rgba ? 4 : 3;
+    p.plan.layout = layout_for(p.plan.pixel_bytes, force_channels);
+    if (p.plan.layout == 0) {
+        p.outcome.emplace();
+    } else if (const char* fault = read_png_layout(bytes, length, p.layout)) {
+        p.outcome = refused(fault);
+    } else if (p.layout.transparency || p.layout.apple_chunk) {
+        // A colour key (tRNS) makes RGB pictures RGBA, and Apple's variant
+        // stores BGR: both are the general decoder's.
+        p.outcome.emplace();
+    } else if (const char* fault = plan_rows(p.layout, max_pixels, p.plan)) {
+        p.outcome = refused(fault);
+    }
+    return p;
+}
+
+// The pixels of rows inflated whole, or the reason they were not.
+TruecolourPng decode_inflated(Inflated inflated, PixelBuffer buffer, const RowPlan& plan)
+{
+    switch (inflated) {
     case Inflated::whole: break;
     case Inflated::corrupt: return refused("corrupt deflate data");
     case Inflated::short_rows: return refused("not enough pixels");
@@ -204,32 +222,72 @@ TruecolourPng decode_planned(const PngLayout& layout, const RowPlan& plan)
     return png;
 }
 
+TruecolourPng decode_kept(const Planned& p)
+{
+    std::vector<uint8_t> joined;
+    const ByteSpan stream = join_image_data(p.layout, joined);
+    PixelBuffer buffer(allocate_pixel_memory(p.plan.filtered_bytes));
+    if (!buffer)
+        return refused("outofmem");
+    const Inflated inflated = inflate_rows(stream, buffer.get(), p.plan.filtered_bytes);
+    return decode_inflated(inflated, std::move(buffer), p.plan);
+}
+
+// Inflates the data joined in place; a stream that runs past the rows puts
+// the file back for the general decoder, which takes such streams.
+Inflated inflate_in_place(uint8_t* file, const PngLayout& layout, unsigned char* out, size_t bytes)
+{
+    ImageDataJoinedInPlace joined(file, layout);
+    const Inflated inflated = inflate_rows(joined.stream(), out, bytes);
+    if (inflated == Inflated::longer)
+        joined.put_back();
+    return inflated;
+}
+
+TruecolourPng decode_given_up(std::vector<uint8_t>& file, const Planned& p)
+{
+    PixelBuffer buffer(allocate_pixel_memory(p.plan.filtered_bytes));
+    if (!buffer)
+        return refused("outofmem");
+    const Inflated inflated =
+        inflate_in_place(file.data(), p.layout, buffer.get(), p.plan.filtered_bytes);
+    if (inflated != Inflated::longer)
+        std::vector<uint8_t>().swap(file);  // before the rows are unfiltered
+    return decode_inflated(inflated, std::move(buffer), p.plan);
+}
+
 }  // namespace
 
 TruecolourPng decode_truecolour_png(const uint8_t* bytes, size_t length, int force_channels,
                                     uint64_t max_pixels)
 {
-    PngLayout layout;
-    if (!read_png_header(bytes, length, layout.header) || !kind_taken(layout.header))
-        return TruecolourPng{};
-    RowPlan plan;
-    plan.pixel_bytes = layout.header.colour_type == colour_rgba ? 4 : 3;
-    plan.layout = layout_for(plan.pixel_bytes, force_channels);
-    if (plan.layout == 0)
-        return TruecolourPng{};
-    if (const char* fault = read_png_layout(bytes, length, layout))
-        return refused(fault);
-    // A colour key (tRNS) makes RGB pictures RGBA, and Apple's variant
-    // stores BGR: both are the general decoder's.
-    if (layout.transparency || layout.apple_chunk)
-        return TruecolourPng{};
-    if (const char* fault = plan_rows(layout, max_pixels, plan))
-        return refused(fault);
+    Planned p = plan_decoding(bytes, length, force_channels, max_pixels);
+    if (p.outcome)
+        return std::move(*p.outcome);
     try {
-        return decode_planned(layout, plan);
+        return decode_kept(p);
     } catch (const std::bad_alloc&) {
         return refused("outofmem");
     }
+}
+
+TruecolourPng decode_truecolour_png_in_place(std::vector<uint8_t>& file, int force_channels,
+                                             uint64_t max_pixels)
+{
+    Planned p = plan_decoding(file.data(), file.size(), force_channels, max_pixels);
+    TruecolourPng png;
+    if (p.outcome) {
+        png = std::move(*p.outcome);
+    } else {
+        try {
+            png = decode_given_up(file, p);
+        } catch (const std::bad_alloc&) {
+            png = refused("outofmem");
+        }
+    }
+    if (png.outcome != PngOutcome::not_taken)
+        std::vector<uint8_t>().swap(file);
+    return png;
 }
 
 }  // namespace png_decoder

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace png_decoder {
 
@@ -35,7 +36,17 @@ struct TruecolourPng {
 // (RGB: alpha dropped) or 4 (RGBA pictures only); other requests are not
 // taken. A picture of more than `max_pixels` pixels, or whose data cannot
 // hold its rows, is refused before any memory is taken for its pixels.
+// The file's bytes are left as they are: data in several IDAT chunks is
+// joined into a buffer of its own.
 TruecolourPng decode_truecolour_png(const uint8_t* bytes, size_t length, int force_channels,
                                     uint64_t max_pixels);
+
+// The same for a file the caller gives up: data in several IDAT chunks is
+// joined in place in `file`, once every chunk's length and CRC is checked,
+// and `file` is emptied, its memory freed, as soon as its data is inflated,
+// before the rows are unfiltered. When the outcome is not_taken, `file` is
+// as it was, byte for byte, for the general decoder; otherwise it is empty.
+TruecolourPng decode_truecolour_png_in_place(std::vector<uint8_t>& file, int force_channels,
+                                             uint64_t max_pixels);
 
 }  // namespace png_decoder

@@ -138,6 +138,8 @@ size_t find_chunk(const Bytes& file, const char* type)
     return std::string::npos;
 }
 
+size_t chunk_length(const Bytes& file, size_t offset) { return get_u32be(file.data() + offset); }
+
 void fix_crc(Bytes& file, size_t offset)
 {
     const uint32_t length = get_u32be(file.data() + offset);

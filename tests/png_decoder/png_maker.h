@@ -44,6 +44,8 @@ Bytes make_png(const Header& h, const Bytes& zlib_stream, unsigned idat_parts = 
 
 // The offset of the first chunk of `type` (its length field), or npos.
 size_t find_chunk(const Bytes& file, const char* type);
+// The data length of the chunk at `offset`.
+size_t chunk_length(const Bytes& file, size_t offset);
 // Recomputes the CRC of the chunk at `offset` after its bytes were changed.
 void fix_crc(Bytes& file, size_t offset);
 

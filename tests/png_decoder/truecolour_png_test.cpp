@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,15 +26,49 @@ struct Decoded {
     Bytes pixels;
 };
 
+Bytes pixels_of(const TruecolourPng& png)
+{
+    if (!png.pixels)
+        return {};
+    return Bytes(png.pixels.get(),
+                 png.pixels.get() + size_t{png.width} * png.height * size_t(png.layout));
+}
+
+// Decodes the file as it is, and a copy given up to the decoder: both must
+// come to the same, and the copy must be as it was exactly when the
+// picture is left to the general decoder, else emptied.
 Decoded decode(const Bytes& file, int force_channels, uint64_t cap = no_cap)
 {
     Decoded d;
     d.png = png_decoder::decode_truecolour_png(file.data(), file.size(), force_channels, cap);
-    if (d.png.pixels)
-        d.pixels.assign(
-            d.png.pixels.get(),
-            d.png.pixels.get() + size_t{d.png.width} * d.png.height * size_t(d.png.layout));
+    d.pixels = pixels_of(d.png);
+    Bytes given_up = file;
+    const TruecolourPng in_place =
+        png_decoder::decode_truecolour_png_in_place(given_up, force_channels, cap);
+    EXPECT_EQ(in_place.outcome, d.png.outcome);
+    EXPECT_STREQ(in_place.failure, d.png.failure);
+    EXPECT_TRUE(pixels_of(in_place) == d.pixels);
+    if (in_place.outcome == PngOutcome::not_taken) {
+        EXPECT_TRUE(given_up == file) << "the file given up is not given back as it was";
+    } else {
+        EXPECT_EQ(given_up.capacity(), 0u) << "the file given up is still held";
+    }
     return d;
+}
+
+// The stream over four IDAT chunks, one of them empty, with an ancillary
+// chunk of `between` bytes after the first: the join must reach over it.
+Bytes split_around_a_chunk(const png_maker::Header& h, const Bytes& stream, size_t between)
+{
+    Bytes f = png_maker::start_file(h);
+    const size_t third = stream.size() / 3;
+    png_maker::append_chunk(f, "IDAT", Bytes(stream.begin(), stream.begin() + third));
+    png_maker::append_chunk(f, "tEXt", Bytes(between, 'x'));
+    png_maker::append_chunk(f, "IDAT", {});
+    png_maker::append_chunk(f, "IDAT", Bytes(stream.begin() + third, stream.begin() + 2 * third));
+    png_maker::append_chunk(f, "IDAT", Bytes(stream.begin() + 2 * third, stream.end()));
+    png_maker::append_chunk(f, "IEND", {});
+    return f;
 }
 
 Bytes without_alpha(const Bytes& rgba)
@@ -91,6 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"one pixel", 1, 1, 2, {4}, 1, 3}, RoundTrip{"one column", 1, 50, 6, {3, 4}, 2, 3},
         RoundTrip{"one row", 333, 1, 2, {3}, 1, 3}));
 
+TEST(DecodesTakenPictures, WhoseDataLiesAroundOtherChunks)
+{
+    const Bytes pixels = png_maker::test_pixels(24, 8, 3, 2);
+    const Bytes stream =
+        png_maker::zlib_compress(png_maker::filter_rows(pixels, 24, 8, 3, {0, 1, 2, 3, 4}));
+    // Between: shorter than the stream, and reaching past its end.
+    for (size_t between : {size_t{5}, stream.size() * 2}) {
+        const Decoded d = decode(split_around_a_chunk({24, 8, 8, 2, 0}, stream, between), 3);
+        ASSERT_EQ(d.png.outcome, PngOutcome::decoded) << between;
+        EXPECT_TRUE(d.pixels == pixels) << between;
+    }
+}
+
 // --- Unsound files of the kind it takes ---
 
 // A sound 24 x 8 RGB file, every filter used.
@@ -100,6 +149,25 @@ Bytes sound_file(uint32_t width = 24, uint32_t height = 8)
     return png_maker::make_png({width, height, 8, 2, 0},
                                png_maker::zlib_compress(png_maker::filter_rows(
                                    pixels, width, height, 3, {0, 1, 2, 3, 4})));
+}
+
+// The same over six IDAT chunks.
+Bytes several_idats()
+{
+    const Bytes pixels = png_maker::test_pixels(24, 8, 3, 5);
+    return png_maker::make_png(
+        {24, 8, 8, 2, 0},
+        png_maker::zlib_compress(png_maker::filter_rows(pixels, 24, 8, 3, {0, 1, 2, 3, 4})), 6);
+}
+
+// The offset of the last IDAT chunk (its length field) and its data length.
+std::pair<size_t, size_t> last_idat(const Bytes& file)
+{
+    size_t last = 0;
+    for (size_t pos = 8; pos + 8 <= file.size(); pos += 12 + png_maker::chunk_length(file, pos))
+        if (std::memcmp(file.data() + pos + 4, "IDAT", 4) == 0)
+            last = pos;
+    return {last, png_maker::chunk_length(file, last)};
 }
 
 void set_u32be(Bytes& file, size_t offset, uint32_t v)
@@ -142,6 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                     return f;
                 },
                 "PNG chunk CRC wrong"},
+        Unsound{"a wrong CRC on the last of several IDAT chunks",
+                [] {
+                    Bytes f = several_idats();
+                    const auto [at, length] = last_idat(f);
+                    f[at + 8 + length] ^= 0x10;  // its CRC
+                    return f;
+                },
+                "PNG chunk CRC wrong"},
+        Unsound{"a wrong Adler-32 at the end of several IDAT chunks, CRCs right",
+                [] {
+                    Bytes f = several_idats();
+                    const auto [at, length] = last_idat(f);
+                    f[at + 8 + length - 1] ^= 1;  // the stream's last byte
+                    png_maker::fix_crc(f, at);
+                    return f;
+                },
+                "corrupt deflate data"},
         Unsound{"a wrong CRC on the header",
                 [] {
                     Bytes f = sound_file();
@@ -288,36 +373,62 @@ Bytes header_only(uint8_t depth, uint8_t colour, uint8_t interlace)
     return f;
 }
 
+// The stream of rows with 100 bytes more, which stb_image takes: a file of
+// it is handed over after its data was joined.
+Bytes longer_stream()
+{
+    const Bytes pixels = png_maker::test_pixels(24, 8, 3, 1);
+    Bytes rows = png_maker::filter_rows(pixels, 24, 8, 3, {1});
+    rows.insert(rows.end(), 100, 0);
+    return png_maker::zlib_compress(rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LeavesOtherKinds,
-    ::testing::Values(OtherKind{"palette", [] { return header_only(8, 3, 0); }, 3},
-                      OtherKind{"grey", [] { return header_only(8, 0, 0); }, 3},
-                      OtherKind{"grey and alpha", [] { return header_only(8, 4, 0); }, 3},
-                      OtherKind{"16-bit RGB", [] { return header_only(16, 2, 0); }, 3},
-                      OtherKind{"interlaced", [] { return header_only(8, 2, 1); }, 3},
-                      OtherKind{"RGB asked as RGBA", [] { return sound_file(); }, 4},
-                      OtherKind{"RGB asked as grey", [] { return sound_file(); }, 1},
-                      OtherKind{"a colour key (tRNS)",
-                                [] {
-                                    Bytes f = png_maker::start_file({24, 8, 8, 2, 0});
-                                    const Bytes sound = sound_file();
-                                    png_maker::append_chunk(f, "tRNS", {0, 1, 0, 2, 0, 3});
-                                    f.insert(f.end(), sound.begin() + 33, sound.end());
-                                    return f;
-                                },
-                                3},
-                      OtherKind{"rows followed by more data",
-                                [] {
-                                    const Bytes pixels = png_maker::test_pixels(24, 8, 3, 1);
-                                    Bytes rows = png_maker::filter_rows(pixels, 24, 8, 3, {1});
-                                    rows.insert(rows.end(), 100, 0);
-                                    return file_of_rows({24, 8, 8, 2, 0}, rows);
-                                },
-                                3},
-                      OtherKind{"no PNG signature",
-                                [] {
-                                    return Bytes{'B', 'M', 0, 0};
-                                },
-                                3}));
+    ::testing::Values(
+        OtherKind{"palette", [] { return header_only(8, 3, 0); }, 3},
+        OtherKind{"grey", [] { return header_only(8, 0, 0); }, 3},
+        OtherKind{"grey and alpha", [] { return header_only(8, 4, 0); }, 3},
+        OtherKind{"16-bit RGB", [] { return header_only(16, 2, 0); }, 3},
+        OtherKind{"interlaced", [] { return header_only(8, 2, 1); }, 3},
+        OtherKind{"RGB asked as RGBA", [] { return sound_file(); }, 4},
+        OtherKind{"RGB asked as grey", [] { return sound_file(); }, 1},
+        OtherKind{"a colour key (tRNS)",
+                  [] {
+                      Bytes f = png_maker::start_file({24, 8, 8, 2, 0});
+                      const Bytes sound = sound_file();
+                      png_maker::append_chunk(f, "tRNS", {0, 1, 0, 2, 0, 3});
+                      f.insert(f.end(), sound.begin() + 33, sound.end());
+                      return f;
+                  },
+                  3},
+        OtherKind{"rows followed by more data",
+                  [] {
+                      const Bytes pixels = png_maker::test_pixels(24, 8, 3, 1);
+                      Bytes rows = png_maker::filter_rows(pixels, 24, 8, 3, {1});
+                      rows.insert(rows.end(), 100, 0);
+                      return file_of_rows({24, 8, 8, 2, 0}, rows);
+                  },
+                  3},
+        OtherKind{"rows followed by more data, over several IDAT chunks",
+                  [] {
+                      return png_maker::make_png({24, 8, 8, 2, 0}, longer_stream(), 5);
+                  },
+                  3},
+        OtherKind{"rows followed by more data, around a chunk shorter than it",
+                  [] {
+                      return split_around_a_chunk({24, 8, 8, 2, 0}, longer_stream(), 7);
+                  },
+                  3},
+        OtherKind{"rows followed by more data, around a chunk longer than it",
+                  [] {
+                      return split_around_a_chunk({24, 8, 8, 2, 0}, longer_stream(), 2000);
+                  },
+                  3},
+        OtherKind{"no PNG signature",
+                  [] {
+                      return Bytes{'B', 'M', 0, 0};
+                  },
+                  3}));
 
 }  // namespace
