@@ -250,14 +250,29 @@ bool claim_refused(const uint8_t* bytes, size_t length, uint64_t max_pixels,
     return true;
 }
 
-DecodedPicture decode_any(const uint8_t* bytes, size_t length, int force_channels)
+// Every decoder but the fast PNG one.
+DecodedPicture decode_by_format(const uint8_t* bytes, size_t length, int force_channels)
 {
     if (looks_like_dds(bytes, length))
         return decode_dds(bytes, length, force_channels);
+    return decode_with_stb(bytes, length, force_channels);
+}
+
+DecodedPicture decode_any(const uint8_t* bytes, size_t length, int force_channels)
+{
     DecodedPicture png;
     if (looks_like_png(bytes, length) && decode_png_fast(bytes, length, force_channels, png))
         return png;
-    return decode_with_stb(bytes, length, force_channels);
+    return decode_by_format(bytes, length, force_channels);
+}
+
+DecodedPicture decode_any_given_up(std::vector<uint8_t>& file, int force_channels)
+{
+    DecodedPicture png;
+    if (looks_like_png(file.data(), file.size()) &&
+        decode_png_fast_in_place(file, force_channels, png))
+        return png;
+    return decode_by_format(file.data(), file.size(), force_channels);
 }
 
 // The decoders' reasons for memory they could not have: stb_image's, the
@@ -276,6 +291,29 @@ DecodedPicture refused(const char* reason)
     return picture;
 }
 
+// The checks of the arguments and of the header's claim, then `decode`'s
+// pixels, with the failure named.
+template <typename Decode>
+DecodedPicture decode_checked(const uint8_t* bytes, size_t length, int force_channels,
+                              uint64_t max_pixels, Decode decode)
+{
+    if (bytes == nullptr)
+        return refused("NULL buffer");
+    if (force_channels < 0 || force_channels > 4)
+        return refused("bad req_comp");
+    DecodedPicture picture;
+    if (claim_refused(bytes, length, max_pixels, picture))
+        return picture;
+    picture = decode();
+    if (!picture.pixels) {
+        picture.failure = out_of_memory(picture.reason) ? DecodeFailure::out_of_memory
+                                                        : DecodeFailure::not_a_picture;
+        if (picture.reason == nullptr)
+            picture.reason = "unknown image type";
+    }
+    return picture;
+}
+
 }  // namespace
 
 DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels,
@@ -284,21 +322,18 @@ DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_cha
     static const uint8_t no_bytes[1] = {0};
     if (bytes == nullptr && length == 0)
         bytes = no_bytes;
-    if (bytes == nullptr)
-        return refused("NULL buffer");
-    if (force_channels < 0 || force_channels > 4)
-        return refused("bad req_comp");
-    DecodedPicture picture;
-    if (claim_refused(bytes, length, max_pixels, picture))
-        return picture;
-    picture = decode_any(bytes, length, force_channels);
-    if (!picture.pixels) {
-        picture.failure = out_of_memory(picture.reason) ? DecodeFailure::out_of_memory
-                                                        : DecodeFailure::not_a_picture;
-        if (picture.reason == nullptr)
-            picture.reason = "unknown image type";
-    }
-    return picture;
+    return decode_checked(bytes, length, force_channels, max_pixels,
+                          [&] { return decode_any(bytes, length, force_channels); });
+}
+
+DecodedPicture decode_given_up_picture(std::vector<uint8_t>&& file, int force_channels,
+                                       uint64_t max_pixels)
+{
+    std::vector<uint8_t> bytes = std::move(file);
+    if (bytes.empty())
+        return decode_picture(nullptr, 0, force_channels, max_pixels);
+    return decode_checked(bytes.data(), bytes.size(), force_channels, max_pixels,
+                          [&] { return decode_any_given_up(bytes, force_channels); });
 }
 
 }  // namespace soil_standin

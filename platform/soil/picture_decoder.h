@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace soil_standin {
 
@@ -51,6 +52,13 @@ struct DecodedPicture {
 // that order: a lie is told as a lie.
 DecodedPicture decode_picture(const uint8_t* bytes, size_t length, int force_channels,
                               uint64_t max_pixels);
+
+// The same for a file the caller gives up, moved in and empty on return: a
+// PNG of several IDAT chunks has its data joined in place rather than copied,
+// and its bytes are freed once inflated, so that a large picture does not
+// hold its file, a copy of its data and its pixels at once.
+DecodedPicture decode_given_up_picture(std::vector<uint8_t>&& file, int force_channels,
+                                       uint64_t max_pixels);
 
 // The most pixels the image library's calls decode, 16384 x 16384 (768 MiB
 // of RGB), as stb_image takes STBI_MAX_DIMENSIONS.

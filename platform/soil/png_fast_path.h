@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace soil_standin {
 
@@ -14,5 +15,10 @@ namespace soil_standin {
 // or its failure. False leaves `picture` untouched.
 bool decode_png_fast(const uint8_t* bytes, size_t length, int force_channels,
                      DecodedPicture& picture);
+
+// The same for a file the caller gives up: true leaves `file` empty (its
+// bytes overwritten, then freed once inflated); false leaves it as it was.
+bool decode_png_fast_in_place(std::vector<uint8_t>& file, int force_channels,
+                              DecodedPicture& picture);
 
 }  // namespace soil_standin

@@ -5,4 +5,6 @@ namespace soil_standin {
 
 bool decode_png_fast(const uint8_t*, size_t, int, DecodedPicture&) { return false; }
 
+bool decode_png_fast_in_place(std::vector<uint8_t>&, int, DecodedPicture&) { return false; }
+
 }  // namespace soil_standin

@@ -11,13 +11,8 @@ namespace {
 // pixels, so 2^28 pixels of RGBA.
 constexpr uint64_t most_pixels = uint64_t{1} << 28;
 
-}  // namespace
-
-bool decode_png_fast(const uint8_t* bytes, size_t length, int force_channels,
-                     DecodedPicture& picture)
+bool take_outcome(png_decoder::TruecolourPng png, DecodedPicture& picture)
 {
-    png_decoder::TruecolourPng png =
-        png_decoder::decode_truecolour_png(bytes, length, force_channels, most_pixels);
     switch (png.outcome) {
     case png_decoder::PngOutcome::not_taken: return false;
     case png_decoder::PngOutcome::refused: picture.reason = png.failure; return true;
@@ -28,6 +23,22 @@ bool decode_png_fast(const uint8_t* bytes, size_t length, int force_channels,
     picture.height = int(png.height);
     picture.channels = png.channels;
     return true;
+}
+
+}  // namespace
+
+bool decode_png_fast(const uint8_t* bytes, size_t length, int force_channels,
+                     DecodedPicture& picture)
+{
+    return take_outcome(
+        png_decoder::decode_truecolour_png(bytes, length, force_channels, most_pixels), picture);
+}
+
+bool decode_png_fast_in_place(std::vector<uint8_t>& file, int force_channels,
+                              DecodedPicture& picture)
+{
+    return take_outcome(
+        png_decoder::decode_truecolour_png_in_place(file, force_channels, most_pixels), picture);
 }
 
 }  // namespace soil_standin
