@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -182,19 +183,20 @@ bool load_rgb_picture(const std::string& path, Colours colours, RgbImage& image,
 {
     std::vector<uint8_t> bytes;
     return read_picture_bytes(path, bytes, reason) &&
-           decode_rgb_picture(bytes, colours, image, reason);
+           decode_rgb_picture(std::move(bytes), colours, image, reason);
 }
 
-bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbImage& image,
+bool decode_rgb_picture(std::vector<uint8_t>&& bytes, Colours colours, RgbImage& image,
                         std::string& reason)
 {
+    const size_t file_bytes = bytes.size();
     soil_standin::DecodedPicture picture =
-        soil_standin::decode_picture(bytes.data(), bytes.size(), SOIL_LOAD_RGB, max_decoded_pixels);
+        soil_standin::decode_given_up_picture(std::move(bytes), SOIL_LOAD_RGB, max_decoded_pixels);
     switch (picture.failure) {
     case soil_standin::DecodeFailure::none: break;
     case soil_standin::DecodeFailure::more_than_its_bytes:
     case soil_standin::DecodeFailure::more_than_the_cap:
-        reason = refused_claim_text(picture, bytes.size());
+        reason = refused_claim_text(picture, file_bytes);
         return false;
     case soil_standin::DecodeFailure::not_a_picture:
     case soil_standin::DecodeFailure::out_of_memory:

@@ -48,8 +48,10 @@ constexpr uint64_t max_picture_file_bytes = uint64_t{1} << 30;
 // brings is read up to that size.
 bool read_picture_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
 
-// The same for a picture file already in memory (read from standard input).
-bool decode_rgb_picture(const std::vector<uint8_t>& bytes, Colours colours, RgbImage& image,
+// The same for a picture file already in memory (read from standard input),
+// which the decoder takes: its bytes may be overwritten while it is decoded,
+// and are freed as soon as the pixels no longer need them.
+bool decode_rgb_picture(std::vector<uint8_t>&& bytes, Colours colours, RgbImage& image,
                         std::string& reason);
 
 // Lays the pictures side by side, tops aligned, on white, as a screen capture

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,7 +58,7 @@ bool load_picture_argument(const std::string& path, Colours colours, RgbImage& i
 {
     std::vector<uint8_t> bytes;
     return read_argument_bytes(path, path, bytes, reason) &&
-           decode_rgb_picture(bytes, colours, image, reason);
+           decode_rgb_picture(std::move(bytes), colours, image, reason);
 }
 
 PictureInput read_picture(const PicturePath& path)
@@ -76,7 +77,7 @@ PictureInput read_picture(const PicturePath& path)
         return input;
     }
     input.jpeg = starts_as_jpeg(bytes);
-    if (!decode_rgb_picture(bytes, Colours::required, input.image, reason))
+    if (!decode_rgb_picture(std::move(bytes), Colours::required, input.image, reason))
         input.error = shown_text(path.given) + ": " + reason;
     return input;
 }
