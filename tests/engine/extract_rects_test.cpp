@@ -28,16 +28,6 @@ std::string pass2_lines(const std::string& log)
     return out;
 }
 
-RectSpec spec_of(const char* name, const Bytes& payload, uint16_t flags = 0, uint32_t params = 0)
-{
-    RectSpec spec;
-    spec.name = name;
-    spec.flags = static_cast<uint16_t>(VERSION_1 | flags);
-    spec.params = params;
-    spec.payload = payload;
-    return spec;
-}
-
 RectSpec part_of(const char* name, const Bytes& payload, uint16_t part, uint16_t flags = 0)
 {
     return spec_of(name, payload, static_cast<uint16_t>(PARTED_FILE | flags), part);

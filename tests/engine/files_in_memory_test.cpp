@@ -26,13 +26,10 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-RectSpec spec_of(const char* name, const Bytes& payload, uint16_t flags = 0, uint32_t params = 0)
+// A rect of 40 x 6 pixels, room for the small files here.
+RectSpec small_rect(const char* name, const Bytes& payload, uint16_t flags = 0, uint32_t params = 0)
 {
-    RectSpec spec;
-    spec.name = name;
-    spec.flags = static_cast<uint16_t>(VERSION_1 | flags);
-    spec.params = params;
-    spec.payload = payload;
+    RectSpec spec = spec_of(name, payload, flags, params);
     spec.width = 40;
     spec.height = 6;
     return spec;
@@ -72,8 +69,8 @@ protected:
 TEST_F(FilesInMemory, APictureGivesItsFilesInTheOrderWrittenAndALaterOneTakesTheSameName)
 {
     FoundRectList rects =
-        rects_of({spec_of("a.txt", bytes_of("one")), spec_of("b.txt", bytes_of("two")),
-                  spec_of("a.txt", bytes_of("three"))});
+        rects_of({small_rect("a.txt", bytes_of("one")), small_rect("b.txt", bytes_of("two")),
+                  small_rect("a.txt", bytes_of("three"))});
     const ExtractionReport report = extract_found_rects(rects, nullptr, folder);
     EXPECT_EQ(report.count(), 3u);
     EXPECT_EQ(take_named(),
@@ -83,10 +80,11 @@ TEST_F(FilesInMemory, APictureGivesItsFilesInTheOrderWrittenAndALaterOneTakesThe
 
 TEST_F(FilesInMemory, AnIpsPatchRewritesItsTargetInMemory)
 {
-    FoundRectList rects = rects_of({spec_of("data.bin", bytes_of("abcdefgh"))});
+    FoundRectList rects = rects_of({small_rect("data.bin", bytes_of("abcdefgh"))});
     extract_found_rects(rects, nullptr, folder);
-    RectSpec patch = spec_of("data.bin", Bytes{0, 0, 2, 0, 2, 'X', 'Y'} + Bytes{0x45, 0x4F, 0x46},
-                             PATCH | KNOW_HEADER, 4u << 16);
+    RectSpec patch =
+        small_rect("data.bin", Bytes{0, 0, 2, 0, 2, 'X', 'Y'} + Bytes{0x45, 0x4F, 0x46},
+                   PATCH | KNOW_HEADER, 4u << 16);
     FoundRect rect = make_found_rect(patch);
     EXPECT_EQ(apply_ips_patch(&rect, "data.bin", folder), EngineResult::ok);
     EXPECT_EQ(take_named(), (Named{{"/files/data.bin", bytes_of("abXYefgh")}}));
@@ -96,8 +94,8 @@ TEST_F(FilesInMemory, AFileThatOutgrowsTheRoomIsNotWrittenAsOnAFullDisk)
 {
     set_room_for_files(100);
     FoundRectList rects =
-        rects_of({spec_of("first.bin", Bytes(60, 'a')), spec_of("second.bin", Bytes(60, 'b')),
-                  spec_of("third.bin", Bytes(30, 'c'))});
+        rects_of({small_rect("first.bin", Bytes(60, 'a')), small_rect("second.bin", Bytes(60, 'b')),
+                  small_rect("third.bin", Bytes(30, 'c'))});
     const ExtractionReport report = extract_found_rects(rects, nullptr, folder);
     ASSERT_EQ(report.names_refused.size(), 1u);
     EXPECT_EQ(report.names_refused[0].path, "/files/second.bin");
@@ -108,11 +106,11 @@ TEST_F(FilesInMemory, AFileThatOutgrowsTheRoomIsNotWrittenAsOnAFullDisk)
 TEST_F(FilesInMemory, ASplitFileOfASetIsNamedOnlyWhenWhole)
 {
     ExtractionSet set(nullptr, folder);
-    FoundRectList later = rects_of(
-        {spec_of("song.xm", bytes_of("two"), PARTED_FILE, 1), spec_of("a.txt", bytes_of("a"))});
+    FoundRectList later = rects_of({small_rect("song.xm", bytes_of("two"), PARTED_FILE, 1),
+                                    small_rect("a.txt", bytes_of("a"))});
     set.add_picture(later);
     EXPECT_EQ(take_named(), (Named{{"/files/a.txt", bytes_of("a")}}));
-    FoundRectList first = rects_of({spec_of("song.xm", bytes_of("one"), PARTED_FILE, 0)});
+    FoundRectList first = rects_of({small_rect("song.xm", bytes_of("one"), PARTED_FILE, 0)});
     set.add_picture(first);
     EXPECT_EQ(take_named(), Named{});  // a later picture could still bring a part
     EXPECT_EQ(set.finish().files_written, std::vector<std::string>{"song.xm"});

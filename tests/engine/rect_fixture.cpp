@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <random>
 
+RectSpec spec_of(const char* name, const std::vector<uint8_t>& payload, uint16_t flags,
+                 uint32_t params)
+{
+    RectSpec spec;
+    spec.name = name;
+    spec.flags = static_cast<uint16_t>(VERSION_1 | flags);
+    spec.params = params;
+    spec.payload = payload;
+    return spec;
+}
+
 RectHeader make_header(const RectSpec& spec)
 {
     RectHeader h;

@@ -25,6 +25,11 @@ struct RectSpec {
     uint32_t file_size = 0;
 };
 
+// A rect of version 1 holding `payload` under `name`, with `flags` and
+// `params` besides.
+RectSpec spec_of(const char* name, const std::vector<uint8_t>& payload, uint16_t flags = 0,
+                 uint32_t params = 0);
+
 RectHeader make_header(const RectSpec& spec);
 
 // Header, payload at data_offset, the rest 0xFF (as the hiding side fills it).
