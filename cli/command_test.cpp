@@ -37,6 +37,7 @@ std::string result_line(const CheckedFile& file)
         return file.missing.size() == 1
                    ? filled(tr("%s: part %s missing"), {name, part_list(file.missing)})
                    : filled(tr("%s: parts %s missing"), {name, part_list(file.missing)});
+    case CheckOutcome::versions_mixed:  // not found by check_found_rects
     case CheckOutcome::unchecked: break;
     }
     return filled(tr("%s: no check stored"), {name});

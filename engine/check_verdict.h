@@ -23,6 +23,8 @@ enum class CheckOutcome {
     wrong_password,  // every payload holds, the deciphered file does not
     parts_missing,   // fewer parts than the block counts (or a gap, without a block)
     no_password,     // enciphered with a password, and none was given
+    versions_mixed,  // parts of another version of the file have its name, and this one
+                     // misses parts
 };
 
 // The block of a rect as the checks use it: none when the rect has none;

@@ -38,6 +38,9 @@ struct Run {
     // The paths files of this run were written at: a second file of one name
     // never replaces the first, nor counts twice.
     std::set<std::string> paths_written{};
+    // The run decides every file as it would before writing it, and writes
+    // none (a set made to check).
+    bool checks_only = false;
 };
 
 // Keeps every problem the folder tells in the report, and passes it on to
@@ -497,51 +500,52 @@ bool refuse_single(Run& run, const RectNames& names, const RectCheck& check, Che
     return false;
 }
 
-// Deciphers a single rect (not under FORCE) and checks it against its block,
-// if it has one: the payload as stored, then the file. Names it for writing
-// (the block's UTF-8 name, or NAME.damaged for a refused file kept): "" to
-// write it as it is, the kept name, or nullopt when nothing is to be written.
-std::optional<std::string> check_single_rect(Run& run, FoundRect& rect)
+// The file check of one rect that is a whole file.
+CheckOutcome file_outcome(const FoundRect& rect, const RectCheck& check, bool enciphered)
 {
-    const RectCheck check = rect_check(rect);
-    const uint16_t flags = rect.header.flags;
+    FileVerdict verdict(check);
+    verdict.add(rect);
+    return verdict.outcome(enciphered);
+}
+
+// What the check of a single rect decided: its outcome, and what is to be
+// written: nothing (nullopt), the file under its name (""), or the file
+// kept under the name given (NAME.damaged).
+struct SingleCheck {
+    CheckOutcome outcome = CheckOutcome::unchecked;
+    std::optional<std::string> write;
+};
+
+// Checks a single rect against its block `check`, if it has one: the
+// payload as stored (or, for a plain rect, the file alone), then, once
+// deciphered (not under FORCE), the file. Names it for writing (the block's
+// UTF-8 name, or NAME.damaged for a refused file kept).
+SingleCheck check_single_rect(Run& run, FoundRect& rect, const RectCheck& check)
+{
+    const uint16_t flags = rect.header.flags;  // deciphering clears its cipher flags
+    const bool checked = check.read == CheckBlockRead::valid;
+    const bool plain = is_plain(rect);
     RectNames names = rect.names;
     use_checked_name(run, names);
-    std::string kept;
-    if (is_plain(rect) && check.read == CheckBlockRead::valid) {
-        FileVerdict verdict(check);
-        verdict.add(rect);
-        const CheckOutcome outcome = verdict.outcome(false);
-        if (outcome != CheckOutcome::ok) {
-            if (!refuse_single(run, names, check, CheckRefusal::damaged, flags))
-                return std::nullopt;
-            keep_as_damaged(names, run.report.refused_by_check.back().kept_as);
-        }
-        rect.names = names;
-        return outcome == CheckOutcome::ok ? std::string() : names.written;
-    }
-    if (check_stored_payload(rect, check) == CheckOutcome::damaged) {
-        if (!refuse_single(run, names, check, CheckRefusal::damaged, flags))
-            return std::nullopt;
-        kept = run.report.refused_by_check.back().kept_as;
-    }
-    const bool enciphered = (flags & CRYPTED) && !(flags & FORCE);
+    CheckOutcome outcome =
+        plain && checked ? file_outcome(rect, check, false) : check_stored_payload(rect, check);
+    const bool refused = outcome == CheckOutcome::damaged;
+    if (refused && !refuse_single(run, names, check, CheckRefusal::damaged, flags))
+        return {outcome, std::nullopt};
+    // A plain rect that is not FORCE has nothing to decipher.
     if (!(flags & FORCE) && !decipher(run, rect, names.shown))
-        return std::nullopt;
-    if (kept.empty() && check.read == CheckBlockRead::valid) {
-        FileVerdict verdict(check);
-        verdict.add(rect);
-        const CheckOutcome outcome = verdict.outcome(enciphered);
-        if (outcome != CheckOutcome::ok) {
-            if (!refuse_single(run, names, check, refusal_of(outcome), flags))
-                return std::nullopt;
-            kept = run.report.refused_by_check.back().kept_as;
-        }
+        return {refused ? outcome : CheckOutcome::no_password, std::nullopt};
+    if (outcome == CheckOutcome::ok && !plain) {
+        outcome = file_outcome(rect, check, (flags & CRYPTED) != 0);
+        if (outcome != CheckOutcome::ok &&
+            !refuse_single(run, names, check, refusal_of(outcome), flags))
+            return {outcome, std::nullopt};
     }
-    if (!kept.empty())
-        keep_as_damaged(names, kept);
+    const bool holds = outcome == CheckOutcome::ok || outcome == CheckOutcome::unchecked;
+    if (!holds)
+        keep_as_damaged(names, run.report.refused_by_check.back().kept_as);
     rect.names = names;
-    return kept;
+    return {outcome, holds ? std::string() : names.written};
 }
 
 // The steps every rect takes first: its version checked, its low bits
@@ -664,20 +668,23 @@ bool part_stub_fits(Run& run, const FoundRect& rect, uint64_t whole_size)
     return false;
 }
 
-// A rect that is a file on its own: checked, deciphered, written.
-void write_single_rect(Run& run, FoundRect& rect)
+// A rect that is a file on its own: checked against `check` (its block),
+// deciphered, written unless the run only checks. The outcome of its check;
+// none when a file of its name came out of this run already.
+std::optional<CheckOutcome> write_single_rect(Run& run, FoundRect& rect, const RectCheck& check)
 {
     if (writes_a_file(rect) && written_before(run, rect.names))
-        return;
-    const std::optional<std::string> kept = check_single_rect(run, rect);
-    if (!kept)
-        return;
+        return std::nullopt;
+    const SingleCheck checked = check_single_rect(run, rect, check);
+    if (!checked.write || run.checks_only)
+        return checked.outcome;
     log_name_used(rect.names);
     if (write_found_rect(rect, run.folder) == EngineResult::ok) {
         log_message("%s succefull extracted\n", rect.names.shown.c_str());
-        if (kept->empty())
+        if (checked.write->empty())
             written(run, rect.names);
     }
+    return checked.outcome;
 }
 
 void process_rect(Run& run, FoundRect& rect)
@@ -691,7 +698,7 @@ void process_rect(Run& run, FoundRect& rect)
     if (is_part(rect.header))
         assemble_parted_file(run, rect);
     else
-        write_single_rect(run, rect);
+        write_single_rect(run, rect, rect_check(rect));
 }
 
 }  // namespace
@@ -743,10 +750,11 @@ namespace {
 // pictures given in any order cost no more memory than this.
 constexpr uint64_t held_in_memory = uint64_t{16} << 20;
 
-// A part that came before its turn, with the picture it came from: its
-// bytes in `rect`, or in `spilled` (rect.bytes then empty).
+// A part that came before its turn, with the picture it came from and its
+// check block: its bytes in `rect`, or in `spilled` (rect.bytes then empty).
 struct HeldPart {
     FoundRect rect;
+    RectCheck check;
     uint32_t picture = 0;
     FileHandle spilled;
     size_t spilled_size = 0;
@@ -799,13 +807,47 @@ struct SetFile {
     OutputFile file;
 };
 
-// The version a part belongs to: its block's whole-file checksum and count.
-std::pair<uint64_t, uint32_t> version_of(const FoundRect& rect)
+// The version a part belongs to, from its check block: the whole-file
+// checksum and the count of parts (0 and 0 without a valid block).
+std::pair<uint64_t, uint32_t> version_of(const RectCheck& check)
 {
-    const CheckBlockResult check = read_check_block(rect);
     if (check.read != CheckBlockRead::valid)
         return {0, 0};
     return {check.block.file_checksum, check.block.part_count};
+}
+
+// The name a file's outcome is told by: its block's UTF-8 name, else the
+// stored name.
+const std::string& outcome_name(const RectNames& names)
+{
+    return names.in_block.empty() ? names.stored : names.in_block;
+}
+
+void add_outcome(ExtractionReport& report, const RectNames& names, CheckOutcome outcome)
+{
+    FileOutcome told;
+    told.name = outcome_name(names);
+    told.outcome = outcome;
+    report.outcomes.push_back(std::move(told));
+}
+
+// What write_rect_into would say of a part's layout, for a run that writes
+// nothing: malformed for a known-header id this program does not know, or
+// a payload outside the rect's bytes.
+EngineResult part_layout(const FoundRect& rect)
+{
+    const RectHeader& h = rect.header;
+    if ((h.flags & KNOW_HEADER) && !find_known_header(params_high(h.params)))
+        return EngineResult::malformed;
+    return payload_fits(rect) ? EngineResult::ok : EngineResult::malformed;
+}
+
+// The folder of a set that only checks: nothing is written in it, nor is
+// its room asked.
+const OutputFolder& no_folder()
+{
+    static const OutputFolder none;
+    return none;
 }
 
 }  // namespace
@@ -817,28 +859,32 @@ struct ExtractionSet::State {
     uint32_t pictures = 0;                        // pictures added so far
     uint64_t held_bytes = 0;                      // bytes of held parts in memory
     FoundRectList* current = nullptr;             // the picture being added
+    std::vector<RectCheck> current_checks;        // the check block of each of its rects
 
-    State(const OutputFolder& folder, const char* password)
+    State(const OutputFolder& folder, const char* password, bool checks_only)
         : run{folder, folder, none, password && *password ? password : nullptr, {}, {}}
     {
         run.folder.tell = &record_problem;
         run.folder.context = &run;
+        run.checks_only = checks_only;
     }
 
-    SetFile& file_for(const FoundRect& rect);
-    void take_part(FoundRect& rect, uint32_t picture);
-    void write_part(SetFile& file, FoundRect& rect, uint32_t picture);
+    SetFile& file_for(const FoundRect& rect, const RectCheck& check);
+    void take_part(FoundRect& rect, const RectCheck& check, uint32_t picture);
+    void write_part(SetFile& file, FoundRect& rect, const RectCheck& check, uint32_t picture);
     void write_held_parts(SetFile& file);
-    void hold(SetFile& file, const FoundRect& rect, uint32_t picture);
-    FoundRect* next_part_here(const SetFile& file);
+    void hold(SetFile& file, const FoundRect& rect, const RectCheck& check, uint32_t picture);
+    uint32_t next_part_here(const SetFile& file) const;
     void write_following_parts(SetFile& file, uint32_t picture);
     void end_file(SetFile& file);
+    void end_incomplete_file(SetFile& file, const std::vector<uint32_t>& missing);
     std::vector<uint64_t> versions_named(const std::string& stored) const;
+    void give_up(SetFile& file, CheckOutcome outcome);
 };
 
-SetFile& ExtractionSet::State::file_for(const FoundRect& rect)
+SetFile& ExtractionSet::State::file_for(const FoundRect& rect, const RectCheck& check)
 {
-    const auto [version, count] = version_of(rect);
+    const auto [version, count] = version_of(check);
     for (const auto& file : files)
         if (file->names.stored == rect.names.stored && file->version == version)
             return *file;
@@ -848,7 +894,7 @@ SetFile& ExtractionSet::State::file_for(const FoundRect& rect)
     file.file.refused_at_commit = true;
     file.version = version;
     file.part_count = count;
-    file.check = rect_check(rect);
+    file.check = check;
     if (file.check.read == CheckBlockRead::valid) {
         use_checked_name(run, file.names);
         file.verdict.emplace(file.check);
@@ -856,46 +902,58 @@ SetFile& ExtractionSet::State::file_for(const FoundRect& rect)
     return file;
 }
 
-// Writes one part into its file's staged output; the file is given up when
-// it cannot be.
-void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, uint32_t picture)
+// The file goes no further: its check found `outcome`.
+void ExtractionSet::State::give_up(SetFile& file, CheckOutcome outcome)
+{
+    add_outcome(run.report, file.names, outcome);
+    file.failed = true;
+}
+
+// Writes one part into its file's staged output (a set that only checks
+// checks the part alone); the file is given up when it cannot be.
+void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, const RectCheck& check,
+                                      uint32_t picture)
 {
     const std::string& name = file.names.shown;
     const uint32_t part = part_number(rect);
     // A part without a password needs no payload check: the whole file's
     // checksum covers its bytes (is_plain).
     if (file.verdict && !is_plain(rect) &&
-        check_stored_payload(rect, rect_check(rect)) == CheckOutcome::damaged) {
+        check_stored_payload(rect, check) == CheckOutcome::damaged) {
         // A set writes no NAME.damaged: its file is staged under its name.
         refuse(run, file.names, file.check, CheckRefusal::damaged);
         run.report.refused_by_check.back().kept_as.clear();
-        file.failed = true;
+        give_up(file, CheckOutcome::damaged);
         return;
     }
     file.enciphered = file.enciphered || (rect.header.flags & CRYPTED);
     rect.names = file.names;
     if (!decipher(run, rect, name)) {
         part_unreadable(run, file.names, part);
-        file.failed = true;
+        give_up(file, CheckOutcome::no_password);
         return;
     }
     if (file.verdict)
         file.verdict->add(rect);
     const bool first = file.next == 0 && file.check.read == CheckBlockRead::valid;
-    if (!part_stub_fits(run, rect, first ? file.check.block.file_size : 0)) {
+    if (!run.checks_only && !part_stub_fits(run, rect, first ? file.check.block.file_size : 0)) {
         log_message("Error while writing part %u of %s\n", part, name.c_str());
         file.failed = true;
         return;
     }
-    const EngineResult result = write_rect_into(&rect, run.folder, file.file);
+    const EngineResult result =
+        run.checks_only ? part_layout(rect) : write_rect_into(&rect, run.folder, file.file);
     if (result != EngineResult::ok) {
         log_message("Error while writing part %u of %s\n", part, name.c_str());
-        if (result == EngineResult::malformed)
-            part_unreadable(run, file.names, part);
         file.failed = true;
+        if (result == EngineResult::malformed) {
+            part_unreadable(run, file.names, part);
+            give_up(file, CheckOutcome::damaged);
+        }
         return;
     }
-    log_message("%s part %u succefull extracted\n", name.c_str(), part);
+    if (!run.checks_only)
+        log_message("%s part %u succefull extracted\n", name.c_str(), part);
     if (file.pictures.empty() || file.pictures.back() != picture)
         file.pictures.push_back(picture);
     ++file.next;
@@ -919,7 +977,7 @@ void ExtractionSet::State::write_held_parts(SetFile& file)
         } else {
             held_bytes -= part.rect.bytes.size();
         }
-        write_part(file, part.rect, part.picture);
+        write_part(file, part.rect, part.check, part.picture);
     }
     if (file.failed) {
         for (const auto& [number, part] : file.held)
@@ -930,10 +988,10 @@ void ExtractionSet::State::write_held_parts(SetFile& file)
     }
 }
 
-void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
+void ExtractionSet::State::take_part(FoundRect& rect, const RectCheck& check, uint32_t picture)
 {
     const uint32_t part = part_number(rect);
-    SetFile& file = file_for(rect);
+    SetFile& file = file_for(rect, check);
     if (part != 0) {
         log_message("Skip %s part %u\n", rect.names.shown.c_str(), part);
     } else {
@@ -946,7 +1004,7 @@ void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
         return;
     if (part == file.next && (part == 0 || file.begun)) {
         file.begun = true;
-        write_part(file, rect, picture);
+        write_part(file, rect, check, picture);
         write_following_parts(file, picture);
         // A file whose check block counts its parts takes its name as soon
         // as the last one is written, in the picture that brought it.
@@ -955,22 +1013,24 @@ void ExtractionSet::State::take_part(FoundRect& rect, uint32_t picture)
             file.ended = true;
         }
     } else {
-        hold(file, rect, picture);
+        hold(file, rect, check, picture);
     }
 }
 
-// The next part of `file` in the picture being added, not yet taken: as
-// the one-picture driver does, a file's parts in one picture are written
-// together, in part order.
-FoundRect* ExtractionSet::State::next_part_here(const SetFile& file)
+// The index in the picture being added of the next part of `file`, not yet
+// taken (its size when there is none): as the one-picture driver does, a
+// file's parts in one picture are written together, in part order.
+uint32_t ExtractionSet::State::next_part_here(const SetFile& file) const
 {
-    for (uint32_t i = 0; current && i < current->size(); ++i) {
-        FoundRect& q = (*current)[i];
+    const uint32_t size = current ? current->size() : 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        const FoundRect& q = (*current)[i];
         if (is_part(q.header) && (q.header.flags & VERSION_1) && part_number(q) == file.next &&
-            q.names.stored == file.names.stored && version_of(q).first == file.version)
-            return &q;
+            q.names.stored == file.names.stored &&
+            version_of(current_checks[i]).first == file.version)
+            return i;
     }
-    return nullptr;
+    return size;
 }
 
 // Writes the parts that now follow the last one written: held ones, and
@@ -981,19 +1041,21 @@ void ExtractionSet::State::write_following_parts(SetFile& file, uint32_t picture
         write_held_parts(file);
         if (file.failed)
             return;
-        FoundRect* here = next_part_here(file);
-        if (!here || !file.seen.insert(file.next).second)
+        const uint32_t here = next_part_here(file);
+        if (here == (current ? current->size() : 0) || !file.seen.insert(file.next).second)
             return;
-        write_part(file, *here, picture);
+        write_part(file, (*current)[here], current_checks[here], picture);
     }
 }
 
 // Keeps a part that came before its turn: in memory while the set's held
 // parts stay within held_in_memory, else in a temporary file.
-void ExtractionSet::State::hold(SetFile& file, const FoundRect& rect, uint32_t picture)
+void ExtractionSet::State::hold(SetFile& file, const FoundRect& rect, const RectCheck& check,
+                                uint32_t picture)
 {
     HeldPart held;
     held.picture = picture;
+    held.check = check;
     if (held_bytes + rect.bytes.size() > held_in_memory && spill(rect, held)) {
         file.held.emplace(part_number(rect), std::move(held));
         return;
@@ -1025,17 +1087,18 @@ std::vector<uint32_t> parts_not_there(const SetFile& file)
     return missing;
 }
 
-// A checked file whose checksum does not hold is refused, not written.
-bool checked_file_holds(Run& run, SetFile& file)
+// The outcome of a file whose every part came; a checked file whose
+// checksum does not hold is refused, not written.
+CheckOutcome whole_file_outcome(Run& run, SetFile& file)
 {
     if (!file.verdict)
-        return true;
+        return CheckOutcome::unchecked;
     const CheckOutcome outcome = file.verdict->outcome(file.enciphered);
-    if (outcome == CheckOutcome::ok)
-        return true;
-    refuse(run, file.names, file.check, refusal_of(outcome));
-    run.report.refused_by_check.back().kept_as.clear();
-    return false;
+    if (outcome != CheckOutcome::ok) {
+        refuse(run, file.names, file.check, refusal_of(outcome));
+        run.report.refused_by_check.back().kept_as.clear();
+    }
+    return outcome;
 }
 
 void ExtractionSet::State::end_file(SetFile& file)
@@ -1043,20 +1106,37 @@ void ExtractionSet::State::end_file(SetFile& file)
     if (file.failed)
         return;
     const std::vector<uint32_t> missing = parts_not_there(file);
-    if (missing.empty() && file.begun) {
-        if (!checked_file_holds(run, file) || written_before(run, file.names)) {
-            file.file.placed.discard();
-            return;
-        }
-        if (finish_output_file(file.file, true) != EngineResult::ok)
-            return;
-        log_message("%s extracted with success...\n", file.names.shown.c_str());
-        written(run, file.names);
-        run.report.pictures_of_files.push_back(file.pictures);
+    if (!missing.empty() || !file.begun) {
+        end_incomplete_file(file, missing);
         return;
     }
+    const CheckOutcome outcome = whole_file_outcome(run, file);
+    add_outcome(run.report, file.names, outcome);
+    if ((outcome != CheckOutcome::ok && outcome != CheckOutcome::unchecked) || run.checks_only ||
+        written_before(run, file.names)) {
+        file.file.placed.discard();
+        return;
+    }
+    if (finish_output_file(file.file, true) != EngineResult::ok)
+        return;
+    log_message("%s extracted with success...\n", file.names.shown.c_str());
+    written(run, file.names);
+    run.report.pictures_of_files.push_back(file.pictures);
+}
+
+// A file with parts not there: parts missing, or, when another version of
+// the file had its name, versions never mixed.
+void ExtractionSet::State::end_incomplete_file(SetFile& file, const std::vector<uint32_t>& missing)
+{
     file.file.placed.discard();
+    FileOutcome told;
+    told.name = outcome_name(file.names);
+    told.missing_parts = missing;
     const std::vector<uint64_t> versions = versions_named(file.names.stored);
+    told.outcome = versions.size() > 1 ? CheckOutcome::versions_mixed : CheckOutcome::parts_missing;
+    if (versions.size() > 1)
+        told.versions = versions;
+    run.report.outcomes.push_back(told);
     if (versions.size() > 1 || file.verdict) {
         RefusedFile refused;
         refused.name = file.names.stored;
@@ -1064,8 +1144,7 @@ void ExtractionSet::State::end_file(SetFile& file)
             versions.size() > 1 ? CheckRefusal::versions_mixed : CheckRefusal::parts_missing;
         refused.missing_parts = missing;
         refused.checked_name = file.check.block.name;
-        if (versions.size() > 1)
-            refused.versions = versions;
+        refused.versions = told.versions;
         run.report.refused_by_check.push_back(refused);
         if (refused.reason == CheckRefusal::parts_missing) {
             refuse(run, file.names, file.check, CheckRefusal::parts_missing,
@@ -1078,7 +1157,12 @@ void ExtractionSet::State::end_file(SetFile& file)
 }
 
 ExtractionSet::ExtractionSet(const char* password, const OutputFolder& folder)
-    : state_(std::make_unique<State>(folder, password))
+    : state_(std::make_unique<State>(folder, password, false))
+{
+}
+
+ExtractionSet::ExtractionSet(const char* password)
+    : state_(std::make_unique<State>(no_folder(), password, true))
 {
 }
 
@@ -1091,19 +1175,30 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
     const uint32_t picture = state_->pictures++;
     state_->current = &rects;
     try {
+        // Each rect's block is read once, here, for every check it takes.
+        std::vector<RectCheck>& checks = state_->current_checks;
+        checks.clear();
+        for (uint32_t i = 0; i < rects.size(); ++i)
+            checks.push_back(rect_check(rects[i]));
         if (run.password && run.masked.empty())
             run.masked.assign(std::strlen(run.password), '*');
-        check_stubs(run, rects);
+        if (!run.checks_only)
+            check_stubs(run, rects);
         for (uint32_t i = 0; i < rects.size(); ++i) {
             FoundRect& rect = rects[i];
-            if (!unhidden(rect))
+            if (!unhidden(rect)) {
+                // Low bits that cannot be gathered: the header was changed.
+                if (rect.header.flags & VERSION_1)
+                    add_outcome(run.report, rect.names, CheckOutcome::damaged);
                 continue;
+            }
             if (!is_part(rect.header) && refused_for_stubs(run, rects, rect))
                 continue;
             if (is_part(rect.header)) {
-                state_->take_part(rect, picture);
+                state_->take_part(rect, checks[i], picture);
             } else {
-                write_single_rect(run, rect);
+                if (const auto outcome = write_single_rect(run, rect, checks[i]))
+                    add_outcome(run.report, rect.names, *outcome);
                 // A file of one rect came from this picture alone.
                 run.report.pictures_of_files.resize(run.report.files_written.size(), {picture});
             }
@@ -1111,6 +1206,7 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
     } catch (const std::bad_alloc&) {
     }
     state_->current = nullptr;
+    state_->current_checks.clear();
     return std::move(run.report);
 }
 

@@ -48,6 +48,11 @@ class ExtractionSet {
 public:
     // `password` (nullptr or empty: none) and `folder` must outlive the set.
     ExtractionSet(const char* password, const OutputFolder& folder);
+    // A set that decides every file as the one above does before writing
+    // it, and writes none: the reports' outcomes say what each file's check
+    // found (the tools' test); no folder is looked at, nothing is kept as
+    // NAME.damaged, and files_written stays empty.
+    explicit ExtractionSet(const char* password);
     ~ExtractionSet();
     ExtractionSet(const ExtractionSet&) = delete;
     ExtractionSet& operator=(const ExtractionSet&) = delete;
@@ -58,13 +63,15 @@ public:
     // from this picture (files of one rect, and split files whose check
     // block's count of parts this picture completed), each with the
     // pictures it came from (pictures_of_files, numbered from 0 in the
-    // order they were added), and what the folder refused meanwhile.
+    // order they were added), what the folder refused meanwhile, and the
+    // outcomes of the files decided.
     ExtractionReport add_picture(FoundRectList& rects);
 
     // Ends the set: the other split files written (files_written, with
     // pictures_of_files), the ones with parts missing (parts_missing, or
     // refused_by_check: parts_missing for checked files, versions_mixed
-    // when another version had the name), and what the folder refused.
+    // when another version had the name), what the folder refused, and the
+    // outcomes of those files.
     ExtractionReport finish();
 
 private:

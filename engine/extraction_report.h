@@ -1,9 +1,11 @@
 // What one extraction did, for the products to show: the files written, the
 // parted files with parts missing, the files the output folder did not take,
-// and the files their check refused. The driver fills it as it decides;
-// callers read it instead of working any of it out again.
+// the files their check refused, and what each file's check found. The
+// driver fills it as it decides; callers read it instead of working any of
+// it out again.
 #pragma once
 
+#include "engine/check_verdict.h"
 #include "engine/engine_result.h"
 #include "engine/output_folder.h"
 
@@ -52,6 +54,15 @@ struct RefusedFile {
     std::string kept_as;
 };
 
+// What the check of one file of a set of pictures (ExtractionSet) found,
+// whether the file was then written or not.
+struct FileOutcome {
+    std::string name;  // the UTF-8 name of its check block, else the stored name
+    CheckOutcome outcome = CheckOutcome::unchecked;
+    std::vector<uint32_t> missing_parts;  // parts_missing, versions_mixed: ascending
+    std::vector<uint64_t> versions;       // versions_mixed: the whole-file checksums found
+};
+
 struct ExtractionReport {
     std::vector<std::string> files_written;  // output names, in the order written
     // For a set of pictures (ExtractionSet): for each file written,
@@ -60,6 +71,11 @@ struct ExtractionReport {
     std::vector<MissingParts> parts_missing;
     std::vector<RefusedName> names_refused;
     std::vector<RefusedFile> refused_by_check;
+    // For a set of pictures: each file it took, once, in the order its
+    // check decided it (a single rect as its picture came, a split file
+    // when its last part came or the set ended). A file no check reached
+    // (a name this run wrote already, a write that failed first) has none.
+    std::vector<FileOutcome> outcomes;
 
     uint32_t count() const { return static_cast<uint32_t>(files_written.size()); }
     // Every file found was written whole: no part missing, nothing refused.
