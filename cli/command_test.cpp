@@ -6,7 +6,8 @@
 #include "cli/terminal_text.h"
 #include "cli/tool_output.h"
 #include "cli/translation.h"
-#include "engine/check_verdict.h"
+#include "engine/extract_rects.h"
+#include "engine/log.h"
 
 #include <algorithm>
 #include <string>
@@ -25,19 +26,21 @@ std::string part_list(const std::vector<uint32_t>& parts)
 }
 
 // "NAME: ok", "NAME: damaged", "NAME: parts 3, 6 missing", ...
-std::string result_line(const CheckedFile& file)
+std::string result_line(const FileOutcome& file)
 {
     const std::string name = shown_text(file.name);
+    const std::vector<uint32_t>& missing = file.missing_parts;
     switch (file.outcome) {
     case CheckOutcome::ok: return filled(tr("%s: ok"), {name});
     case CheckOutcome::damaged: return filled(tr("%s: damaged"), {name});
     case CheckOutcome::wrong_password: return filled(tr("%s: wrong password"), {name});
     case CheckOutcome::no_password: return filled(tr("%s: enciphered, no password given"), {name});
     case CheckOutcome::parts_missing:
-        return file.missing.size() == 1
-                   ? filled(tr("%s: part %s missing"), {name, part_list(file.missing)})
-                   : filled(tr("%s: parts %s missing"), {name, part_list(file.missing)});
-    case CheckOutcome::versions_mixed:  // not found by check_found_rects
+        return missing.size() == 1 ? filled(tr("%s: part %s missing"), {name, part_list(missing)})
+                                   : filled(tr("%s: parts %s missing"), {name, part_list(missing)});
+    case CheckOutcome::versions_mixed:
+        // As extract says it.
+        return versions_mixed_text(file.name, file.versions, missing);
     case CheckOutcome::unchecked: break;
     }
     return filled(tr("%s: no check stored"), {name});
@@ -48,17 +51,26 @@ bool passes(CheckOutcome outcome)
     return outcome == CheckOutcome::ok || outcome == CheckOutcome::unchecked;
 }
 
-// The pictures of one command are one set, as extract takes them: their
-// rects are gathered into one list, so that a split file's parts from
-// several pictures are checked together, and the files are told once every
-// picture has been read.
+// The pictures of one command are one set, taken as extract takes them
+// but writing nothing: a file is told as soon as the set has decided it,
+// a split file's parts coming from any of the pictures.
 struct TestRun {
-    FoundRectList rects;
-    bool full = false;  // a rect was left out: the list holds found_rect_capacity
+    explicit TestRun(const char* password) : set(password) {}
+    ExtractionSet set;
+    bool all_pass = true;
     int status = exit_ok;
 };
 
-void gather(ScannedPicture& picture, bool had_password, TestRun& run)
+// One line per file decided.
+void tell_files(const ExtractionReport& report, TestRun& run)
+{
+    for (const FileOutcome& file : report.outcomes) {
+        std::printf("%s\n", result_line(file).c_str());
+        run.all_pass = run.all_pass && passes(file.outcome);
+    }
+}
+
+void test_picture(ScannedPicture& picture, bool had_password, TestRun& run)
 {
     if (!picture.error.empty()) {
         print_error(picture.error);
@@ -74,26 +86,22 @@ void gather(ScannedPicture& picture, bool had_password, TestRun& run)
         run.status = std::max(run.status, exit_failed);
         return;
     }
-    for (uint32_t i = 0; i < picture.rects.size() && !run.full; ++i) {
-        run.full = run.rects.full();
-        if (!run.full)
-            run.rects.add(FoundRectPtr(new FoundRect(picture.rects[i])));
-    }
+    // The set logs its steps as extraction does; test writes no log.
+    set_log_sink(&discard_log, nullptr);
+    const ExtractionReport report = run.set.add_picture(picture.rects);
+    set_log_sink(nullptr, nullptr);
+    tell_files(report, run);
 }
 
-// One line per file of the set; the status they give.
-int tell_files(TestRun& run, const char* password)
+// The files the set's end decided; the status of the whole run.
+int finish_test(TestRun& run)
 {
-    if (run.full)
-        print_error(filled(tr("the pictures hold more than %s rects: test them in smaller sets"),
-                           {std::to_string(found_rect_capacity)}));
-    bool all_pass = !run.full;
-    for (const CheckedFile& file : check_found_rects(run.rects, password)) {
-        std::printf("%s\n", result_line(file).c_str());
-        all_pass = all_pass && passes(file.outcome);
-    }
+    set_log_sink(&discard_log, nullptr);
+    const ExtractionReport report = run.set.finish();
+    set_log_sink(nullptr, nullptr);
+    tell_files(report, run);
     std::fflush(stdout);
-    return std::max(run.status, all_pass ? exit_ok : exit_failed);
+    return std::max(run.status, run.all_pass ? exit_ok : exit_failed);
 }
 
 }  // namespace
@@ -140,8 +148,8 @@ int run_test(int argc, char** argv)
     if (auto stop = read_picture_options(command, args, options))
         return *stop;
     const char* password = options.password ? options.password->c_str() : nullptr;
-    TestRun run;
+    TestRun run(password);
     scan_pictures_in_order(
-        options, [&](ScannedPicture& picture) { gather(picture, password != nullptr, run); });
-    return tell_files(run, password);
+        options, [&](ScannedPicture& picture) { test_picture(picture, password != nullptr, run); });
+    return finish_test(run);
 }

@@ -52,6 +52,17 @@ std::string checksum_text(uint64_t checksum)
 
 }  // namespace
 
+std::string versions_mixed_text(const std::string& name, const std::vector<uint64_t>& versions,
+                                const std::vector<uint32_t>& missing)
+{
+    std::string listed;
+    for (const uint64_t v : versions)
+        listed += (listed.empty() ? "" : ", ") + checksum_text(v);
+    return filled(
+        tr("%s: parts of %s versions of the file (%s), never mixed: one of them misses %s"),
+        {shown_text(name), std::to_string(versions.size()), listed, numbers_text(missing)});
+}
+
 std::string refused_file_line(const RefusedFile& refused)
 {
     const std::string name =
@@ -75,16 +86,11 @@ std::string refused_file_line(const RefusedFile& refused)
         return filled(tr("%s: part %s cannot be read (enciphered without a password, or of a "
                          "layout this program does not read): the file is not written"),
                       {name, numbers_text(refused.missing_parts)});
-    case CheckRefusal::versions_mixed: {
-        std::string versions;
-        for (const uint64_t v : refused.versions)
-            versions += (versions.empty() ? "" : ", ") + checksum_text(v);
-        line = filled(tr("%s: parts of %s versions of the file (%s), never mixed: one of them "
-                         "misses %s"),
-                      {name, std::to_string(refused.versions.size()), versions,
-                       numbers_text(refused.missing_parts)});
+    case CheckRefusal::versions_mixed:
+        line =
+            versions_mixed_text(refused.checked_name.empty() ? refused.name : refused.checked_name,
+                                refused.versions, refused.missing_parts);
         break;
-    }
     }
     if (!refused.kept_as.empty())
         return filled(tr("%s; written as %s"), {line, shown_text(refused.kept_as)});

@@ -17,6 +17,12 @@ std::string missing_parts_line(const MissingParts& gap);
 // and whether it was kept as NAME.damaged.
 std::string refused_file_line(const RefusedFile& refused);
 
+// What a file whose parts belong to several versions of it (`versions`,
+// their whole-file checksums) misses of its own (`missing`): the words of
+// refused_file_line, which test uses as they are.
+std::string versions_mixed_text(const std::string& name, const std::vector<uint64_t>& versions,
+                                const std::vector<uint32_t>& missing);
+
 // The hints for a picture that gave no file, one line each, without
 // "gravulon: ".
 std::vector<std::string> nothing_found_hints(const ScannedPicture& picture, bool had_password);

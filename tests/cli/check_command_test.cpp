@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,54 @@ protected:
         write_text(at("damaged.txt.bmp"), bmp);
     }
 
+    // A second version of big.bin (other bytes, as many parts) hidden as
+    // hide hides it: the pictures v2/big.bin0.png to v2/big.bin6.png.
+    void make_second_version()
+    {
+        fs::create_directory(at("new"));
+        write_text(at("new/big.bin"), letters(7 * 1800, 8));
+        ASSERT_EQ(run("hide -q --max-width 40 --max-height 17 --output-dir v2 new/big.bin").status,
+                  0);
+        ASSERT_TRUE(fs::exists(at("v2/big.bin6.png")));
+    }
+
+    // test's lines for `pictures`, and extract's (into a folder of its own,
+    // which `written` then names the files of) with its status.
+    struct BothRuns {
+        ToolRun test, extract;
+        std::vector<std::string> written;
+    };
+    BothRuns test_and_extract(const std::string& pictures)
+    {
+        BothRuns both;
+        both.test = run("test " + pictures);
+        fs::remove_all(at("out"));
+        both.extract = run("extract -q -d out " + pictures);
+        both.written = fs::exists(at("out")) ? names_in(at("out")) : std::vector<std::string>{};
+        return both;
+    }
+
 private:
     TempDirectory dir_;
 };
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// The pictures big.bin0.png ... big.bin6.png of `folder` ("" or "v2/")
+// whose part numbers `parts` lists.
+std::string big_parts(const std::string& folder, const std::string& parts)
+{
+    std::string pictures;
+    for (const char part : parts)
+        pictures += " " + folder + "big.bin" + part + ".png";
+    return pictures.substr(1);
+}
 
 TEST_F(CheckCommand, TellsEachFilesOutcomeAndExitsWithOneUnlessAllHold)
 {
@@ -202,6 +248,88 @@ TEST_F(CheckCommand, ExtractWritesTheFilesThatHoldUnderTheirUtf8Names)
     for (const std::string& name :
          {std::string("big.bin"), std::string("old.txt"), std::string("secret.txt"), greek})
         EXPECT_EQ(slurp(at("out/" + name)), slurp(at(name))) << name;
+}
+
+// Parts of two versions of one name are never mixed: test says so in
+// extract's words, for each version, and fails as extract does.
+TEST_F(CheckCommand, TwoVersionsOfANameAreToldAsExtractTellsThem)
+{
+    make_pictures();
+    make_second_version();
+    const std::string version = "[0-9a-f]{16}";
+    const std::string both = "big\\.bin: parts of 2 versions of the file \\(" + version + ", " +
+                             version + "\\), never mixed: one of them misses ";
+    const BothRuns mixed = test_and_extract(big_parts("", "0") + " " + big_parts("v2/", "123456"));
+    EXPECT_TRUE(
+        std::regex_match(mixed.test.out, std::regex(both + "1, 2, 3, 4, 5, 6\n" + both + "0\n")))
+        << mixed.test.out;
+    EXPECT_EQ(mixed.test.status, 1);
+    for (const std::string& line : lines_of(mixed.test.out))
+        EXPECT_NE(mixed.extract.err.find("gravulon: " + line + "; not written"), std::string::npos)
+            << line << "\n"
+            << mixed.extract.err;
+    EXPECT_EQ(mixed.extract.status, 1);
+    EXPECT_TRUE(mixed.written.empty());
+
+    // One version whole beside a part of the other: the whole one holds.
+    const BothRuns one_whole = test_and_extract(big_parts("", "0123456") + " v2/big.bin3.png");
+    EXPECT_TRUE(std::regex_match(one_whole.test.out,
+                                 std::regex("big\\.bin: ok\n" + both + "0, 1, 2, 4, 5, 6\n")))
+        << one_whole.test.out;
+    EXPECT_EQ(one_whole.test.status, 1);
+    EXPECT_EQ(one_whole.written, std::vector<std::string>{"big.bin"});
+    EXPECT_EQ(slurp(at("out/big.bin")), slurp(at("big.bin")));
+}
+
+// test tells of every file what extract does with it: a file test finds
+// whole extract writes, byte for byte; for any other, extract's line of
+// refusal begins with test's line; and both exit alike.
+TEST_F(CheckCommand, TestAgreesWithExtractAboutEveryFile)
+{
+    make_pictures();
+    make_second_version();
+    struct Case {
+        const char* what;
+        std::string pictures;
+    };
+    const Case cases[] = {
+        {"whole", "good.txt.png old.txt.png"},
+        {"split and whole", big_parts("v2/", "6543210")},
+        {"damaged", "damaged.txt.bmp"},
+        {"wrong password", "-p bad secret.txt.png"},
+        {"right password", "-p key secret.txt.png"},
+        {"parts missing", big_parts("", "0356")},
+        {"mixed versions", big_parts("", "012") + " " + big_parts("v2/", "3456")},
+        {"a version whole, one not", big_parts("v2/", "01") + " " + big_parts("", "0123456")},
+        {"all at once", "-p bad good.txt.png damaged.txt.bmp secret.txt.png " +
+                            big_parts("", "0135") + " " + big_parts("v2/", "2")},
+    };
+    for (const Case& c : cases) {
+        const BothRuns both = test_and_extract(c.pictures);
+        EXPECT_FALSE(both.test.out.empty()) << c.what << ": " << both.test.err;
+        EXPECT_EQ(both.test.status, both.extract.status) << c.what << ": " << both.extract.err;
+        size_t refused = 0;
+        for (const std::string& line : lines_of(both.test.out)) {
+            const size_t colon = line.rfind(": ");
+            const std::string verdict = line.substr(colon + 2);
+            if (verdict == "ok" || verdict == "no check stored") {
+                // One of the versions hidden, never a mix of them.
+                const std::string name = line.substr(0, colon);
+                const std::string written = slurp(at("out/" + name));
+                EXPECT_TRUE(written == slurp(at(name)) || written == slurp(at("new/" + name)))
+                    << c.what << ": " << name;
+                continue;
+            }
+            ++refused;
+            EXPECT_NE(both.extract.err.find("gravulon: " + line), std::string::npos)
+                << c.what << ": " << line << "\n"
+                << both.extract.err;
+        }
+        size_t refusals = 0;
+        for (const std::string& line : lines_of(both.extract.err))
+            refusals += line.find("; not written (") != std::string::npos;
+        EXPECT_EQ(refusals, refused) << c.what << ": " << both.extract.err;
+    }
 }
 
 TEST_F(CheckCommand, APictureWithoutFilesFails)

@@ -267,6 +267,23 @@ same "$work/bmp-back/données été.bin" "$work/données été.bin"
 run cp1252-name 0 extract -d cp1252 "$src/tests/cli/fixtures/cp1252-name.png"
 [ "$(ls "$work/cp1252")" = "résumé €.txt" ] || fail "Windows-1252 name written as: $(ls "$work/cp1252" | od -c)"
 
+# Parts of two versions of one name: test tells them as extract does, once
+# a version, in extract's words, and both fail.
+mkdir -p "$work/version-2"
+head -c 3000 /dev/urandom >"$work/version-2/données été.bin"
+run version-2 0 hide -q -d version-2 --max-width 40 --max-height 20 "version-2/données été.bin"
+mixed=("images à moi/données été.bin0.png" "version-2/données été.bin1.png")
+run mixed-test 1 test "${mixed[@]}"
+run mixed-extract 1 extract -q -d mixed "${mixed[@]}"
+versions="données été.bin : des parties de 2 versions du fichier"
+[ "$(grep -c "^$versions" "$work/mixed-test.log")" = 2 ] \
+  || fail "test of two versions: $(cat "$work/mixed-test.log")"
+while read -r line; do
+  grep -qF "gravulon-cli: $line ; " "$work/mixed-extract.err" \
+    || fail "extract does not say '$line': $(cat "$work/mixed-extract.err")"
+done <"$work/mixed-test.log"
+[ -z "$(ls -A "$work/mixed" 2>/dev/null)" ] || fail "two versions mixed into: $(ls "$work/mixed")"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
