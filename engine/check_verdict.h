@@ -1,20 +1,18 @@
 // What a rect's check block (engine/check_block.h) says of the file read
 // from it: whether the stored payload is as it was hidden (checked after
 // unhiding, before deciphering), whether the file as the writer writes it is
-// the one that was hidden (checked over every part, after deciphering), and
-// which parts of a split file are missing. Rects without a block are
-// unchecked and read as before.
+// the one that was hidden (checked over every part, after deciphering). The
+// extraction drivers (engine/extract_rects.h) decide each file's outcome
+// with them. Rects without a block are unchecked and read as before.
 #pragma once
 
 #include "engine/check_block.h"
 #include "engine/checksum.h"
 #include "engine/found_rect.h"
-#include "engine/rect_scanner.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 enum class CheckOutcome {
     unchecked,       // no block: read as before
@@ -70,23 +68,3 @@ private:
     ChecksumStream sum_;
     uint64_t size_ = 0;
 };
-
-// The part numbers below `count` that are not in `found` (in any order, with
-// repeats), in increasing order.
-std::vector<uint32_t> missing_parts(const std::vector<uint32_t>& found, uint32_t count);
-
-// One file as the checking pass (check_found_rects) found it.
-struct CheckedFile {
-    std::string name;           // the block's UTF-8 name, else the stored name's bytes
-    bool name_in_utf8 = false;  // the name came from the block
-    CheckOutcome outcome = CheckOutcome::unchecked;
-    std::vector<uint32_t> missing;  // parts_missing: the part numbers
-};
-
-// Everything extraction does to the rects of `rects` but write: unhides,
-// checks each payload, assembles parts, deciphers with `password` (nullptr:
-// none) and checks each file, in list order, one entry per file (a split
-// file once, by its stored name). The rects are changed in place as
-// extraction changes them; rects without VERSION_1 are left out, as
-// extraction leaves them.
-std::vector<CheckedFile> check_found_rects(FoundRectList& rects, const char* password);
