@@ -4,13 +4,15 @@
 // what the caller prints and writes comes out as if one thread did it all.
 // With one thread (or one item) nothing is started: work and consume take
 // turns on the calling thread. At most `threads` items are held at once
-// (being worked on, done and waiting, or being consumed). What work or
-// consume throws reaches the caller, once every thread has stopped.
+// (being worked on, done and waiting, or being consumed), and with a budget
+// no more of it than it allows. What work or consume throws reaches the
+// caller, once every thread has stopped.
 #pragma once
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -20,8 +22,18 @@
 // The threads a command uses by default: one per core the system reports.
 inline unsigned default_thread_count() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// What each item weighs while it is held (its memory, say), and the most the
+// items held at once may weigh together: an item is taken only while it
+// stays within the budget with the items held, or alone when none is held,
+// however much it weighs. No weights: no budget.
+struct WorkBudget {
+    std::vector<uint64_t> weights;  // one for each item
+    uint64_t most = UINT64_MAX;
+};
+
 template <typename Result, typename Work, typename Consume>
-void run_in_order(size_t count, unsigned threads, Work work, Consume consume)
+void run_in_order(size_t count, unsigned threads, Work work, Consume consume,
+                  const WorkBudget& budget = {})
 {
     const size_t workers = std::min<size_t>(threads, count);
     if (workers <= 1) {
@@ -39,7 +51,12 @@ void run_in_order(size_t count, unsigned threads, Work work, Consume consume)
     std::condition_variable changed;
     size_t next = 0;      // the next item a worker takes
     size_t consumed = 0;  // items whose consume has returned
+    uint64_t held = 0;    // the weight of items consumed .. next - 1
     bool stopping = false;
+    auto weight = [&](size_t i) { return budget.weights.empty() ? 0 : budget.weights[i]; };
+    auto fits = [&](size_t i) {
+        return held == 0 || (held <= budget.most && weight(i) <= budget.most - held);
+    };
     // An item is taken only while fewer than `threads` items are being
     // worked on, waiting for the caller or being consumed: results of fast
     // items never pile up behind a slow one (each may hold a whole decoded
@@ -49,11 +66,13 @@ void run_in_order(size_t count, unsigned threads, Work work, Consume consume)
             size_t i;
             {
                 std::unique_lock<std::mutex> hold(lock);
-                changed.wait(
-                    hold, [&] { return stopping || next >= count || next < consumed + threads; });
+                changed.wait(hold, [&] {
+                    return stopping || next >= count || (next < consumed + threads && fits(next));
+                });
                 if (stopping || next >= count)
                     return;
                 i = next++;
+                held += weight(i);
             }
             Slot slot;
             try {
@@ -93,6 +112,7 @@ void run_in_order(size_t count, unsigned threads, Work work, Consume consume)
             {
                 std::lock_guard<std::mutex> hold(lock);
                 consumed = i + 1;
+                held -= weight(i);
             }
             changed.notify_all();
         }

@@ -28,6 +28,36 @@ std::optional<int> read_jobs(const char* command, const ParsedArguments& args,
     return std::nullopt;
 }
 
+// The most bytes of picture files the threads hold at once, each until its
+// files are written. A file of incompressible pixels (the pictures of a large
+// hidden file) costs twice its size while it is decoded, its file beside its
+// pixels, then as much in the rects scanned out of it; and its rects take
+// about as long to write, on the one thread that writes, as it takes to
+// decode: more of them at once only wait in memory. 128 MiB lets two pictures
+// of 4240 x 4240 be read at once, and leaves the threads to pictures whose
+// files are small beside their pixels (screenshots, photos).
+constexpr uint64_t most_picture_bytes_held = uint64_t{128} << 20;
+
+// The size of each job's pictures on disk; 0 for standard input or what is
+// not a regular file.
+std::vector<uint64_t> picture_bytes(const std::vector<std::vector<PicturePath>>& jobs)
+{
+    namespace fs = std::filesystem;
+    std::vector<uint64_t> bytes;
+    for (const std::vector<PicturePath>& job : jobs) {
+        uint64_t sum = 0;
+        for (const PicturePath& path : job) {
+            std::error_code ec;
+            if (!is_standard_input(path.given) && fs::is_regular_file(fs::u8path(path.open), ec)) {
+                const uintmax_t size = fs::file_size(fs::u8path(path.open), ec);
+                sum += ec ? 0 : uint64_t(size);
+            }
+        }
+        bytes.push_back(sum);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 ParsedArguments parse_picture_command(int argc, char** argv, std::set<std::string> value_options,
@@ -93,5 +123,6 @@ void scan_pictures_in_order(const PictureOptions& options,
         [&](size_t i, std::unique_ptr<ScannedPicture> scanned) {
             scanned->given = givens[i];
             consume(*scanned);
-        });
+        },
+        WorkBudget{picture_bytes(jobs), most_picture_bytes_held});
 }
