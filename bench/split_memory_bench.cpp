@@ -1,7 +1,7 @@
 // `gravulon hide` of a large file (1 GiB unless the first argument gives
 // MiB) into 20 pictures, then `gravulon extract` of it from those pictures
 // in the order a shell's glob gives them (part 10 before part 2), with
-// -j 1 and -j 2. For each run: the peak resident set (the kernel's own
+// -j 1, -j 2 and the default of one thread per core. For each run: the peak resident set (the kernel's own
 // count, ru_maxrss) and, sampled every 5 ms from /proc, its anonymous and
 // file-backed parts (a mapped input file counts in the second). Goal: at
 // most 2 pictures' pixels + 64 MiB. The folder is in TMPDIR (not /dev/shm:
@@ -132,19 +132,24 @@ int main(int argc, char** argv)
     std::printf("%.0f MiB in %zu pictures of %ux%u\n", double(size) / mib, pictures.size(),
                 picture_side, picture_side);
     print("hide", hide, goal);
-    for (const char* jobs : {"1", "2"}) {
-        std::vector<std::string> args = {
-            GRAVULON_TOOL, "extract", "-q", "-j", jobs, "-d", std::string("out") + jobs};
+    // "": no -j, one thread per core.
+    for (const std::string jobs : {"1", "2", ""}) {
+        const std::string out = "out" + (jobs.empty() ? "-default" : jobs);
+        std::vector<std::string> args = {GRAVULON_TOOL, "extract", "-q", "-d", out};
+        if (!jobs.empty())
+            args.insert(args.begin() + 3, {"-j", jobs});
         args.insert(args.end(), pictures.begin(), pictures.end());
         const Peak extract = run(dir, args);
-        const bool same =
-            fs::file_size(dir / (std::string("out") + jobs) / "big.bin") == size &&
-            std::system(("cmp -s '" + (dir / "big.bin").string() + "' '" +
-                         (dir / (std::string("out") + jobs) / "big.bin").string() + "'")
-                            .c_str()) == 0;
-        print((std::string("extract -j ") + jobs + (same ? ", file whole" : ", FILE DIFFERS"))
-                  .c_str(),
-              extract, goal);
+        std::error_code ec;
+        const bool same = fs::file_size(dir / out / "big.bin", ec) == size &&
+                          std::system(("cmp -s '" + (dir / "big.bin").string() + "' '" +
+                                       (dir / out / "big.bin").string() + "'")
+                                          .c_str()) == 0;
+        const std::string what =
+            jobs.empty()
+                ? "extract, " + std::to_string(std::thread::hardware_concurrency()) + " threads"
+                : "extract -j " + jobs;
+        print((what + (same ? ", file whole" : ", FILE DIFFERS")).c_str(), extract, goal);
     }
     fs::remove_all(dir);
     return 0;
