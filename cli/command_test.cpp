@@ -32,6 +32,7 @@ std::string result_line(const FileOutcome& file)
     const std::vector<uint32_t>& missing = file.missing_parts;
     switch (file.outcome) {
     case CheckOutcome::ok: return filled(tr("%s: ok"), {name});
+    case CheckOutcome::incompatible:  // not told apart yet
     case CheckOutcome::damaged: return filled(tr("%s: damaged"), {name});
     case CheckOutcome::wrong_password: return filled(tr("%s: wrong password"), {name});
     case CheckOutcome::no_password: return filled(tr("%s: enciphered, no password given"), {name});

@@ -23,6 +23,7 @@ enum class CheckOutcome {
     no_password,     // enciphered with a password, and none was given
     versions_mixed,  // parts of another version of the file have its name, and this one
                      // misses parts
+    incompatible,    // the rect lacks VERSION_1: this program does not read it
 };
 
 // The block of a rect as the checks use it: none when the rect has none;

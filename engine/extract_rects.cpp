@@ -1188,8 +1188,9 @@ ExtractionReport ExtractionSet::add_picture(FoundRectList& rects)
             FoundRect& rect = rects[i];
             if (!unhidden(rect)) {
                 // Low bits that cannot be gathered: the header was changed.
-                if (rect.header.flags & VERSION_1)
-                    add_outcome(run.report, rect.names, CheckOutcome::damaged);
+                add_outcome(run.report, rect.names,
+                            (rect.header.flags & VERSION_1) ? CheckOutcome::damaged
+                                                            : CheckOutcome::incompatible);
                 continue;
             }
             if (!is_part(rect.header) && refused_for_stubs(run, rects, rect))
