@@ -32,7 +32,6 @@ std::string result_line(const FileOutcome& file)
     const std::vector<uint32_t>& missing = file.missing_parts;
     switch (file.outcome) {
     case CheckOutcome::ok: return filled(tr("%s: ok"), {name});
-    case CheckOutcome::incompatible:  // not told apart yet
     case CheckOutcome::damaged: return filled(tr("%s: damaged"), {name});
     case CheckOutcome::wrong_password: return filled(tr("%s: wrong password"), {name});
     case CheckOutcome::no_password: return filled(tr("%s: enciphered, no password given"), {name});
@@ -42,6 +41,8 @@ std::string result_line(const FileOutcome& file)
     case CheckOutcome::versions_mixed:
         // As extract says it.
         return versions_mixed_text(file.name, file.versions, missing);
+    case CheckOutcome::incompatible:
+        return filled(tr("%s: not of this program's version, cannot be read"), {name});
     case CheckOutcome::unchecked: break;
     }
     return filled(tr("%s: no check stored"), {name});

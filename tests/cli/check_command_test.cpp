@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ protected:
         std::string bmp = slurp(at("damaged.txt.bmp"));
         bmp[bmp.size() / 2] ^= 0x01;
         write_text(at("damaged.txt.bmp"), bmp);
+        // other.txt's flags without VERSION_1 (bit 12 of the 16-bit field at
+        // byte 10 of the rect): a rect this program does not read.
+        write_text(at("other.txt"), letters(300, 9));
+        ASSERT_EQ(run("hide -q --format bmp other.txt").status, 0);
+        std::optional<RgbPicture> other = read_bmp(at("other.txt.bmp"));
+        ASSERT_TRUE(other);
+        other->rgb[11] &= ~0x10;
+        const std::vector<uint8_t> encoded =
+            bmp_files::encode(other->width, other->height, other->rgb.data());
+        write_text(at("other.txt.bmp"), std::string(encoded.begin(), encoded.end()));
     }
 
     // A second version of big.bin (other bytes, as many parts) hidden as
@@ -117,6 +128,7 @@ TEST_F(CheckCommand, TellsEachFilesOutcomeAndExitsWithOneUnlessAllHold)
         {"secret.txt.png", "secret.txt: enciphered, no password given\n", 1},
         {"damaged.txt.bmp", "damaged.txt: damaged\n", 1},
         {"old.txt.png", "old.txt: no check stored\n", 0},
+        {"other.txt.bmp", "other.txt: not of this program's version, cannot be read\n", 1},
         {"-p bad old.txt.png", "old.txt: no check stored\n", 0},
         {"big.bin0.png", "big.bin: parts 1, 2, 3, 4, 5, 6 missing\n", 1},
         {"big.bin3.png", "big.bin: parts 0, 1, 2, 4, 5, 6 missing\n", 1},
@@ -133,6 +145,10 @@ TEST_F(CheckCommand, TellsEachFilesOutcomeAndExitsWithOneUnlessAllHold)
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
     }
     EXPECT_EQ(names_in(at(".")), before) << "test writes nothing";
+    // extract gives nothing of a rect this program does not read either.
+    const ToolRun other = run("extract -q -d out other.txt.bmp");
+    EXPECT_EQ(other.status, 1) << other.err;
+    EXPECT_FALSE(fs::exists(at("out/other.txt")));
 }
 
 TEST_F(CheckCommand, ALastPartMissingIsNamed)
