@@ -90,6 +90,26 @@ TEST_F(Tool, HideThenExtractGivesTheFileBackWithTheLogOnStandardOutput)
     EXPECT_NE(extract.out.find("data.bin extracted with success...\n"), std::string::npos);
 }
 
+// A picture of more than 1 MiB holds its data in several IDAT chunks, which
+// the decoder joins in the file's own bytes: the file comes back whole from
+// a picture read from disk on each thread count, and from standard input.
+TEST_F(Tool, APictureWhoseDataSpansSeveralChunksGivesItsFileBack)
+{
+    const std::string data = random_text(2500000, 11);
+    write_file(at("big.bin"), data);
+    ASSERT_EQ(run("hide -q --max-width 1000 --max-height 1000 big.bin").status, 0);
+    for (const char* jobs : {"1", "2"}) {
+        const std::string out = std::string("out") + jobs;
+        const ToolRun extract =
+            run("extract -q -j " + std::string(jobs) + " -d " + out + " big.bin.png");
+        EXPECT_EQ(extract.status, 0) << extract.err;
+        EXPECT_TRUE(slurp(at(out + "/big.bin")) == data) << out;
+    }
+    const ToolRun piped = run("extract -q -d piped -", slurp(at("big.bin.png")));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(slurp(at("piped/big.bin")) == data);
+}
+
 TEST_F(Tool, EachPictureIsExtractedOnItsOwnWithEach)
 {
     write_file(at("data.bin"), random_text(15000, 2));
