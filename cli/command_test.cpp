@@ -124,6 +124,9 @@ void print_test_help(FILE* out)
             "  NAME: wrong password        the password does not give the file back\n"
             "  NAME: parts 3, 6 missing    pictures of the split file were not given\n"
             "  NAME: no check stored       a picture made without checksums\n"
+            "Parts of two versions of one name (a file hidden again) are told in extract's\n"
+            "words, once a version. A rect this program does not read gives \"NAME: not of\n"
+            "this program's version, cannot be read\".\n"
             "\n"
             "  -p, --password-file FILE  the password, as for extract\n"
             "  --join                lay all pictures side by side into one picture first, as\n"
@@ -133,8 +136,8 @@ void print_test_help(FILE* out)
             "  -h, --help            this text\n"
             "\n"
             "Exit status: 0 every file is ok or has no check stored, 1 a file is damaged,\n"
-            "enciphered with another password or misses parts, or a picture holds none,\n"
-            "2 usage error or a picture that cannot be read.\n")));
+            "enciphered with another password, misses parts or cannot be read, or a\n"
+            "picture holds none, 2 usage error or a picture that cannot be read.\n")));
 }
 
 int run_test(int argc, char** argv)
