@@ -11,7 +11,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
-import { browsers, outsideRequests, startSite, top } from './page_session.mjs';
+import {
+  browsers, hideChosenFile, madePictures, outsideRequests, settledHideStatus, startSite, top,
+} from './page_session.mjs';
 
 const tool = process.env.GRAVULON_TOOL || join(top, 'build/native/cli/gravulon');
 
@@ -81,32 +83,20 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
   // status the page settles on.
   async function hide(name, bytes, how) {
     const { page } = session;
-    await page.$eval('#hide-status', (line) => { line.textContent = ''; });
-    if (how === 'drop') {
-      await page.evaluate((file) => {
-        const data = new DataTransfer();
-        data.items.add(new File([Uint8Array.from(file.bytes)], file.name));
-        const target = document.getElementById('hide');
-        for (const type of ['dragover', 'drop'])
-          target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
-      }, { name, bytes: Array.from(bytes) });
-    } else {
+    if (how !== 'drop') {
       const path = join(folder, name);
       writeFileSync(path, bytes);
-      await (await page.$('#hide-file')).uploadFile(path);
+      return hideChosenFile(page, path);
     }
-    const settled = await page.waitForFunction(() => {
-      const line = document.getElementById('hide-status').textContent;
-      return line !== '' && !line.startsWith('Fabrication') ? line : false;
-    }, { timeout: 120000 });
-    return settled.jsonValue();
-  }
-
-  // The links of #made: {name, bytes} of the blob each leads to.
-  async function madePictures() {
-    const links = await session.page.$$eval('#made a', (anchors) => Promise.all(anchors.map(async (a) => (
-      { name: a.download, base64: await window.linkedBytes(a.href) }))));
-    return links.map((link) => ({ name: link.name, bytes: Buffer.from(link.base64 ?? '', 'base64') }));
+    await page.$eval('#hide-status', (line) => { line.textContent = ''; });
+    await page.evaluate((file) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(file.bytes)], file.name));
+      const target = document.getElementById('hide');
+      for (const type of ['dragover', 'drop'])
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, { name, bytes: Array.from(bytes) });
+    return settledHideStatus(page);
   }
 
   // What the tool takes out of `pictures`, in a folder of its own.
@@ -154,7 +144,7 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
         await session.page.click('#hide-for-screens');
       assert.equal(await hide(c.name, c.bytes, c.how),
                    `${c.pictures.length} image(s) faite(s) depuis ${c.name}`);
-      const pictures = await madePictures();
+      const pictures = await madePictures(session.page);
       assert.deepEqual(pictures.map((picture) => picture.name), c.pictures);
       // Pixel for pixel what the tool makes (both write every row with filter 0).
       const fromTool = hideWithTool(c);
@@ -175,7 +165,7 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
 
   test('a picture made in the page, shown by the browser at 150 %, still gives its file', async () => {
     assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
-    const [picture] = await madePictures();
+    const [picture] = await madePictures(session.page);
     // The browser draws the picture scaled and smoothed, as a page on a
     // screen at 150 % shows it, and the capture of that is what the tool
     // gets.
@@ -202,7 +192,7 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     await session.page.waitForFunction(() => document.getElementById('hide-status').textContent !== '');
     assert.equal(await session.page.$eval('#hide-status', (line) => line.textContent),
                  'énorme.iso est trop gros pour la page (300 Mo, 256 Mo au plus)');
-    assert.equal((await madePictures()).length, 0);
+    assert.equal((await madePictures(session.page)).length, 0);
     assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
   });
 
@@ -217,19 +207,19 @@ for (const browser of browsers) describe(`${browser}: Cacher un fichier`, () => 
     await page.waitForFunction(() => !document.getElementById('hide-status').textContent.startsWith('Fabrication'));
     assert.equal(await page.$eval('#hide-status', (line) => line.textContent), 'Arrêté : aucune image de long.bin');
     assert.equal(await page.$eval('#hide-stop', (button) => button.hidden), true);
-    assert.equal((await madePictures()).length, 0);
+    assert.equal((await madePictures(session.page)).length, 0);
     assert.equal(await hide('notes.txt', text, 'choose'), '1 image(s) faite(s) depuis notes.txt');
   });
 
   test('a picture of a name Windows refuses is offered under one it takes', async () => {
     assert.equal(await hide('nul.txt', text, 'choose'), '1 image(s) faite(s) depuis nul.txt');
-    const pictures = await madePictures();
+    const pictures = await madePictures(session.page);
     assert.deepEqual(pictures.map((picture) => picture.name), ['_nul.txt.png']);
     assert.ok(readFileSync(join(extractWithTool(pictures, ''), 'nul.txt')).equals(text));
   });
 
   test('an empty file is said to hold nothing to hide', async () => {
     assert.equal(await hide('vide.txt', Buffer.alloc(0), 'choose'), 'vide.txt est vide : rien à cacher');
-    assert.equal((await madePictures()).length, 0);
+    assert.equal((await madePictures(session.page)).length, 0);
   });
 });

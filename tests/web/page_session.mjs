@@ -236,6 +236,31 @@ export async function linkedFiles(page) {
   return linkBytes(page, '#files a');
 }
 
+// Waits until "Cacher un fichier" has said how its file went (neither empty
+// nor "Fabrication des images...") and gives that.
+export async function settledHideStatus(page) {
+  const settled = await page.waitForFunction(() => {
+    const line = document.getElementById('hide-status').textContent;
+    return line !== '' && !line.startsWith('Fabrication') ? line : false;
+  }, { timeout: 120000 });
+  return settled.jsonValue();
+}
+
+// Chooses the file at `path` in "Cacher un fichier", as a user does (the
+// page stores the file under the name the path ends with), and gives the
+// status the page settles on.
+export async function hideChosenFile(page, path) {
+  await page.$eval('#hide-status', (line) => { line.textContent = ''; });
+  await (await page.$('#hide-file')).uploadFile(path);
+  return settledHideStatus(page);
+}
+
+// The links of #made in their order, each {name, bytes} of the picture a
+// user who clicks it gets (bytes null: the link leads nowhere).
+export async function madePictures(page) {
+  return linkBytes(page, '#made a');
+}
+
 // Presses "Tout enregistrer" and gives the archive the page links to then.
 export async function savedArchive(page) {
   const before = await page.$eval('#archive', (link) => link.href);
