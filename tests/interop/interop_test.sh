@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Every name of names.sh hidden by each hider (the Linux tool,
-# gravulon-cli.exe, the hiding engine as the desktop program builds it) and
-# extracted by each reader (the Linux tool, gravulon-cli.exe, the desktop
-# program driven through its open dialog): the one file written has the name
-# and the bytes that were hidden.
+# gravulon-cli.exe, the hiding engine as the desktop program builds it, the
+# web page in Chromium) and extracted by each reader (the Linux tool,
+# gravulon-cli.exe, the desktop program driven through its open dialog, the
+# web page): the one file written has the name and the bytes that were
+# hidden.
 # Environment: GRAVULON_SOURCE_DIR, GRAVULON_LINUX_TOOL, GRAVULON_CLI_EXE,
 # GRAVULON_ENGINE_HIDER, GRAVULON_EXE, GRAVULON_DESKTOP_READER. Exits 77
-# (skipped) when the Linux tool is not built.
+# (skipped) when the Linux tool is not built; the page's rows are skipped,
+# with a line that says why, when the page or the page tests' driver is not
+# there.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export GRAVULON_WINE_RUN=$GRAVULON_SOURCE_DIR/scripts/wine-run
@@ -17,9 +20,20 @@ if [ ! -x "$GRAVULON_LINUX_TOOL" ]; then
   exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_page; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# One browser for the whole run.
+page_skip=$(page_missing)
+if [ -n "$page_skip" ]; then
+  echo "SKIP: the web page's rows and columns: $page_skip"
+elif start_page "$work/page.log"; then
+  hiders+=(page)
+  readers+=(page)
+else
+  fail "the page's driver did not start: $(cat "$work/page.log")"
+fi
 
 for i in "${!interop_names[@]}"; do
   name=${interop_names[$i]}
@@ -45,7 +59,9 @@ for i in "${!interop_names[@]}"; do
   done
 done
 
+stop_page
 if [ "$failures" -ne 0 ]; then
+  [ -s "$work/page.log" ] && { echo "The page's driver said:"; cat "$work/page.log"; }
   echo "$failures failure(s)"
   exit 1
 fi

@@ -70,5 +70,62 @@ extract_with_desktop() {
   done
 }
 
+# The web page, through page_driver.mjs running as the coprocess PAGE (see
+# start_page): "Cacher un fichier" makes the pictures, the page's file
+# chooser reads them. The driver names a fault in one line, shown here.
+hide_with_page() {
+  ask_page hide "$1" "$2" "$3"
+}
+
+extract_with_page() {
+  ask_page extract "$1" "$2"
+}
+
+# ask_page FIELD...: one request to the page's driver, its fields split by
+# tabs; succeeds when the driver answers "ok".
+ask_page() {
+  local IFS=$'\t' answer
+  if ! { printf '%s\n' "$*" >&"${PAGE[1]:-}" && IFS= read -r answer <&"${PAGE[0]:-}"; } 2>/dev/null; then
+    answer="fail the page's driver has ended"
+  fi
+  [ "$answer" = ok ] && return 0
+  echo "page: ${answer#fail }"
+  return 1
+}
+
+# Why the page cannot take part in this run, or nothing when it can.
+page_missing() {
+  local top=$GRAVULON_SOURCE_DIR
+  if [ ! -f "$top/build/web/index.html" ]; then
+    echo "the page is not built ($top/build/web): scripts/build web"
+  elif [ ! -d "$top/tests/web/node_modules/puppeteer-core" ] || ! command -v node >/dev/null; then
+    echo "the page tests' driver is not installed ($top/tests/web/node_modules): scripts/test-web"
+  elif [ -z "${CHROMIUM:-}" ] && ! command -v chromium >/dev/null; then
+    echo "no Chromium: scripts/install-deps"
+  fi
+}
+
+# start_page LOG: starts the page's driver as the coprocess PAGE, its errors
+# into LOG, and waits until its browser is up; fails when it does not come up.
+# stop_page ends its input, on which it closes the browser, and waits for it.
+page_pid=""
+start_page() {
+  local ready=""
+  coproc PAGE { exec node "$GRAVULON_SOURCE_DIR/tests/interop/page_driver.mjs" 2>"$1"; }
+  page_pid=$PAGE_PID
+  IFS= read -r ready <&"${PAGE[0]:-}" 2>/dev/null
+  [ "$ready" = ready ]
+}
+
+stop_page() {
+  [ -n "$page_pid" ] || return 0
+  if [ -n "${PAGE[1]:-}" ]; then
+    local input=${PAGE[1]}
+    exec {input}>&-
+  fi
+  wait "$page_pid" 2>/dev/null
+  page_pid=""
+}
+
 hiders=(linux windows_tool desktop_engine)
 readers=(linux windows_tool desktop)
