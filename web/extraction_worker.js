@@ -87,14 +87,14 @@ function setRoom(bytes) {
   Module.setOutputBudget(bytes);
 }
 
+// The picture file goes into room the engine gives up to its decoder.
 function decode(picture) {
   const bytes = new Uint8Array(picture);
-  const pointer = copyIn(bytes, false);
+  const pointer = address(Module._page_picture_file(bytes.length));
   if (pointer === 0)
     return outOfMemory;
-  const channels = Module._page_decode_picture(pointer, bytes.length);
-  Module._free(pointer);
-  return channels;
+  Module.HEAPU8.set(bytes, pointer);
+  return Module._page_decode_picture();
 }
 
 // The engine's PageDiagnosis: six 32-bit fields in order.

@@ -37,6 +37,10 @@ constexpr uint64_t page_max_pixels = soil_standin::image_library_max_pixels;
 
 HeldPicture held;
 bool held_is_jpeg = false;
+// The picture file the worker copies in (page_picture_file), given up to the
+// decoder by page_decode_picture: a PNG's data is joined in place, and the
+// file freed once inflated.
+std::vector<uint8_t> picture_file;
 
 // Where the engine's files go: a folder of its memory
 // (engine/files_in_memory.h), emptied after each call.
@@ -191,15 +195,29 @@ int refusal_result(const soil_standin::DecodedPicture& picture, const uint8_t* b
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int page_decode_picture(const uint8_t* bytes, size_t length)
+EMSCRIPTEN_KEEPALIVE uint8_t* page_picture_file(size_t length)
 {
     held = HeldPicture();
-    held_is_jpeg = is_jpeg(bytes, length);
+    picture_file = std::vector<uint8_t>();
+    // Never a null address, even for an empty file: null says no memory.
+    picture_file.reserve(std::max<size_t>(length, 1));
+    picture_file.resize(length);
+    return picture_file.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int page_decode_picture()
+{
+    held = HeldPicture();
     last_claim = soil_standin::ClaimedSize();
+    // What is asked of the file's first bytes once the decoder has it.
+    const size_t kept = std::min<size_t>(picture_file.size(), 32);
+    const std::vector<uint8_t> start(picture_file.begin(), picture_file.begin() + kept);
+    held_is_jpeg = is_jpeg(start.data(), start.size());
     soil_standin::DecodedPicture picture =
-        soil_standin::decode_picture(bytes, length, 3, page_max_pixels);
+        soil_standin::decode_given_up_picture(std::move(picture_file), 3, page_max_pixels);
+    picture_file = std::vector<uint8_t>();
     if (picture.failure != soil_standin::DecodeFailure::none)
-        return refusal_result(picture, bytes, length);
+        return refusal_result(picture, start.data(), start.size());
     if (picture.width <= 0 || picture.height <= 0)
         return page_not_a_picture;
     held.rgb = std::move(picture.pixels);

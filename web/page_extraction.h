@@ -28,11 +28,14 @@ constexpr int page_not_a_picture = 0;
 constexpr int page_out_of_memory = -1;
 constexpr int page_too_large = -2;  // more pixels than the page decodes: see page_claimed_*
 
-// Decodes `length` bytes of a picture file (only read, not kept) into held RGB
-// pixels. Returns the picture's own channel count (1 grey, 2 grey and alpha,
-// 3 colour, 4 colour and alpha; the pixels are RGB in every case), or one of
+// Room for a picture file of `length` bytes, which the worker copies in
+// before page_decode_picture; it lets the held picture go.
+uint8_t* page_picture_file(size_t length);
+// Decodes the picture file copied in (and lets it go) into held RGB pixels.
+// Returns the picture's own channel count (1 grey, 2 grey and alpha, 3
+// colour, 4 colour and alpha; the pixels are RGB in every case), or one of
 // the results above, the held picture then being none.
-int page_decode_picture(const uint8_t* bytes, size_t length);
+int page_decode_picture();
 // Lets the held picture go without extracting from it.
 void page_release_picture();
 // The size the last picture's header claimed (0 x 0 when it was not read).
