@@ -5,24 +5,20 @@
 // sides take (every stored payload and the whole file), in this process.
 // Goal: the check under 5 % of hide and of extract. The figures are printed
 // after the runs.
+#include "bench/process_runs.h"
 #include "bench/ratio_reporter.h"
 #include "engine/checksum.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -31,42 +27,15 @@ namespace fs = std::filesystem;
 constexpr size_t file_size = 64u << 20;
 constexpr size_t part_room = 3 * 1024 * 1023;  // a 1024 x 1024 picture's payload
 
-struct Place {
-    fs::path dir;
-    Place()
-    {
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
-        dir = base / ("gravulon-checksum-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    ~Place()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-};
-
-const Place& place()
+const ScratchFolder& place()
 {
-    static const Place p;
+    static const ScratchFolder p("gravulon-checksum-bench-" + std::to_string(::getpid()));
     return p;
 }
 
-const std::string& random_bytes()
+const std::string& file_bytes()
 {
-    static const std::string bytes = [] {
-        std::mt19937_64 engine(23);
-        std::string s(file_size, '\0');
-        for (size_t i = 0; i < s.size(); i += 8) {
-            const uint64_t v = engine();
-            for (size_t b = 0; b < 8; ++b)
-                s[i + b] = static_cast<char>(v >> (8 * b));
-        }
-        return s;
-    }();
+    static const std::string bytes = random_bytes(file_size, 23);
     return bytes;
 }
 
@@ -74,28 +43,10 @@ const std::string& input_file()
 {
     static const std::string path = [] {
         const std::string p = place().at("random.bin");
-        std::ofstream(p, std::ios::binary) << random_bytes();
+        std::ofstream(p, std::ios::binary) << file_bytes();
         return p;
     }();
     return path;
-}
-
-int run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Setting {
@@ -121,14 +72,14 @@ std::vector<std::string> hide_args(const Setting& s)
 void BM_ToolHide(benchmark::State& state, Setting s)
 {
     for (auto _ : state)
-        if (run(hide_args(s)) != 0)
+        if (run_process(hide_args(s)).status != 0)
             state.SkipWithError("hide failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file_size));
 }
 
 void BM_ToolExtract(benchmark::State& state, Setting s)
 {
-    if (run(hide_args(s)) != 0) {
+    if (run_process(hide_args(s)).status != 0) {
         state.SkipWithError("hide failed");
         return;
     }
@@ -138,7 +89,7 @@ void BM_ToolExtract(benchmark::State& state, Setting s)
         args.push_back(e.path().string());
     std::sort(args.begin() + 7, args.end());
     for (auto _ : state)
-        if (run(args) != 0)
+        if (run_process(args).status != 0)
             state.SkipWithError("extract failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file_size));
 }
@@ -147,7 +98,7 @@ void BM_ToolExtract(benchmark::State& state, Setting s)
 // by part) and the whole file.
 void BM_ChecksumsAlone(benchmark::State& state)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(random_bytes().data());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file_bytes().data());
     for (auto _ : state) {
         uint64_t parts = 0;
         for (size_t at = 0; at < file_size; at += part_room)

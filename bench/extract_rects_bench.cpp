@@ -142,10 +142,8 @@ void print_ratios(const RatioReporter& reporter)
         std::printf("\n%s time / memchr time on the same picture:\n", measured + 3);
         for (int which = 0; which < 3; ++which) {
             const std::string arg = "/" + std::to_string(which);
-            const double time = reporter.time(measured + arg);
-            const double pass = reporter.time("BM_memchr" + arg);
-            if (time > 0 && pass > 0)
-                std::printf("  %-16s %.2f\n", picture_names[which], time / pass);
+            if (const double r = reporter.ratio(measured + arg, "BM_memchr" + arg); r > 0)
+                std::printf("  %-16s %.2f\n", picture_names[which], r);
         }
     }
 }

@@ -3,5 +3,6 @@
 # pictures against the engine's scan alone.
 if(TARGET gravulon_cli_core AND NOT CMAKE_CROSSCOMPILING)
   add_executable(hiding_bench hiding_bench.cpp)
-  target_link_libraries(hiding_bench PRIVATE gravulon_cli_core gravulon_test_support benchmark::benchmark)
+  target_link_libraries(hiding_bench PRIVATE bench_process_runs gravulon_cli_core
+    gravulon_test_support benchmark::benchmark)
 endif()

@@ -5,6 +5,7 @@
 // file), against the engine's scan alone over the same side-by-side picture.
 // Goals: hiding at most 2 x the plain write, whole extraction at most 3 x the
 // scan. The ratios are printed after the runs.
+#include "bench/process_runs.h"
 #include "bench/ratio_reporter.h"
 #include "cli/picture_files.h"
 #include "encoder/hide_driver.h"
@@ -53,24 +54,8 @@ const Bytes& input()
     return bytes;
 }
 
-// In memory-backed /dev/shm when there is one: the measure is of the work
-// and the write calls, not of a shared disk's moods.
-fs::path bench_folder()
-{
-    std::error_code ec;
-    const fs::path shm = "/dev/shm";
-    return (fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) / "gravulon-hiding-bench";
-}
-
-struct Place {
-    fs::path dir = bench_folder();
-    Place()
-    {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        set_log_sink(&discard_log, nullptr);
-    }
-    ~Place() { fs::remove_all(dir); }
+struct Place : ScratchFolder {
+    Place() : ScratchFolder("gravulon-hiding-bench") { set_log_sink(&discard_log, nullptr); }
 };
 
 Place& place()

@@ -7,8 +7,8 @@ if(TARGET png_decoder AND TARGET gravulon_cli AND TARGET gravulon_rect_fixture
   add_executable(png_decode_bench png_decode_bench.cpp screenshot_pages.cpp)
   target_include_directories(png_decode_bench PRIVATE ${PROJECT_SOURCE_DIR})
   target_include_directories(png_decode_bench SYSTEM PRIVATE ${GRAVULON_STB_INCLUDE_DIR})
-  target_link_libraries(png_decode_bench PRIVATE png_decoder gravulon_engine gravulon_cli_core
-    gravulon_rect_fixture PkgConfig::LIBDEFLATE benchmark::benchmark)
+  target_link_libraries(png_decode_bench PRIVATE bench_process_runs png_decoder gravulon_engine
+    gravulon_cli_core gravulon_rect_fixture PkgConfig::LIBDEFLATE benchmark::benchmark)
   target_compile_definitions(png_decode_bench PRIVATE
     GRAVULON_TOOL="$<TARGET_FILE:gravulon_cli>"
     GRAVULON_DECODE_ONLY="$<TARGET_FILE:gravulon_decode_only>")

@@ -9,6 +9,7 @@
 //   and the extraction's peak memory (goal <= 35 MiB);
 // - the scan over the decoded screenshot against memchr over its bytes.
 // The figures are printed after the runs.
+#include "bench/process_runs.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screenshot_pages.h"
 #include "engine/log.h"
@@ -17,17 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,20 +32,13 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path& bench_folder()
 {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
-        return base / ("gravulon-png-bench-" + std::to_string(::getpid()));
-    }();
+    static const fs::path dir = scratch_path("gravulon-png-bench-" + std::to_string(::getpid()));
     return dir;
 }
 
@@ -78,43 +66,12 @@ void BM_Fast(benchmark::State& state, const ScreenshotFile* shot)
     }
 }
 
-struct ProcessRun {
-    double seconds = 0;
-    long max_rss_kib = 0;
-    int status = -1;
-};
-
-ProcessRun run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun r;
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        r.max_rss_kib = usage.ru_maxrss;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
-}
-
 long peak_kib[2];  // the largest peak memory of each process benchmark: stb, extract
 
 void BM_StbDecodeOnlyProcess(benchmark::State& state, const std::string* picture)
 {
     for (auto _ : state) {
-        const ProcessRun r = run({GRAVULON_DECODE_ONLY, *picture});
+        const ProcessRun r = run_process({GRAVULON_DECODE_ONLY, *picture});
         if (r.status != 0)
             state.SkipWithError("the decode-only process failed");
         peak_kib[0] = std::max(peak_kib[0], r.max_rss_kib);
@@ -128,7 +85,8 @@ void BM_ExtractTheScreenshot(benchmark::State& state, const std::string* picture
         state.PauseTiming();
         fs::remove_all(out);
         state.ResumeTiming();
-        const ProcessRun r = run({GRAVULON_TOOL, "extract", "-q", "-d", out.string(), *picture});
+        const ProcessRun r =
+            run_process({GRAVULON_TOOL, "extract", "-q", "-d", out.string(), *picture});
         if (r.status != 0)
             state.SkipWithError("the extraction failed");
         peak_kib[1] = std::max(peak_kib[1], r.max_rss_kib);
@@ -219,20 +177,16 @@ void print_figures(const Screenshots& shots, const RatioReporter& reporter)
     if (count > 0)
         std::printf("geometric mean %.2f (%.2f to %.2f) over %d pictures\n",
                     std::exp(log_sum / count), least, most, count);
-    const double stb_process = reporter.time("BM_StbDecodeOnlyProcess");
-    const double extract = reporter.time("BM_ExtractTheScreenshot");
-    if (stb_process > 0 && extract > 0)
+    if (const double r = reporter.ratio("BM_ExtractTheScreenshot", "BM_StbDecodeOnlyProcess");
+        r > 0)
         std::printf(
             "extract of the screenshot holding %d rects / decoding it alone with "
             "stb_image: %.2f (goal <= 0.5)\n",
-            shots.rects, extract / stb_process);
+            shots.rects, r);
     std::printf("peak memory: extract %.1f MiB (goal <= 35), stb_image decode-only %.1f MiB\n",
                 double(peak_kib[1]) / 1024, double(peak_kib[0]) / 1024);
-    const double scan = reporter.time("BM_ScanRects");
-    const double memchr_time = reporter.time("BM_MemchrOverThePixels");
-    if (scan > 0 && memchr_time > 0)
-        std::printf("scan of the decoded screenshot / memchr over its bytes: %.2f\n",
-                    scan / memchr_time);
+    if (const double r = reporter.ratio("BM_ScanRects", "BM_MemchrOverThePixels"); r > 0)
+        std::printf("scan of the decoded screenshot / memchr over its bytes: %.2f\n", r);
 }
 
 std::vector<uint8_t> read_file(const std::string& path)

@@ -29,6 +29,14 @@ public:
         return 0;
     }
 
+    // time(numerator) / time(denominator), each the first benchmark whose
+    // name starts so; 0 when either did not run.
+    double ratio(const std::string& numerator, const std::string& denominator) const
+    {
+        const double above = time(numerator), below = time(denominator);
+        return above > 0 && below > 0 ? above / below : 0;
+    }
+
 private:
     std::map<std::string, double> times_;
 };

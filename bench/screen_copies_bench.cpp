@@ -112,11 +112,8 @@ int main(int argc, char** argv)
     capture(0);  // built before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.time("BM_extract_capture/0");
-    const double scaled = reporter.time("BM_extract_capture/1");
-    if (plain > 0 && scaled > 0)
-        std::printf("\ncapture at 150 %% / capture at 100 %%: %.2f (goal: at most 1.5)\n",
-                    scaled / plain);
+    if (const double r = reporter.ratio("BM_extract_capture/1", "BM_extract_capture/0"); r > 0)
+        std::printf("\ncapture at 150 %% / capture at 100 %%: %.2f (goal: at most 1.5)\n", r);
     benchmark::Shutdown();
     return 0;
 }

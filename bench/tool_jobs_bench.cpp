@@ -6,6 +6,7 @@
 // reach if they shared nothing). The ratios are printed after the runs.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "bench/capture_picture.h"
+#include "bench/process_runs.h"
 #include "bench/ratio_reporter.h"
 #include "encoder/rect_layout.h"
 #include "engine/log.h"
@@ -30,13 +31,6 @@ constexpr int page_count = 16;
 constexpr int page_width = 3840;
 constexpr int page_height = 2160;
 constexpr int rects_per_page = 6;
-
-fs::path bench_folder()
-{
-    std::error_code ec;
-    const fs::path shm = "/dev/shm";
-    return (fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) / "gravulon-jobs-bench";
-}
 
 // Lays rect `rect`'s pixels onto the page with its top left at (x, y).
 void place(std::vector<uint8_t>& page, const FoundRect& rect, int x, int y)
@@ -70,21 +64,17 @@ void write_page(int k, const fs::path& path)
         std::abort();
 }
 
-struct Pages {
-    fs::path dir = bench_folder();
+struct Pages : ScratchFolder {
     std::string arguments;  // the pages, for the command line
-    Pages()
+    Pages() : ScratchFolder("gravulon-jobs-bench")
     {
         set_log_sink(&discard_log, nullptr);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         for (int k = 0; k < page_count; ++k) {
             const fs::path path = dir / ("page" + std::to_string(k) + ".png");
             write_page(k, path);
             arguments += " '" + path.string() + "'";
         }
     }
-    ~Pages() { fs::remove_all(dir); }
 };
 
 Pages& pages()
@@ -172,20 +162,18 @@ int main(int argc, char** argv)
     pages();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double one = reporter.time("BM_ExtractSixteenPages/1/");
     for (const int jobs : {2, 4, 8}) {
-        const double many = reporter.time("BM_ExtractSixteenPages/" + std::to_string(jobs) + "/");
-        if (one > 0 && many > 0)
-            std::printf("-j %d: %.2f x as fast as -j 1%s\n", jobs, one / many,
+        const std::string many = "BM_ExtractSixteenPages/" + std::to_string(jobs) + "/";
+        if (const double r = reporter.ratio("BM_ExtractSixteenPages/1/", many); r > 0)
+            std::printf("-j %d: %.2f x as fast as -j 1%s\n", jobs, r,
                         jobs == 8 ? " (goal: at least 6.5)" : "");
     }
-    const double eight = reporter.time("BM_ExtractSixteenPages/8/");
-    const double apart = reporter.time("BM_EightProcessesOfTwoPages");
-    if (eight > 0 && apart > 0)
+    if (const double r = reporter.ratio("BM_EightProcessesOfTwoPages", "BM_ExtractSixteenPages/8/");
+        r > 0)
         std::printf(
             "-j 8 against eight processes of two pages: %.0f %% of their speed "
             "(goal: at least 90 %%)\n",
-            100 * apart / eight);
+            100 * r);
     benchmark::Shutdown();
     return 0;
 }

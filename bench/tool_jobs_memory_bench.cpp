@@ -7,23 +7,17 @@
 // pictures.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "bench/capture_picture.h"
+#include "bench/process_runs.h"
 #include "encoder/rect_layout.h"
 
 #include <stb/stb_image_write.h>
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,14 +26,6 @@ namespace fs = std::filesystem;
 constexpr int picture_count = 64;
 constexpr int side = 2048;
 constexpr size_t file_bytes = 2000000;
-
-fs::path bench_folder()
-{
-    std::error_code ec;
-    const fs::path shm = "/dev/shm";
-    return (fs::is_directory(shm, ec) ? shm : fs::temp_directory_path()) /
-           "gravulon-jobs-memory-bench";
-}
 
 // Picture k: the capture with the rect of "fileK.bin" (random bytes) at its
 // top left.
@@ -64,13 +50,10 @@ void write_picture(int k, const std::vector<uint8_t>& capture, const fs::path& p
         std::abort();
 }
 
-struct Pictures {
-    fs::path dir = bench_folder();
+struct Pictures : ScratchFolder {
     std::vector<std::string> paths;
-    Pictures()
+    Pictures() : ScratchFolder("gravulon-jobs-memory-bench")
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         const std::vector<uint8_t> capture = capture_picture(side, side);
         for (int k = 0; k < picture_count; ++k) {
             const fs::path path = dir / ("picture" + std::to_string(k) + ".png");
@@ -78,7 +61,6 @@ struct Pictures {
             paths.push_back(path.string());
         }
     }
-    ~Pictures() { fs::remove_all(dir); }
 };
 
 Pictures& pictures()
@@ -91,23 +73,8 @@ Pictures& pictures()
 // failed).
 double peak_mib_of_run(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, GRAVULON_TOOL, &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    const ProcessRun r = run_process(args);
+    return r.status == 0 ? double(r.max_rss_kib) / 1024.0 : -1;
 }
 
 void BM_ExtractSixtyFourPictures(benchmark::State& state)

@@ -6,7 +6,7 @@ if(TARGET gravulon_cli AND TARGET gravulon_rect_fixture AND NOT CMAKE_CROSSCOMPI
   target_include_directories(gravulon_decode_only SYSTEM PRIVATE ${GRAVULON_STB_INCLUDE_DIR})
   add_executable(tool_speed_bench tool_speed_bench.cpp)
   target_include_directories(tool_speed_bench PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(tool_speed_bench PRIVATE gravulon_cli_core gravulon_rect_fixture
+  target_link_libraries(tool_speed_bench PRIVATE bench_process_runs gravulon_cli_core gravulon_rect_fixture
     benchmark::benchmark)
   target_compile_definitions(tool_speed_bench PRIVATE
     GRAVULON_TOOL="$<TARGET_FILE:gravulon_cli>"

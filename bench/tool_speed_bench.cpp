@@ -11,27 +11,22 @@
 //   (goals < 1 s and < 256 MiB).
 // The figures are printed after the runs.
 #include "bench/paste_capture.h"
+#include "bench/process_runs.h"
 #include "bench/ratio_reporter.h"
 #include "cli/picture_files.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,45 +35,15 @@ namespace fs = std::filesystem;
 constexpr size_t random_size = 64u << 20;
 constexpr size_t text_size = 8u << 20;
 
-struct Place {
-    fs::path dir;
-    Place()
-    {
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
-        dir = base / ("gravulon-tool-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    ~Place()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-};
-
-const Place& place()
+const ScratchFolder& place()
 {
-    static const Place p;
+    static const ScratchFolder p("gravulon-tool-bench-" + std::to_string(::getpid()));
     return p;
 }
 
 void write_whole(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string random_bytes()
-{
-    std::mt19937_64 engine(14);
-    std::string s(random_size, '\0');
-    for (size_t i = 0; i < s.size(); i += 8) {
-        const uint64_t v = engine();
-        for (size_t b = 0; b < 8; ++b)
-            s[i + b] = static_cast<char>(v >> (8 * b));
-    }
-    return s;
 }
 
 // English-like text: words of a small vocabulary in lines of 60 to 80
@@ -115,7 +80,7 @@ const Files& files()
 {
     static const Files f = [] {
         Files made{place().at("random.bin"), place().at("text.txt"), place().at("page.png")};
-        write_whole(made.random, random_bytes());
+        write_whole(made.random, random_bytes(random_size, 14));
         write_whole(made.text, text_bytes());
         const TestPicture page = paste_capture();
         if (write_picture_file(made.page.c_str(), PictureFormat::png, page.width, page.height,
@@ -124,39 +89,6 @@ const Files& files()
         return made;
     }();
     return f;
-}
-
-struct ProcessRun {
-    double seconds = 0;
-    long max_rss_kib = 0;
-    int status = -1;
-};
-
-// Runs `args` (args[0] a path or a name on PATH), standard output and error
-// to /dev/null unless `out` names a file for standard output.
-ProcessRun run(const std::vector<std::string>& args, const std::string& out = "/dev/null")
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun r;
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        r.max_rss_kib = usage.ru_maxrss;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
 }
 
 void clear_outputs()
@@ -176,7 +108,7 @@ void time_command(benchmark::State& state, const std::vector<std::string>& args,
         state.PauseTiming();
         clear_outputs();
         state.ResumeTiming();
-        const ProcessRun r = run(args, out);
+        const ProcessRun r = run_process(args, out);
         if (r.status != 0)
             state.SkipWithError("the command failed");
     }
@@ -233,11 +165,12 @@ uint64_t folder_bytes(const std::string& dir)
 double png_share_of_bmp()
 {
     clear_outputs();
-    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().text});
+    run_process(
+        {GRAVULON_TOOL, "hide", "--overwrite", "-q", "-d", place().at("pics"), files().text});
     const uint64_t png = folder_bytes(place().at("pics"));
     clear_outputs();
-    run({GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d", place().at("pics"),
-         files().text});
+    run_process({GRAVULON_TOOL, "hide", "--overwrite", "-q", "--format", "bmp", "-d",
+                 place().at("pics"), files().text});
     const uint64_t bmp = folder_bytes(place().at("pics"));
     clear_outputs();
     std::printf("text file of %zu bytes: PNG pictures %llu bytes, BMP pictures %llu bytes\n",
@@ -256,8 +189,8 @@ void hostile_pictures()
             if (e.path().extension() == ".md")
                 continue;
             clear_outputs();
-            const ProcessRun r =
-                run({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), e.path().string()});
+            const ProcessRun r = run_process(
+                {GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), e.path().string()});
             if (r.seconds > worst_time.seconds) {
                 worst_time = r;
                 slowest = e.path().filename().string();
@@ -285,26 +218,20 @@ int main(int argc, char** argv)
     hostile_pictures();
     files();
     clear_outputs();
-    run({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), files().page});
+    run_process({GRAVULON_TOOL, "extract", "-q", "-d", place().at("out"), files().page});
     const auto found =
         std::distance(fs::directory_iterator(place().at("out")), fs::directory_iterator());
     std::printf("the page gives %ld files (20 planted)\n", static_cast<long>(found));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double cp = reporter.time("BM_CpOf"), gzip = reporter.time("BM_Gzip1"),
-                 bmp = reporter.time("BM_HideTheRandomFileAsBmp"),
-                 png = reporter.time("BM_HideTheRandomFileAsPng"),
-                 decode = reporter.time("BM_DecodeThePage"),
-                 extract = reporter.time("BM_ExtractThePage");
-    if (cp > 0)
-        std::printf("hide of 64 MiB as BMP / cp: %.2f (goal <= 2)\n", bmp / cp);
-    if (gzip > 0)
-        std::printf("hide of 64 MiB as PNG / gzip -1: %.2f (goal <= 1.5)\n", png / gzip);
+    if (const double r = reporter.ratio("BM_HideTheRandomFileAsBmp", "BM_CpOf"); r > 0)
+        std::printf("hide of 64 MiB as BMP / cp: %.2f (goal <= 2)\n", r);
+    if (const double r = reporter.ratio("BM_HideTheRandomFileAsPng", "BM_Gzip1"); r > 0)
+        std::printf("hide of 64 MiB as PNG / gzip -1: %.2f (goal <= 1.5)\n", r);
     std::printf("PNG pictures of a text file / its BMP pictures: %.0f %% (goal <= 60 %%)\n",
                 100 * png_share_of_bmp());
-    if (decode > 0)
-        std::printf("extract of the 3840 x 2160 page / decoding it alone: %.2f (goal <= 1.2)\n",
-                    extract / decode);
+    if (const double r = reporter.ratio("BM_ExtractThePage", "BM_DecodeThePage"); r > 0)
+        std::printf("extract of the 3840 x 2160 page / decoding it alone: %.2f (goal <= 1.2)\n", r);
     benchmark::Shutdown();
     return 0;
 }
