@@ -11,15 +11,11 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { choosePictures, startSite, top } from '../tests/web/page_session.mjs';
+import { startSite, top } from '../tests/web/page_session.mjs';
+import { median, showTimes, timeChoice } from './page_timing.mjs';
 
 const runs = Number(process.argv[2] || 9);
 const rects = 20;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 function buildReferencePage() {
   const out = join(top, 'build/web-stb');
@@ -31,27 +27,6 @@ function buildReferencePage() {
                          `-DGRAVULON_WEB_OUT=${out}`], { cwd: top, env, stdio: 'ignore' });
   execFileSync('cmake', ['--build', tree, '-j', '8'], { cwd: top, env, stdio: 'ignore' });
   return out;
-}
-
-// One choice of the picture, timed inside the page.
-async function pageRun(page, picture) {
-  await page.evaluate((count) => {
-    window.benchDone = new Promise((resolve) => {
-      const chooser = document.getElementById('pictures');
-      const files = document.getElementById('files');
-      let start = 0;
-      chooser.addEventListener('change', () => { start = performance.now(); }, { once: true, capture: true });
-      const watch = new MutationObserver(() => {
-        if (start !== 0 && files.querySelectorAll('a').length === count) {
-          watch.disconnect();
-          resolve(performance.now() - start);
-        }
-      });
-      watch.observe(files, { childList: true, subtree: true });
-    });
-  }, rects);
-  await choosePictures(page, [picture]);
-  return page.evaluate(() => window.benchDone);
 }
 
 // Both pages open at once, timed by turns after a warm-up each, so that a
@@ -68,7 +43,7 @@ async function pagesMilliseconds(folders, picture) {
     const times = folders.map(() => []);
     for (let i = 0; i <= runs; ++i) {
       for (let k = 0; k < sessions.length; ++k) {
-        const elapsed = await pageRun(sessions[k].page, picture);
+        const elapsed = await timeChoice(sessions[k].page, picture, rects);
         if (i > 0)
           times[k].push(elapsed);
       }
@@ -87,10 +62,9 @@ try {
   const reference = buildReferencePage();
   const [fast, stb] = await pagesMilliseconds([join(top, 'build/web'), reference], picture);
   const ratio = median(fast) / median(stb);
-  const show = (times) => times.map((t) => t.toFixed(1)).join(' ');
   console.log(`picture: 3840 x 2160 Chromium screenshot, ${rects} rects, ${runs} runs each after a warm-up`);
-  console.log(`page, fast PNG decoder:  median ${median(fast).toFixed(1)} ms  (${show(fast)})`);
-  console.log(`page, stb_image:         median ${median(stb).toFixed(1)} ms  (${show(stb)})`);
+  console.log(`page, fast PNG decoder:  median ${median(fast).toFixed(1)} ms  (${showTimes(fast)})`);
+  console.log(`page, stb_image:         median ${median(stb).toFixed(1)} ms  (${showTimes(stb)})`);
   console.log(`ratio: ${ratio.toFixed(2)} (goal: at most 0.65) ${ratio <= 0.65 ? 'met' : 'NOT met'}`);
 } finally {
   rmSync(work, { recursive: true });

@@ -13,14 +13,10 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startSite, top } from '../tests/web/page_session.mjs';
+import { median } from './page_timing.mjs';
 
 const runs = Number(process.argv[2] || 3);
 const tool = join(top, 'build/native/cli/gravulon');
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 function treeText(size) {
   const files = execFileSync('git', ['ls-files', '*.cpp', '*.h', '*.md', '*.js', '*.mjs'],

@@ -11,15 +11,11 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { choosePictures, startSite, top } from '../tests/web/page_session.mjs';
+import { startSite, top } from '../tests/web/page_session.mjs';
+import { median, showTimes, timeChoice } from './page_timing.mjs';
 
 const runs = Number(process.argv[2] || 7);
 const rects = 20;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 function toolMilliseconds(picture, work) {
   const tool = join(top, 'build/native/cli/gravulon');
@@ -37,34 +33,13 @@ function toolMilliseconds(picture, work) {
   return times;
 }
 
-// One choice of the picture, timed inside the page.
-async function pageRun(page, picture) {
-  await page.evaluate((count) => {
-    window.benchDone = new Promise((resolve) => {
-      const chooser = document.getElementById('pictures');
-      const files = document.getElementById('files');
-      let start = 0;
-      chooser.addEventListener('change', () => { start = performance.now(); }, { once: true, capture: true });
-      const watch = new MutationObserver(() => {
-        if (start !== 0 && files.querySelectorAll('a').length === count) {
-          watch.disconnect();
-          resolve(performance.now() - start);
-        }
-      });
-      watch.observe(files, { childList: true, subtree: true });
-    });
-  }, rects);
-  await choosePictures(page, [picture]);
-  return page.evaluate(() => window.benchDone);
-}
-
 async function pageMilliseconds(picture) {
   const site = await startSite('chromium');
   try {
     const session = await site.open();
     const times = [];
     for (let i = 0; i <= runs; ++i) {
-      const elapsed = await pageRun(session.page, picture);
+      const elapsed = await timeChoice(session.page, picture, rects);
       if (i > 0)
         times.push(elapsed);
     }
@@ -81,10 +56,9 @@ try {
   const tool = toolMilliseconds(picture, work);
   const page = await pageMilliseconds(picture);
   const ratio = median(page) / median(tool);
-  const show = (times) => times.map((t) => t.toFixed(1)).join(' ');
   console.log(`picture: 3840 x 2160 PNG, ${rects} rects, ${runs} runs each after a warm-up`);
-  console.log(`gravulon extract:  median ${median(tool).toFixed(1)} ms  (${show(tool)})`);
-  console.log(`web page:          median ${median(page).toFixed(1)} ms  (${show(page)})`);
+  console.log(`gravulon extract:  median ${median(tool).toFixed(1)} ms  (${showTimes(tool)})`);
+  console.log(`web page:          median ${median(page).toFixed(1)} ms  (${showTimes(page)})`);
   console.log(`ratio: ${ratio.toFixed(2)} (goal: at most 2.00) ${ratio <= 2 ? 'met' : 'NOT met'}`);
 } finally {
   rmSync(work, { recursive: true });
