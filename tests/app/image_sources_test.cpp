@@ -539,6 +539,18 @@ TEST_F(ImageSources, CancellingTheOpenFileDialogChangesNothing)
     EXPECT_EQ(status(), "before");
 }
 
+// The number of entries of combo box `id` once the dialog has filled it
+// (it does so as it starts); 0 when it stays empty for 10 s.
+LRESULT filled_count(HWND dialog, int id)
+{
+    const DWORD start = GetTickCount();
+    LRESULT count = 0;
+    while ((count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0)) <= 0 &&
+           GetTickCount() - start < 10000)
+        Sleep(20);
+    return count;
+}
+
 TEST_F(ImageSources, OpenFileDialogOffersPicturesThenEveryFile)
 {
     std::vector<std::string> choices;
@@ -547,9 +559,8 @@ TEST_F(ImageSources, OpenFileDialogOffersPicturesThenEveryFile)
             HWND open = wait_for_dialog(open_title);
             if (!open)
                 return;
-            Sleep(200);
             const int types = 0x470;  // the file-type box
-            const LRESULT count = SendDlgItemMessageA(open, types, CB_GETCOUNT, 0, 0);
+            const LRESULT count = filled_count(open, types);
             for (LRESULT i = 0; i < count; ++i) {
                 char text[256] = {};
                 SendDlgItemMessageA(open, types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));

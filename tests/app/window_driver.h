@@ -28,7 +28,7 @@ MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms = 10000)
 
 // Picks `path` in the open-file dialog with this title as a user does: the
 // folder typed into the file-name box (control 0x47C) and opened, then the
-// file name and OK. True when the dialog was found.
+// file name and OK. True when the dialog came and went.
 bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 10000);
 // The same with the folder and the file name apart, the name in wide
 // characters (a name the program's code page cannot spell).

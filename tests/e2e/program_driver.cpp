@@ -2,6 +2,7 @@
 
 #include "shared/resource_ids.h"
 #include "tests/e2e/scenario_files.h"
+#include "tests/support/open_dialog_driver.h"
 
 void type_into(HWND edit, const std::string& text)
 {
@@ -20,16 +21,10 @@ bool choose_in_file_dialog(DWORD process, const char* title, const std::string& 
     if (!dialog)
         return false;
     const size_t cut = windows_path.find_last_of('\\');
-    // The dialog fills its controls after it shows; give it a moment.
-    Sleep(300);
-    if (cut != std::string::npos) {
-        SetDlgItemTextA(dialog, 0x47C, windows_path.substr(0, cut).c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        Sleep(400);
-    }
-    SetDlgItemTextA(dialog, 0x47C, windows_path.substr(cut + 1).c_str());
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    return window_gone(dialog);
+    if (cut == std::string::npos)
+        return choose_in_open_dialog(dialog, "", windows_path, timeout_ms);
+    return choose_in_open_dialog(dialog, windows_path.substr(0, cut), windows_path.substr(cut + 1),
+                                 timeout_ms);
 }
 
 Program::~Program()

@@ -57,6 +57,7 @@ void click_button(HWND button);
 
 // Fills the open or save dialog of `process` with this title as a user does:
 // the folder typed into the file-name box (control 0x47C) and opened, then
-// the file name and OK. False when no such dialog came.
+// the file name and OK. False when no such dialog came, or it did not open
+// the folder or did not close.
 bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
                            DWORD timeout_ms = 15000);
