@@ -176,8 +176,7 @@ TEST_F(MainDialog, EnigmeOpensTheRiddleWhichEscapeDoesNotClose)
             HWND riddle = wait_for_dialog("Enigme ={)");
             if (!(opened = riddle != nullptr))
                 return;
-            PostMessageA(riddle, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-            Sleep(200);
+            handle_command(riddle, MAKEWPARAM(IDCANCEL, 0));
             open_after_escape = IsWindowVisible(riddle);
             PostMessageA(riddle, WM_CLOSE, 0, 0);
             wait_until_gone(riddle);
@@ -223,9 +222,10 @@ void drive_vote_dialog(VoteSession* s)
     s->open_after_refusals = IsWindowVisible(vote);
     PostMessageA(vote, WM_CLOSE, 0, 0);
     s->close_attempt = answer_message_box("Petit malin...");
-    PostMessageA(vote, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-    PostMessageA(vote, WM_COMMAND, MAKEWPARAM(IDC_VOTE_YES, 1), 0);
-    Sleep(300);
+    // Neither may open a box: one that did would hold its command until it
+    // is answered, and show below.
+    handle_command(vote, MAKEWPARAM(IDCANCEL, 0), 2000);
+    handle_command(vote, MAKEWPARAM(IDC_VOTE_YES, 1), 2000);
     s->open_after_escape = IsWindowVisible(vote);
     s->box_after_escape = !no_dialog("Merci !") || !no_dialog("Petit malin...");
     PostMessageA(vote, WM_COMMAND, MAKEWPARAM(IDC_VOTE_YES, BN_CLICKED), 0);

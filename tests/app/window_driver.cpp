@@ -20,6 +20,13 @@ bool no_dialog(const char* caption)
 
 bool wait_until_gone(HWND window, DWORD timeout_ms) { return window_gone(window, timeout_ms); }
 
+bool handle_command(HWND dialog, WPARAM command, DWORD timeout_ms)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(dialog, WM_COMMAND, command, 0, SMTO_NORMAL, timeout_ms, &result) !=
+           0;
+}
+
 MessageBoxSeen answer_message_box(const char* caption, DWORD timeout_ms)
 {
     return answer_box(GetCurrentProcessId(), caption, timeout_ms);

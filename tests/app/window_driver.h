@@ -35,6 +35,12 @@ bool choose_file(const char* title, const std::string& path, DWORD timeout_ms = 
 bool choose_file(const char* title, const std::string& folder, const std::wstring& name,
                  DWORD timeout_ms = 10000);
 
+// Sends `dialog` the command `command` (notification code in the high word)
+// and returns once its procedure has handled it, so that what follows sees
+// what the command did. False when it has not after `timeout_ms` (it opened
+// a modal window, say).
+bool handle_command(HWND dialog, WPARAM command, DWORD timeout_ms = 10000);
+
 // Runs `actions` on its own thread; the destructor waits for it.
 class Actor {
 public:

@@ -323,7 +323,8 @@ TEST_F(FileExtraction, CancellingTheOpenDialogChangesNothing)
     ASSERT_NE(dialog, nullptr);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(window_gone(dialog));
-    Sleep(300);
+    // The program has left the command's handler once it takes the next message.
+    EXPECT_TRUE(wait_for_posted_messages(program.control(IDC_FROM_FILE)));
     EXPECT_EQ(program.status(), running_status);
     EXPECT_TRUE(files_in(folder).empty());
     quit_program();

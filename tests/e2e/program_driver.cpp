@@ -14,6 +14,19 @@ void type_into(HWND edit, const std::string& text)
 
 void click_button(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+bool wait_for_posted_messages(HWND button, DWORD timeout_ms)
+{
+    // A thread takes its posted messages first come, first served.
+    PostMessageA(button, BM_SETSTATE, TRUE, 0);
+    const DWORD start = GetTickCount();
+    bool lit = false;
+    while (!(lit = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) &&
+           GetTickCount() - start < timeout_ms)
+        Sleep(20);
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+    return lit;
+}
+
 bool choose_in_file_dialog(DWORD process, const char* title, const std::string& windows_path,
                            DWORD timeout_ms)
 {

@@ -54,6 +54,11 @@ private:
 // delivers it), after selecting and erasing what it held.
 void type_into(HWND edit, const std::string& text);
 void click_button(HWND button);
+// Returns once the program has handled the messages posted to the windows
+// of `button`'s thread before this call (posted keys, say): a highlight
+// posted to the button behind them has come on. Takes the highlight off
+// again; false when it did not come within `timeout_ms`.
+bool wait_for_posted_messages(HWND button, DWORD timeout_ms = 15000);
 
 // Fills the open or save dialog of `process` with this title as a user does:
 // the folder typed into the file-name box (control 0x47C) and opened, then

@@ -187,7 +187,7 @@ TEST_F(Riddle, LolClosesItWithATeaseAndEscapeDoesNothing)
     ASSERT_NE(riddle, nullptr);
     PostMessageA(GetDlgItem(riddle, IDC_ANSWER), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     PostMessageA(GetDlgItem(riddle, IDC_ANSWER), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    Sleep(500);
+    EXPECT_TRUE(wait_for_posted_messages(GetDlgItem(riddle, IDC_LOL)));
     EXPECT_TRUE(IsWindowVisible(riddle)) << "Escape closed the riddle";
     EXPECT_EQ(program.status(), running_status);
 

@@ -67,7 +67,7 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
     // Escape arrives as the cancel command, which does nothing.
     PostMessageA(GetDlgItem(vote, IDC_VOTE_YES), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     PostMessageA(GetDlgItem(vote, IDC_VOTE_YES), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    Sleep(500);
+    EXPECT_TRUE(wait_for_posted_messages(GetDlgItem(vote, IDC_VOTE_NO)));
     EXPECT_TRUE(IsWindowVisible(vote));
 
     click_button(GetDlgItem(vote, IDC_VOTE_NO));
