@@ -9,13 +9,19 @@
 # GRAVULON_ENGINE_HIDER, GRAVULON_EXE, GRAVULON_DESKTOP_READER. Exits 77
 # (skipped) when the Linux tool is not built; the page's rows are skipped,
 # with a line that says why, when the page or the page tests' driver is not
-# there.
+# there. In CI (CI=true), which builds every tree first, either is a failure:
+# there a missing piece is a broken set-up, not a reason to check less.
+in_ci() { [ "${CI:-}" = "true" ]; }
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export GRAVULON_WINE_RUN=$GRAVULON_SOURCE_DIR/scripts/wine-run
 export LANGUAGE= LC_ALL=C.UTF-8
 source "$here/names.sh"
 if [ ! -x "$GRAVULON_LINUX_TOOL" ]; then
+  if in_ci; then
+    echo "FAIL: the Linux tool is not built ($GRAVULON_LINUX_TOOL)"
+    exit 1
+  fi
   echo "SKIP: the Linux tool is not built ($GRAVULON_LINUX_TOOL): scripts/build native"
   exit 77
 fi
@@ -26,7 +32,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # One browser for the whole run.
 page_skip=$(page_missing)
-if [ -n "$page_skip" ]; then
+if [ -n "$page_skip" ] && in_ci; then
+  fail "the web page's rows and columns cannot run: $page_skip"
+elif [ -n "$page_skip" ]; then
   echo "SKIP: the web page's rows and columns: $page_skip"
 elif start_page "$work/page.log"; then
   hiders+=(page)
