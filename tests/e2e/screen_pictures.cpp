@@ -17,6 +17,10 @@
 
 namespace {
 
+// The colour background alone gives thousands of colours over the view; a
+// blank or frozen view has a handful.
+constexpr size_t many_colours = 500;
+
 bool inside(const RECT& r, int x, int y)
 {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -174,12 +178,21 @@ RECT client_on_screen(HWND window)
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+TestPicture screenshot_once_drawn(const RECT& view, DWORD timeout_ms)
+{
+    const DWORD start = GetTickCount();
+    TestPicture shot = root_window_screenshot();
+    while (!shot.rgb.empty() && colours_inside(shot, view) <= many_colours &&
+           GetTickCount() - start < timeout_ms) {
+        Sleep(50);
+        shot = root_window_screenshot();
+    }
+    return shot;
+}
+
 void expect_animation(const TestPicture& first, const TestPicture& second, const RECT& view,
                       const std::string& when)
 {
-    // The colour background alone gives thousands of colours over the view;
-    // a blank or frozen view has a handful.
-    constexpr size_t many_colours = 500;
     const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
     EXPECT_GT(colours_inside(first, view), many_colours) << when << ": the view is blank";
     EXPECT_GT(colours_inside(second, view), many_colours) << when << ": the view is blank";

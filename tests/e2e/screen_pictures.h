@@ -37,6 +37,11 @@ double likeness(const TestPicture& shown, const TestPicture& picture);
 // The screen rectangle of a window's client area.
 RECT client_on_screen(HWND window);
 
+// A screenshot once `view` shows the display's frames (many colours, not a
+// flat grey or black), taken again every 50 ms up to `timeout_ms`; the
+// last one when it never does.
+TestPicture screenshot_once_drawn(const RECT& view, DWORD timeout_ms = 15000);
+
 // The display animating as a person sees it in two screenshots taken about
 // half a second apart: many colours in `view` (not a flat grey or black) in
 // both, and a good part of it changed between them.

@@ -60,8 +60,7 @@ TEST_P(StartUp, ShowsItsTitleStatusAndAnAnimatedDisplayInItsFrame)
     // What a person sees: half a second apart, the view holds many colours
     // and has moved on, and nothing else on the screen has (the password
     // field's caret may blink).
-    Sleep(500);
-    const TestPicture first = root_window_screenshot();
+    const TestPicture first = screenshot_once_drawn(view);
     Sleep(500);
     const TestPicture second = root_window_screenshot();
     ASSERT_FALSE(first.rgb.empty()) << "no screenshot of the root window (is ImageMagick there?)";

@@ -20,7 +20,7 @@ constexpr const char* riddle_title = "Enigme ={)";
 void expect_animation_seen(HWND display, const std::string& name)
 {
     const RECT view = client_on_screen(display);
-    const TestPicture first = root_window_screenshot();
+    const TestPicture first = screenshot_once_drawn(view);
     Sleep(500);
     const TestPicture second = root_window_screenshot();
     ASSERT_FALSE(first.rgb.empty()) << "no screenshot of the root window";
@@ -35,17 +35,13 @@ using UnderAWindowManager = ProgramScenario;
 TEST_F(UnderAWindowManager, AnimatesInTheDialogAndAgainAfterTheVoteDialog)
 {
     start_program();
-    Sleep(500);
     expect_animation_seen(program.display(), "openbox-start-up");
 
     program.click(IDC_HEROES);
     HWND vote = wait_for_window(program.process_id(), "#32770", vote_title);
     ASSERT_NE(vote, nullptr);
-    Sleep(500);
     // While the dialog's own loop runs no frame is drawn, but the part of the
     // view it leaves uncovered keeps the last frame, not black.
-    const TestPicture with_vote = root_window_screenshot();
-    save_screenshot(with_vote, "openbox-vote-dialog");
     RECT covered{};
     GetWindowRect(vote, &covered);
     const RECT view = client_on_screen(program.display());
@@ -53,6 +49,8 @@ TEST_F(UnderAWindowManager, AnimatesInTheDialogAndAgainAfterTheVoteDialog)
     if (covered.top > view.top && covered.top < view.bottom)
         uncovered.bottom = covered.top;
     ASSERT_GT(uncovered.bottom - uncovered.top, 20) << "the vote dialog covers the whole view";
+    const TestPicture with_vote = screenshot_once_drawn(uncovered);
+    save_screenshot(with_vote, "openbox-vote-dialog");
     EXPECT_GT(colours_inside(with_vote, uncovered), 500u)
         << "the view is blank behind the vote dialog";
     click_button(GetDlgItem(vote, IDC_VOTE_YES));
