@@ -53,17 +53,26 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
     EXPECT_TRUE(files_in(folder).empty()) << "nothing is written where the program started";
 
     // The picture fills the view from the next frame on, behind the logo and
-    // the scroller, which hide a changing part of it: the best of a few
-    // frames is taken. Upside down, the picture must look unlike the view.
+    // the scroller, which hide a changing part of it: frames are taken until
+    // the best of them shows it (15 s at most). Upside down, the picture must
+    // look unlike the view.
     TestPicture upside_down = cover;
     for (int y = 0; y < cover.height; ++y)
         std::copy_n(&cover.rgb[size_t(cover.height - 1 - y) * cover.width * 3],
                     size_t(cover.width) * 3, &upside_down.rgb[size_t(y) * cover.width * 3]);
+    constexpr double least_likeness = 0.35, least_gain = 0.3;
+    const double earlier = likeness(before, cover);
     double shown = -1, flipped = -1;
     TestPicture best;
-    for (int shot = 0; shot < 3; ++shot) {
-        Sleep(300);
+    const auto seen_right = [&] {
+        return shown > least_likeness && shown > earlier + least_gain &&
+               flipped < shown - least_gain;
+    };
+    const DWORD start = GetTickCount();
+    while (!seen_right() && GetTickCount() - start < 15000) {
         const TestPicture screen = root_window_screenshot();
+        if (screen.rgb.empty())
+            break;
         const double alike = likeness(view_of(screen, program.display()), cover);
         if (alike > shown) {
             shown = alike;
@@ -72,12 +81,11 @@ TEST_F(FileExtraction, WritesTheFilesBesideThePictureAndShowsIt)
         }
     }
     save_screenshot(best, "picture-shown-after-extraction");
-    const double earlier = likeness(before, cover);
     std::printf("likeness of the view to the picture: %.2f before, %.2f after (upside down %.2f)\n",
                 earlier, shown, flipped);
-    EXPECT_GT(shown, 0.35);
-    EXPECT_GT(shown, earlier + 0.3);
-    EXPECT_LT(flipped, shown - 0.3) << "the picture shows upside down";
+    EXPECT_GT(shown, least_likeness);
+    EXPECT_GT(shown, earlier + least_gain);
+    EXPECT_LT(flipped, shown - least_gain) << "the picture shows upside down";
 
     quit_program();
 }

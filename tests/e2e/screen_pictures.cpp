@@ -190,12 +190,33 @@ TestPicture screenshot_once_drawn(const RECT& view, DWORD timeout_ms)
     return shot;
 }
 
+namespace {
+
+// A good part of the view changed: a twentieth of its pixels.
+bool moved_on(const TestPicture& first, const TestPicture& second, const RECT& view)
+{
+    const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
+    return differences_inside(first, second, view) > view_pixels / 20;
+}
+
+}  // namespace
+
+void wait_for_view_to_change(const RECT& view, DWORD timeout_ms)
+{
+    const DWORD start = GetTickCount();
+    const TestPicture reference = root_window_screenshot();
+    while (!reference.rgb.empty() && GetTickCount() - start < timeout_ms) {
+        Sleep(50);
+        const TestPicture now = root_window_screenshot();
+        if (now.rgb.empty() || moved_on(reference, now, view))
+            return;
+    }
+}
+
 void expect_animation(const TestPicture& first, const TestPicture& second, const RECT& view,
                       const std::string& when)
 {
-    const size_t view_pixels = size_t(view.right - view.left) * (view.bottom - view.top);
     EXPECT_GT(colours_inside(first, view), many_colours) << when << ": the view is blank";
     EXPECT_GT(colours_inside(second, view), many_colours) << when << ": the view is blank";
-    EXPECT_GT(differences_inside(first, second, view), view_pixels / 20)
-        << when << ": the view stands still";
+    EXPECT_TRUE(moved_on(first, second, view)) << when << ": the view stands still";
 }

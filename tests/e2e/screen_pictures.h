@@ -42,6 +42,10 @@ RECT client_on_screen(HWND window);
 // last one when it never does.
 TestPicture screenshot_once_drawn(const RECT& view, DWORD timeout_ms = 15000);
 
+// Returns once a good part of `view` on screen has changed from what it
+// showed at the call (the display drew again), or after `timeout_ms`.
+void wait_for_view_to_change(const RECT& view, DWORD timeout_ms = 15000);
+
 // The display animating as a person sees it in two screenshots taken about
 // half a second apart: many colours in `view` (not a flat grey or black) in
 // both, and a good part of it changed between them.

@@ -80,9 +80,10 @@ TEST_P(VoteDialog, ClosesOnlyThroughItsApprovingButton)
     EXPECT_TRUE(window_gone(vote)) << "the vote dialog stayed after the thanks";
     EXPECT_EQ(program.status(), running_status);
 
-    // The animation goes on where the dialog was.
-    Sleep(300);
+    // The animation goes on where the dialog was: once the view has been
+    // drawn again, it moves on.
     const RECT view = client_on_screen(program.display());
+    wait_for_view_to_change(view);
     const TestPicture first = root_window_screenshot();
     Sleep(500);
     const TestPicture second = root_window_screenshot();

@@ -56,7 +56,7 @@ TEST_F(UnderAWindowManager, AnimatesInTheDialogAndAgainAfterTheVoteDialog)
     click_button(GetDlgItem(vote, IDC_VOTE_YES));
     EXPECT_TRUE(answer_box(program.process_id(), "Merci !").found);
     EXPECT_TRUE(window_gone(vote));
-    Sleep(300);
+    wait_for_view_to_change(client_on_screen(program.display()));
     expect_animation_seen(program.display(), "openbox-after-the-vote-dialog");
     quit_program();
 }
