@@ -151,6 +151,8 @@ ssize_t read_from(void* cookie, char* data, size_t size)
         return 0;
     const size_t left = file->bytes.size() - std::min(reading->at, file->bytes.size());
     const size_t count = std::min(size, left);
+    if (count == 0)
+        return 0;  // an empty file has no bytes to copy from
     std::memcpy(data, file->bytes.data() + reading->at, count);
     reading->at += count;
     return static_cast<ssize_t>(count);
