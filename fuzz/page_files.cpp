@@ -49,7 +49,8 @@ void place_file(Reader& in)
     const size_t at = in.pos;
     in.take(std::min(length, in.size - in.pos));
     FileHandle file = create_new_file(std::string(folder_path) + "/" + name);
-    if (!file || (in.pos > at && std::fwrite(in.data + at, 1, in.pos - at, file.get()) != in.pos - at))
+    if (!file ||
+        (in.pos > at && std::fwrite(in.data + at, 1, in.pos - at, file.get()) != in.pos - at))
         __builtin_trap();
 }
 
