@@ -1,8 +1,8 @@
 'use strict';
 // What both of the page's workers need to load their engine compiled to
-// WebAssembly: an instantiateWasm for the runtime's Module that fetches
-// `file` whatever type the server gives it, and says so ({aborted: true} to
-// the page) when it cannot be had (the runtime's own loader would wait for
+// WebAssembly: the runtime's Module, whose instantiateWasm fetches `file`
+// whatever type the server gives it, and says so ({aborted: true} to the
+// page) when it cannot be had (the runtime's own loader would wait for
 // ever).
 
 function engineLoader(file) {
@@ -17,5 +17,22 @@ function engineLoader(file) {
       .then((result) => receiveInstance(result.instance))
       .catch(() => postMessage({ aborted: true }));
     return {};
+  };
+}
+
+// The Module a worker sets before loading its engine's runtime: the engine
+// prints nothing, {ready: true} goes to the page once the engine is loaded
+// and {aborted: true} when the runtime gives up.
+function engineModule(file) {
+  return {
+    print() {},
+    printErr() {},
+    onRuntimeInitialized() {
+      postMessage({ ready: true });
+    },
+    instantiateWasm: engineLoader(file),
+    onAbort() {
+      postMessage({ aborted: true });
+    },
   };
 }

@@ -26,19 +26,9 @@
 
 importScripts('engine_loading.js');
 
-var Module = {
-  print() {},
-  printErr() {},
-  onRuntimeInitialized() {
-    postMessage({ ready: true });
-  },
-  instantiateWasm: engineLoader('gravulon.wasm'),
-  // The runtime gave up while starting; during a run the failing call throws
-  // as well, and that run ends as 'crashed'.
-  onAbort() {
-    postMessage({ aborted: true });
-  },
-};
+// The runtime gives up ({aborted: true}) while starting; during a run the
+// failing call throws as well, and that run ends as 'crashed'.
+var Module = engineModule('gravulon.wasm');
 importScripts('gravulon.js');
 
 const notAPicture = 0;     // page_not_a_picture

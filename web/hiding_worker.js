@@ -18,18 +18,9 @@
 
 importScripts('engine_loading.js');
 
-var Module = {
-  print() {},
-  printErr() {},
-  onRuntimeInitialized() {
-    postMessage({ ready: true });
-  },
-  instantiateWasm: engineLoader('gravulon_hide.wasm'),
-  // An allocation past the memory's maximum ends the engine here.
-  onAbort() {
-    postMessage({ aborted: true });
-  },
-};
+// An allocation past the memory's maximum ends the engine here, and the
+// runtime says so ({aborted: true}).
+var Module = engineModule('gravulon_hide.wasm');
 importScripts('gravulon_hide.js');
 
 const folder = '/made';
