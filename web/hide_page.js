@@ -8,7 +8,7 @@
 // pictures are made for screens unless the user unticks it: each then
 // carries a copy of its rect that a capture of a scaled screen still
 // gives back.
-import { toCp1252 } from './cp1252.js';
+import { carriesFiles, downloadItem, passwordOf } from './page_controls.js';
 import { windowsSafeName } from './windows_names.js';
 
 // The largest file the page hides: read whole into the engine's memory,
@@ -49,16 +49,8 @@ function clearMade() {
 }
 
 function offerPicture(picture) {
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([picture.data], { type: 'image/png' }));
-  link.download = windowsSafeName(picture.name);
-  link.textContent = link.download;
-  const size = document.createElement('span');
-  size.className = 'size';
-  size.textContent = ' (' + picture.data.length.toLocaleString('fr-FR') + ' octets)';
-  const item = document.createElement('li');
-  item.append(link, size);
-  made.append(item);
+  const address = URL.createObjectURL(new Blob([picture.data], { type: 'image/png' }));
+  made.append(downloadItem(windowsSafeName(picture.name), address, picture.data.length).item);
 }
 
 // Runs the hiding worker on one file: its answer, 'out_of_memory' when the
@@ -111,7 +103,7 @@ async function hideFile(file) {
       status.textContent = failureText('unreadable', file.name);
       return;
     }
-    const key = password.value === '' ? null : toCp1252(password.value);
+    const key = passwordOf(password);
     const request = { name: file.name, file: bytes, password: key, forScreens: forScreens.checked };
     const answer = await runWorker(request, [bytes], onProgress);
     if (answer.outcome !== 'made') {
@@ -126,10 +118,6 @@ async function hideFile(file) {
     chooser.disabled = false;
     stopButton.hidden = true;
   }
-}
-
-function carriesFiles(event) {
-  return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
 }
 
 stopButton.addEventListener('click', () => stopWork?.());

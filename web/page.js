@@ -2,7 +2,8 @@
 // on the page or from a pasted image (Ctrl+V anywhere); each goes, as the
 // bytes of its file, to the engine in the worker, and every file it gives
 // back becomes a download link. Nothing leaves the machine.
-import { fromCp1252, toCp1252 } from './cp1252.js';
+import { fromCp1252 } from './cp1252.js';
+import { carriesFiles, downloadItem, passwordOf, sizeText } from './page_controls.js';
 import { extractionReport, status } from './status_texts.js';
 import { windowsSafeName } from './windows_names.js';
 import { zipArchive } from './zip_writer.js';
@@ -36,12 +37,6 @@ const archiveLink = document.getElementById('archive');
 
 function setStatus(text) {
   statusLine.textContent = text;
-}
-
-// The password as the desktop program reads its field: the whole text, or
-// none when the field is empty.
-function readPassword() {
-  return password.value === '' ? null : toCp1252(password.value);
 }
 
 // --- The engine's worker -------------------------------------------------
@@ -182,10 +177,6 @@ function clearResults() {
   saveAll.disabled = true;
 }
 
-function sizeText(bytes) {
-  return ' (' + bytes.toLocaleString('fr-FR') + ' octets)';
-}
-
 // A list item for a new file, or the one of the file it replaces brought up
 // to date: the list grows as pictures come, and is never built again.
 function offerFile(name, data) {
@@ -197,15 +188,7 @@ function offerFile(name, data) {
     previous.size.textContent = sizeText(data.length);
     return null;
   }
-  const link = document.createElement('a');
-  link.setAttribute('href', notYetMade);
-  link.download = name;
-  link.textContent = name;
-  const size = document.createElement('span');
-  size.className = 'size';
-  size.textContent = sizeText(data.length);
-  const item = document.createElement('li');
-  item.append(link, size);
+  const { item, link, size } = downloadItem(name, notYetMade, data.length);
   extracted.set(name, { name, data, url: null, link, size });
   keptBytes += data.length;
   return item;
@@ -410,7 +393,7 @@ function showProgress(index, count) {
 // their files on the status line.
 async function extractPictures(sources) {
   clearResults();
-  const passwordBytes = readPassword();
+  const passwordBytes = passwordOf(password);
   // Pictures chosen or dropped together are one set: a file split over them
   // comes out whole, or not at all.
   action = { stopped: false, inSet: sources.length > 1 };
@@ -496,10 +479,6 @@ function onChoose() {
   chooser.value = '';
   if (sources.length > 0)
     enqueue(sources);
-}
-
-function carriesFiles(event) {
-  return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
 }
 
 function onDragOver(event) {
