@@ -490,6 +490,15 @@ void assemble_parted_file(Run& run, FoundRect& first)
         written(run, names);
 }
 
+// refuse for a file of a set, which writes no NAME.damaged: its file is
+// staged under its name.
+void refuse_in_set(Run& run, const RectNames& names, const RectCheck& check, CheckRefusal reason,
+                   RefusedFile* entry = nullptr)
+{
+    refuse(run, names, check, reason, entry);
+    run.report.refused_by_check.back().kept_as.clear();
+}
+
 // refuse for a single rect: a refused IPS patch is neither applied nor kept.
 bool refuse_single(Run& run, const RectNames& names, const RectCheck& check, CheckRefusal reason,
                    uint16_t flags)
@@ -582,6 +591,24 @@ bool is_part(const RectHeader& h) { return (h.flags & PARTED_FILE) && !(h.flags 
 // them is written (the files without stubs still are).
 constexpr uint64_t least_stub_margin = uint64_t{64} << 20;
 
+uint64_t stub_margin(const FolderSpace& space)
+{
+    return std::max(space.capacity / 100, least_stub_margin);
+}
+
+// Tells the folder that the rect's file, with the stubs it goes with, needs
+// `needed` bytes where `available` are free besides the margin kept.
+void tell_no_room(const Run& run, const FoundRect& rect, uint64_t needed, uint64_t available,
+                  uint64_t margin)
+{
+    const std::string path = path_in_folder(run.folder, rect.names.written);
+    WriteProblemReport report{WriteProblem::no_room, path.c_str()};
+    report.needed = needed;
+    report.available = available;
+    report.margin = margin;
+    run.folder.tell(run.folder.context, report);
+}
+
 bool writes_a_file(const FoundRect& rect)
 {
     return (rect.header.flags & VERSION_1) && !(rect.header.flags & PATCH);
@@ -622,7 +649,7 @@ void check_stubs(Run& run, const FoundRectList& rects)
         if (writes_a_file(rects[i]) && with_stubs.count(rects[i].names.stored))
             run.stub_files_bytes += file_bytes(rects[i].header);
     }
-    run.stub_margin = std::max(space->capacity / 100, least_stub_margin);
+    run.stub_margin = stub_margin(*space);
     run.available = space->available;
     run.stubs_refused = space->available < run.stub_margin ||
                         run.stub_files_bytes > space->available - run.stub_margin;
@@ -635,12 +662,7 @@ bool refused_for_stubs(Run& run, const FoundRectList& rects, const FoundRect& re
     if (!run.stubs_refused || !writes_a_file(rect) || !has_stub(rects, rect.names.stored))
         return false;
     log_message("Cannot write %s I/O error...\n", rect.names.written_shown.c_str());
-    const std::string path = path_in_folder(run.folder, rect.names.written);
-    WriteProblemReport report{WriteProblem::no_room, path.c_str()};
-    report.needed = run.stub_files_bytes;
-    report.available = run.available;
-    report.margin = run.stub_margin;
-    run.folder.tell(run.folder.context, report);
+    tell_no_room(run, rect, run.stub_files_bytes, run.available, run.stub_margin);
     return true;
 }
 
@@ -655,16 +677,11 @@ bool part_stub_fits(Run& run, const FoundRect& rect, uint64_t whole_size)
     const std::optional<FolderSpace> space = folder_space(run.folder);
     if (!space)
         return true;
-    const uint64_t margin = std::max(space->capacity / 100, least_stub_margin);
+    const uint64_t margin = stub_margin(*space);
     const uint64_t needed = std::max(whole_size, file_bytes(rect.header));
     if (space->available >= margin && needed <= space->available - margin)
         return true;
-    const std::string path = path_in_folder(run.folder, rect.names.written);
-    WriteProblemReport report{WriteProblem::no_room, path.c_str()};
-    report.needed = needed;
-    report.available = space->available;
-    report.margin = margin;
-    run.folder.tell(run.folder.context, report);
+    tell_no_room(run, rect, needed, space->available, margin);
     return false;
 }
 
@@ -920,9 +937,7 @@ void ExtractionSet::State::write_part(SetFile& file, FoundRect& rect, const Rect
     // checksum covers its bytes (is_plain).
     if (file.verdict && !is_plain(rect) &&
         check_stored_payload(rect, check) == CheckOutcome::damaged) {
-        // A set writes no NAME.damaged: its file is staged under its name.
-        refuse(run, file.names, file.check, CheckRefusal::damaged);
-        run.report.refused_by_check.back().kept_as.clear();
+        refuse_in_set(run, file.names, file.check, CheckRefusal::damaged);
         give_up(file, CheckOutcome::damaged);
         return;
     }
@@ -1094,10 +1109,8 @@ CheckOutcome whole_file_outcome(Run& run, SetFile& file)
     if (!file.verdict)
         return CheckOutcome::unchecked;
     const CheckOutcome outcome = file.verdict->outcome(file.enciphered);
-    if (outcome != CheckOutcome::ok) {
-        refuse(run, file.names, file.check, refusal_of(outcome));
-        run.report.refused_by_check.back().kept_as.clear();
-    }
+    if (outcome != CheckOutcome::ok)
+        refuse_in_set(run, file.names, file.check, refusal_of(outcome));
     return outcome;
 }
 
@@ -1146,11 +1159,9 @@ void ExtractionSet::State::end_incomplete_file(SetFile& file, const std::vector<
         refused.checked_name = file.check.block.name;
         refused.versions = told.versions;
         run.report.refused_by_check.push_back(refused);
-        if (refused.reason == CheckRefusal::parts_missing) {
-            refuse(run, file.names, file.check, CheckRefusal::parts_missing,
-                   &run.report.refused_by_check.back());
-            run.report.refused_by_check.back().kept_as.clear();
-        }
+        if (refused.reason == CheckRefusal::parts_missing)
+            refuse_in_set(run, file.names, file.check, CheckRefusal::parts_missing,
+                          &run.report.refused_by_check.back());
         return;
     }
     run.report.parts_missing.push_back(MissingParts{file.names.stored, missing, false});
