@@ -341,7 +341,7 @@ int extract_as_set(const ExtractOptions& options,
         outcome.picture = static_cast<uint32_t>(pictures.size());
         pictures.push_back({picture.source, picture.given});
         if (std::FILE* log = log_stream(options))
-            std::fwrite(picture.scan_log.data(), 1, picture.scan_log.size(), log);
+            write_around_progress(log, picture.scan_log.data(), picture.scan_log.size());
         if (!picture.enlarged.empty())
             print_error(enlarged_note(picture));
         outcome.parts = holds_parts(picture.rects);
