@@ -41,14 +41,14 @@ function address(pointer) {
   return pointer >>> 0;
 }
 
-// Copies bytes into the engine's memory; 0 when it has no room for them.
-function copyIn(bytes, withTerminator) {
-  const pointer = address(Module._malloc(bytes.length + (withTerminator ? 1 : 0)));
+// Copies a text's bytes into the engine's memory, zero-terminated; 0 when
+// it has no room for them.
+function copyText(bytes) {
+  const pointer = address(Module._malloc(bytes.length + 1));
   if (pointer === 0)
     return 0;
   Module.HEAPU8.set(bytes, pointer);
-  if (withTerminator)
-    Module.HEAPU8[pointer + bytes.length] = 0;
+  Module.HEAPU8[pointer + bytes.length] = 0;
   return pointer;
 }
 
@@ -106,7 +106,7 @@ function lastRunText(textOf, lengthOf) {
 }
 
 function beginSet(password) {
-  const passwordPointer = password ? copyIn(password, true) : 0;
+  const passwordPointer = password ? copyText(password) : 0;
   const opened = (!password || passwordPointer !== 0) && Module._page_begin_set(passwordPointer) === 0;
   Module._free(passwordPointer);
   if (!opened)
@@ -132,7 +132,7 @@ function finishSet(outputBudget) {
 }
 
 function extract(password, outputBudget) {
-  const passwordPointer = password ? copyIn(password, true) : 0;
+  const passwordPointer = password ? copyText(password) : 0;
   if (password && passwordPointer === 0) {
     // The held picture goes too: this worker may take the next picture.
     Module._page_release_picture();

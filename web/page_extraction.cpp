@@ -9,6 +9,7 @@
 #include "engine/resampling_clues.h"
 #include "platform/soil/picture_decoder.h"
 #include "shared/check_outcome_texts.h"
+#include "shared/little_endian.h"
 
 #include <emscripten/emscripten.h>
 
@@ -73,11 +74,6 @@ void append_to_log(const char* text, size_t length, void*) { last_log.append(tex
 uint32_t read_u32be(const uint8_t* at)
 {
     return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-}
-
-uint32_t read_u32le(const uint8_t* at)
-{
-    return uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
 }
 
 bool past_the_cap(const soil_standin::ClaimedSize& size)
