@@ -243,29 +243,22 @@ uint32_t scan_enlarged_rects(const uint8_t* rgb, uint32_t width, uint32_t height
     // The magic's first pixel's blue byte and its second pixel, back to back:
     // where the first pixel's last device pixel meets the second's first.
     static const uint8_t seam[] = {0xF8, 0x4B, 0x52, 0x34};
-    const uint8_t* const end = rgb + total;
     size_t candidates = 0;
-    for (const uint8_t* hit = rgb; !list.full() && candidates < most_candidates; ++hit) {
-        hit =
-            static_cast<const uint8_t*>(std::memchr(hit, seam[0], static_cast<size_t>(end - hit)));
-        if (!hit || end - hit < 4)
-            break;
-        const size_t index = static_cast<size_t>(hit - rgb);
-        if (index < 2 || (index - 2) % 3 != 0 || std::memcmp(hit, seam, sizeof seam) != 0)
-            continue;
+    const auto more = [&] { return !list.full() && candidates < most_candidates; };
+    look_at_pattern(rgb, total, seam, sizeof seam, 2, more, [&](size_t index) {
         ++candidates;
         const size_t pixel = (index - 2) / 3;
         const uint32_t x = static_cast<uint32_t>(pixel % width);
         const uint32_t y = static_cast<uint32_t>(pixel / width);
         if (x + 1 >= width || sighted.taken(x, y))
-            continue;
+            return;
         const auto s = sighting_at(p, x, y);
         if (!s)
-            continue;
+            return;
         auto found = read_unless_out_of_memory([&] { return rect_sighted(p, *s); });
         if (found)
             sighted.keep(std::move(*found), (s->top * width + s->left) * 3);
-    }
+    });
     return list.size();
 }
 

@@ -276,27 +276,22 @@ uint32_t scan_screen_copies(const uint8_t* rgb, uint32_t width, uint32_t height,
     SightedRects sighted(list, places);
     size_t candidates = 0;
     // The marker's first colour, 00 FF 00, found by its red byte: most
-    // pages have few zero bytes, and memchr passes over the rest quickly.
-    const uint8_t* const end = rgb + total;
-    for (const uint8_t* hit = rgb; !list.full() && candidates < most_candidates; ++hit) {
-        hit = static_cast<const uint8_t*>(std::memchr(hit, 0x00, size_t(end - hit)));
-        if (!hit || end - hit < 3)
-            break;
-        const size_t index = size_t(hit - rgb);
-        if (index % 3 != 0 || hit[1] != 0xFF || hit[2] != 0x00)
-            continue;
+    // pages have few zero bytes.
+    const auto more = [&] { return !list.full() && candidates < most_candidates; };
+    const std::array<uint8_t, 3>& first = screen_marker[0];
+    look_at_pattern(rgb, total, first.data(), first.size(), 0, more, [&](size_t index) {
         const uint32_t x = uint32_t(index / 3 % width), y = uint32_t(index / 3 / width);
         // At the left end of its run, outside the copies already read.
-        if ((x > 0 && p.is(x - 1, y, screen_marker[0])) || sighted.taken(x, y))
-            continue;
+        if ((x > 0 && p.is(x - 1, y, first)) || sighted.taken(x, y))
+            return;
         const auto m = marker_at(p, x, y);
         if (!m || ++candidates > most_candidates)
-            continue;
+            return;
         auto found = read_unless_out_of_memory([&] { return copy_sighted(p, *m); });
         if (found) {
-            const uint32_t index = (found->place.y * width + found->place.x) * 3;
-            sighted.keep(std::move(*found), index);
+            const uint32_t at = (found->place.y * width + found->place.x) * 3;
+            sighted.keep(std::move(*found), at);
         }
-    }
+    });
     return list.size();
 }

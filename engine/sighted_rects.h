@@ -8,7 +8,9 @@
 #include "engine/enlarged_rects.h"
 #include "engine/rect_scanner.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -54,5 +56,26 @@ std::optional<SightedRect> read_unless_out_of_memory(Read&& read)
         return read();
     } catch (const std::bad_alloc&) {
         return std::nullopt;
+    }
+}
+
+// Calls `look(index)` with the byte index of each run of the `size` bytes of
+// `pattern` that begins `offset` bytes into a pixel of the `total` bytes at
+// `rgb`, in picture order, while `more()` holds (asked before each search).
+// The search runs on the pattern's first byte with memchr, which passes over
+// the bytes of a picture that are not it quickly.
+template <typename More, typename Look>
+void look_at_pattern(const uint8_t* rgb, uint64_t total, const uint8_t* pattern, size_t size,
+                     size_t offset, More&& more, Look&& look)
+{
+    const uint8_t* const end = rgb + total;
+    for (const uint8_t* hit = rgb; more(); ++hit) {
+        hit = static_cast<const uint8_t*>(std::memchr(hit, pattern[0], size_t(end - hit)));
+        if (!hit || size_t(end - hit) < size)
+            break;
+        const size_t index = size_t(hit - rgb);
+        if (index < offset || (index - offset) % 3 != 0 || std::memcmp(hit, pattern, size) != 0)
+            continue;
+        look(index);
     }
 }
