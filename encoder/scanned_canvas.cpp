@@ -14,6 +14,7 @@ ScannedPicture padded_to_scanned(uint32_t width, uint32_t height, const uint8_t*
     const uint32_t h = std::max(height, scanned_min_height);
     canvas.assign(size_t{w} * h * 3, 0xFF);
     for (uint32_t y = 0; y < height; ++y)
-        std::copy_n(rgb + size_t{y} * width * 3, size_t{width} * 3, canvas.data() + size_t{y} * w * 3);
+        std::copy_n(rgb + size_t{y} * width * 3, size_t{width} * 3,
+                    canvas.data() + size_t{y} * w * 3);
     return {w, h, canvas.data()};
 }

@@ -3,6 +3,7 @@
 #include "encoder/hide_driver.h"
 #include "encoder/hide_input.h"
 #include "encoder/picture_writer.h"
+#include "encoder/scanned_canvas.h"
 #include "encoder/screen_copy.h"
 #include "engine/rect_scanner.h"
 #include "web/page_png.h"
@@ -49,18 +50,8 @@ int write_padded(void* context, const PictureSink& sink, uint32_t width, uint32_
                  const uint8_t* rgb)
 {
     auto& state = *static_cast<PaddedWriter*>(context);
-    int error = 0;
-    if (width >= scanned_min_width && height >= scanned_min_height) {
-        error = write_page_png(sink.file, width, height, rgb);
-    } else {
-        const uint32_t w = std::max(width, scanned_min_width);
-        const uint32_t h = std::max(height, scanned_min_height);
-        state.canvas.assign(size_t{w} * h * 3, 0xFF);
-        for (uint32_t y = 0; y < height; ++y)
-            std::copy_n(rgb + size_t{y} * width * 3, size_t{width} * 3,
-                        state.canvas.data() + size_t{y} * w * 3);
-        error = write_page_png(sink.file, w, h, state.canvas.data());
-    }
+    const ScannedPicture padded = padded_to_scanned(width, height, rgb, state.canvas);
+    const int error = write_page_png(sink.file, padded.width, padded.height, padded.rgb);
     if (error != 0 && state.error == 0)
         state.error = error;
     post_hiding_progress(++state.written, state.total);
